@@ -1,0 +1,43 @@
+// The vocabulary store: the three word sections of VORL.TBL and the look-up of a word's ordinal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorl {
+
+struct ErrorReporter;
+
+struct Vocabulary {
+    static constexpr int store_size = 776;
+    std::int16_t section1_start = 1; // major words, terminator '/'
+    std::int16_t section2_start = 1; // minor words, terminator ','
+    std::int16_t section3_start = 1; // function words, terminator '('
+    std::int16_t next_free = 1;
+    std::array<char, store_size + 1> store{}; // indexed from 1; entry 0 unused
+
+    // Look the candidate (word followed by the section's terminator) up in the section that
+    // starts at section_start. On success gives the 0-based ordinal and the characters matched,
+    // terminator included.
+    bool find_word(std::string_view text, int section_start, int& ordinal, int& length) const;
+
+    // The stored word of a code (512 + k, 768 + k, 1792 + k); empty when there is none.
+    std::string word_of(int code) const;
+};
+
+enum class VocabularyLoad {
+    loaded,     // all three sections read
+    malformed,  // a section was malformed or unreadable (the caller pauses with "WORDS")
+    not_found,  // VORL.TBL found nowhere; the message has been printed
+};
+
+// Locates VORL.TBL (current directory, the program's directory, then the search path) and
+// reads it into the store.
+VocabularyLoad load_vocabulary(Vocabulary& vocabulary);
+
+// Reads a vocabulary file from a given path (used by load_vocabulary and by tests).
+VocabularyLoad load_vocabulary_file(Vocabulary& vocabulary, const std::string& path);
+
+} // namespace vorl
