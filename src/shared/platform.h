@@ -1,0 +1,31 @@
+// The platform layer: program directory, the file-name prompt, pauses, command lines, exit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorl::platform {
+
+// Directory of the running program (from /proc/self/exe), ending in "/"; empty if unknown.
+std::string program_directory();
+
+// The file name from the command line (first argument, outer blanks dropped) or, when there is
+// none, from the prompt "File name missing or blank - please enter file name" / "UNIT <unit>? ".
+// An empty answer asks again; at end of input the program ends with status 1.
+std::string file_name_argument(int argc, char** argv, int unit);
+
+// A console pause: the text on a line of its own, then one reply line. With trailing blanks and
+// tabs dropped, a reply of two or more characters is run by /bin/sh. End of input goes on as if
+// Enter was typed.
+void pause_for_reply(std::string_view text);
+
+// Runs an operator's command line through /bin/sh; returns its exit status.
+int run_command_line(const std::string& command);
+
+// Ends the process: prints "Return code <status>" and exits with that status.
+[[noreturn]] void end_program(int status);
+
+// Splits $PATH at ":" (empty entries stand for the current directory).
+std::string search_path();
+
+} // namespace vorl::platform
