@@ -1,0 +1,246 @@
+// Vector and rotation-matrix operations, the four-component members, dates, bits and rounding.
+#include "vector_lib.h"
+
+#include "clock.h"
+
+#include <cmath>
+
+namespace vorl {
+
+// Results are built in locals and stored last, so a result may share storage with an operand.
+// Every sum runs left to right in REAL; the exact order decides the last bit of each value.
+
+void vec_add(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+
+void vec_sub(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+void vec_scale(Real s, const Vec3& a, Vec3& r)
+{
+    r = Vec3{s * a[0], s * a[1], s * a[2]};
+}
+
+Real vec_dot(const Vec3& a, const Vec3& b)
+{
+    Real sum = 0.0f;
+    sum += a[0] * b[0];
+    sum += a[1] * b[1];
+    sum += a[2] * b[2];
+    return sum;
+}
+
+void vec_cross(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Real vec_length(const Vec3& a)
+{
+    return std::sqrt(vec_dot(a, a));
+}
+
+int vec_unit(const Vec3& a, Vec3& u)
+{
+    Real length = vec_length(a);
+    if (!(length - 5.0e-6f > 0.0f))
+        return 0;
+    // Divided, not multiplied by the reciprocal: the two differ in the last bit.
+    u = Vec3{a[0] / length, a[1] / length, a[2] / length};
+    return 1;
+}
+
+void vec_copy(const Vec3& a, Vec3& r)
+{
+    r = a;
+}
+
+void vec_zero(Vec3& r)
+{
+    r = Vec3{0.0f, 0.0f, 0.0f};
+}
+
+void vec_dehomogenize(const Vec3& a, Vec3& r)
+{
+    if (a[2] == 0.0f)
+        return;
+    r = Vec3{a[0] / a[2], a[1] / a[2], a[2] / a[2]};
+}
+
+namespace {
+
+constexpr int at(int row, int col) { return row * 3 + col; }
+
+Vec3 row_of(const Mat3& m, int row) { return {m[at(row, 0)], m[at(row, 1)], m[at(row, 2)]}; }
+Vec3 column_of(const Mat3& m, int col) { return {m[at(0, col)], m[at(1, col)], m[at(2, col)]}; }
+
+} // namespace
+
+void mat_identity(Mat3& m)
+{
+    m = Mat3{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void mat_copy(const Mat3& a, Mat3& r)
+{
+    r = a;
+}
+
+void mat_scale(Real s, const Mat3& a, Mat3& r)
+{
+    Mat3 result;
+    for (int k = 0; k < 9; ++k)
+        result[k] = s * a[k];
+    r = result;
+}
+
+void mat_transpose(const Mat3& a, Mat3& r)
+{
+    Mat3 result;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            result[at(j, i)] = a[at(i, j)];
+    r = result;
+}
+
+Real mat_det(const Mat3& a)
+{
+    const Real m11 = a[0], m12 = a[1], m13 = a[2];
+    const Real m21 = a[3], m22 = a[4], m23 = a[5];
+    const Real m31 = a[6], m32 = a[7], m33 = a[8];
+    return (m22 * m33 - m23 * m32) * m11 - (m33 * m12 - m32 * m13) * m21 + (m23 * m12 - m22 * m13) * m31;
+}
+
+void mat_cofactors(const Mat3& a, Mat3& r)
+{
+    Mat3 result;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            result[at(i, j)] = a[at(i1, j1)] * a[at(i2, j2)] - a[at(i1, j2)] * a[at(i2, j1)];
+        }
+    }
+    r = result;
+}
+
+void mat_mul(const Mat3& a, const Mat3& b, Mat3& r)
+{
+    Mat3 result;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            result[at(i, j)] = vec_dot(row_of(a, i), column_of(b, j));
+    r = result;
+}
+
+int mat_inverse(const Mat3& a, Mat3& r)
+{
+    const Real d = mat_det(a);
+    // No pivoting and no tolerance: only an exactly zero determinant is refused.
+    if (d == 0.0f)
+        return 0;
+    Mat3 adjugate;
+    mat_cofactors(a, adjugate);
+    mat_transpose(adjugate, adjugate);
+    mat_scale(1.0f / d, adjugate, r);
+    return 1;
+}
+
+void mat_apply(const Mat3& m, const Vec3& v, Vec3& r)
+{
+    r = Vec3{vec_dot(row_of(m, 0), v), vec_dot(row_of(m, 1), v), vec_dot(row_of(m, 2), v)};
+}
+
+bool mat_solve(const Mat3& m, const Vec3& v, Vec3& r)
+{
+    Mat3 inverse;
+    if (mat_inverse(m, inverse) == 0)
+        return false;
+    mat_apply(inverse, v, r);
+    return true;
+}
+
+void vec4_add(const Vec4& a, const Vec4& b, Vec4& r)
+{
+    r = Vec4{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+}
+
+void vec4_sub(const Vec4& a, const Vec4& b, Vec4& r)
+{
+    r = Vec4{a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
+}
+
+void vec4_scale(Real s, const Vec4& a, Vec4& r)
+{
+    r = Vec4{s * a[0], s * a[1], s * a[2], s * a[3]};
+}
+
+void vec4_copy(const Vec4& a, Vec4& r)
+{
+    r = a;
+}
+
+void vec4_dehomogenize(const Vec4& a, Vec4& r)
+{
+    const Real w = a[3];
+    if (w == 0.0f)
+        return;
+    r = Vec4{a[0] / w, a[1] / w, a[2] / w, a[3] / w};
+}
+
+int date_year()
+{
+    return clock::current_date().year;
+}
+
+int date_month()
+{
+    return clock::current_date().month;
+}
+
+int date_day()
+{
+    return clock::current_date().day;
+}
+
+Word bit_and(Word a, Word b)
+{
+    return static_cast<Word>(static_cast<std::uint16_t>(a) & static_cast<std::uint16_t>(b));
+}
+
+Word bit_or(Word a, Word b)
+{
+    return static_cast<Word>(static_cast<std::uint16_t>(a) | static_cast<std::uint16_t>(b));
+}
+
+Real round_digits(Real x, int n)
+{
+    // 10^0 to 10^8, each exact as a REAL.
+    static constexpr std::array<Real, 9> powers{1.0f, 1.0e1f, 1.0e2f, 1.0e3f, 1.0e4f,
+                                                1.0e5f, 1.0e6f, 1.0e7f, 1.0e8f};
+    int k = n + 1;
+    if (k > 9)
+        k = 9;
+    if (k < 1)
+        k = 1;
+    const Real sign = x < 0.0f ? -1.0f : 1.0f;
+    const Real scale = powers[static_cast<std::size_t>(k - 1)];
+    // Truncated as a REAL rather than through a 32-bit integer: the same value wherever the
+    // integer could hold it, and no overflow for large x (a REAL that large is whole already).
+    const Real q = std::trunc(scale * std::fabs(x) + 0.5f);
+    if (q < 1.0f)
+        return 0.0f;
+    return q * sign / scale;
+}
+
+void vec_round(Vec3& v, int n)
+{
+    for (Real& component : v)
+        component = round_digits(component, n);
+}
+
+} // namespace vorl
