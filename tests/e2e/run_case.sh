@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case: the commands of its "run" file in a scratch copy of the case folder,
-# then compares the console transcript with expected.out and every decoded record file with its
-# expected.<file>.txt.
+# then compares the console transcript with expected.out, every decoded record file with its
+# expected.<file>.txt and every plain output file byte for byte with its expected.file.<file>.
 #
 # run: one command per line ("vorlsec1 part.src", "vorlsec2 part.PRO < replies"); # starts a comment.
 # Each command's standard output and error are kept, followed by "[exit <status>]".
@@ -33,6 +33,7 @@ if ! diff -u expected.out transcript >diff.out; then
 fi
 for expected in expected.*.txt; do
   [ -e "$expected" ] || continue
+  case "$expected" in expected.file.*) continue ;; esac
   file=${expected#expected.}; file=${file%.txt}
   if [ ! -e "$file" ]; then
     echo "missing output file $file"; status=1; continue
@@ -40,6 +41,16 @@ for expected in expected.*.txt; do
   "$dump" "$file" >"decoded.$file" 2>&1
   if ! diff -u "$expected" "decoded.$file" >diff.out; then
     echo "decoded $file differs:"; cat diff.out; status=1
+  fi
+done
+for expected in expected.file.*; do
+  [ -e "$expected" ] || continue
+  file=${expected#expected.file.}
+  if [ ! -e "$file" ]; then
+    echo "missing output file $file"; status=1; continue
+  fi
+  if ! cmp -s "$expected" "$file"; then
+    echo "$file differs:"; diff -u --text "$expected" "$file"; status=1
   fi
 done
 # A case may name files that must not exist (one per line).
