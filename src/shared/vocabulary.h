@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorl {
 
@@ -33,11 +35,23 @@ enum class VocabularyLoad {
     not_found,  // VORL.TBL found nowhere; the message has been printed
 };
 
+// Reads one section (its opening line, the words, its closing line or the end of the file) and
+// appends it to the store, each word followed by the terminator and the section by a NUL.
+// False when the opening line is missing, on a read error, or when the section does not fit
+// the store (more than 256 words or more than the store's characters); the console says why,
+// except for a missing opening line, which the caller reports.
+bool read_vocabulary_section(Vocabulary& vocabulary, std::istream& in, char terminator);
+
 // Locates VORL.TBL (current directory, the program's directory, then the search path) and
 // reads it into the store.
 VocabularyLoad load_vocabulary(Vocabulary& vocabulary);
 
-// Reads a vocabulary file from a given path (used by load_vocabulary and by tests).
+// The places tried for VORL.TBL, in order: the current directory, the program's directory, then
+// each directory of $PATH (an empty entry is the current directory).
+std::vector<std::string> vocabulary_file_candidates();
+
+// Reads a vocabulary file from a given path (used by load_vocabulary and by tests); not_found,
+// with nothing printed, when it cannot be opened.
 VocabularyLoad load_vocabulary_file(Vocabulary& vocabulary, const std::string& path);
 
 } // namespace vorl
