@@ -25,7 +25,7 @@ int run_command_line(const std::string& command);
 // Ends the process: prints "Return code <status>" and exits with that status.
 [[noreturn]] void end_program(int status);
 
-// Splits $PATH at ":" (empty entries stand for the current directory).
+// The search path, $PATH as it stands (callers split it at ":").
 std::string search_path();
 
 } // namespace vorl::platform

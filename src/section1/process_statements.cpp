@@ -1,0 +1,151 @@
+// The Section 1 statement loop: read, squeeze, lex, dispatch by major word, write records.
+#include "section1.h"
+
+#include "canon_print.h"
+#include "console_format.h"
+#include "lexer.h"
+#include "platform.h"
+#include "vocab_codes.h"
+
+#include <iostream>
+#include <string>
+
+namespace vorl::sec1 {
+
+namespace {
+
+constexpr int get_name_window = 40; // characters scanned for the GET file name
+
+bool is_text_statement(Token major)
+{
+    return major == code::pno || major == code::ppr || major == code::rem || major == code::ins;
+}
+
+// GET/name: opens the named file one level down; the name ends at the first line feed within 40
+// characters of the squeezed text after "GET/".
+void open_get_file(Section1& run, const std::string& squeezed)
+{
+    if (run.level >= Section1::max_nesting) {
+        run.errors.report_error("GET FILES NESTED TOO DEEP", 25);
+        return;
+    }
+    std::string name;
+    bool ended = false;
+    for (std::size_t i = 4; i < squeezed.size() && i < 4 + get_name_window; ++i) {
+        if (squeezed[i] == '\n') {
+            ended = true;
+            break;
+        }
+        name.push_back(squeezed[i]);
+    }
+    SourceStream& stream = run.sources[static_cast<std::size_t>(run.level + 1)];
+    // A name of 40 or more characters does not fit the GET statement: it is refused like a file
+    // that cannot be opened.
+    if (!ended || name.empty() || !stream.open(name)) {
+        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN \"GET\" FILE ******\n";
+        return;
+    }
+    ++run.level;
+}
+
+// Text statements carry their raw text: the major word, the line feed, the text two to a word.
+void write_text_record(Section1& run, Token major)
+{
+    TokenList& tokens = run.statement.tokens;
+    const StatementBuffer& buffer = run.buffer;
+    int words = (buffer.length + 1) / 2;
+    tokens[1] = major;
+    tokens[2] = token::line_feed;
+    for (int w = 0; w < words; ++w) {
+        auto low = static_cast<unsigned char>(buffer.at(1 + 2 * w));
+        int high_position = 2 + 2 * w;
+        auto high = high_position <= buffer.length ? static_cast<unsigned char>(buffer.at(high_position)) : 0;
+        tokens[3 + w] = static_cast<Token>(low | (high << 8));
+    }
+    run.program_data.write_statement_record(tokens, words + 2, run.statement.numbers, 0,
+                                            run.reader.statement_counter, run.errors);
+}
+
+} // namespace
+
+Section1::Section1()
+{
+    reader.errors = &errors;
+    geometry.define_nested = [this](Statement& nested_statement, Token major, int& position) {
+        return sec1::define_nested(nested_statement, major, position, geometry, nested);
+    };
+}
+
+void process_statements(Section1& run)
+{
+    switch (load_vocabulary(run.vocabulary)) {
+    case VocabularyLoad::loaded:
+        break;
+    case VocabularyLoad::not_found:
+        platform::end_program(1);
+    case VocabularyLoad::malformed:
+        platform::pause_for_reply("WORDS");
+        run.errors.report_error("EOF WITHOUT FIN ", 15);
+        std::cout << '\n';
+        run.errors.print_summary();
+        std::cout << '\n';
+        return;
+    }
+    LexContext lex{run.vocabulary, run.errors,
+                   [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
+    bool fin_seen = false;
+    for (;;) {
+        SourceStream& stream = run.sources[static_cast<std::size_t>(run.level)];
+        bool more = read_statement(stream, run.buffer, run.reader);
+        if (run.buffer.length == 0) {
+            if (more)
+                continue;
+            if (run.level == 1)
+                break;
+            stream.close();
+            --run.level;
+            continue;
+        }
+        std::string squeezed = squeeze_blanks(run.buffer);
+        run.statement.numbers.reset();
+        if (!lex_statement(squeezed, run.statement, lex)) {
+            run.errors.report_error("SYNTAX ERROR", 12);
+            continue;
+        }
+        Token major = run.statement.tokens[1];
+        if (major == code::get) {
+            open_get_file(run, squeezed);
+            continue;
+        }
+        if (is_text_statement(major)) {
+            write_text_record(run, major);
+            continue;
+        }
+        if (major == code::canon_print) {
+            print_canon(run.statement, run.geometry, std::cout);
+            continue;
+        }
+        if (dispatch_geometry(run.statement, run.geometry))
+            continue;
+        if (expand_nested_definitions(run.statement, run.geometry, run.nested, run.program_data,
+                                      run.reader.statement_counter))
+            continue;
+        TokenList& tokens = run.statement.tokens;
+        run.program_data.write_statement_record(tokens, tokens.count, run.statement.numbers,
+                                                run.statement.numbers.count(),
+                                                run.reader.statement_counter, run.errors);
+        if (major == code::fin) {
+            fin_seen = true;
+            break;
+        }
+        if (!more)
+            break;
+    }
+    if (!fin_seen)
+        run.errors.report_error("EOF WITHOUT FIN ", 15);
+    std::cout << '\n';
+    run.errors.print_summary();
+    std::cout << '\n';
+}
+
+} // namespace vorl::sec1

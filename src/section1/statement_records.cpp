@@ -1,0 +1,52 @@
+// Statement records of the program data file: [L, SEQ, ISN, NX, NR, tokens, values].
+#include "statement_records.h"
+
+#include "error_reporter.h"
+
+#include <cstdint>
+
+namespace vorl::sec1 {
+
+bool ProgramDataFile::open(const std::string& path) { return writer_.open(path); }
+
+void ProgramDataFile::close()
+{
+    if (writer_.is_open() && !writer_.close())
+        failed_ = true;
+}
+
+bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_count,
+                                             const NumberTable& numbers, int number_count, int isn,
+                                             ErrorReporter& errors)
+{
+    // SEQ is a 16-bit word and Section 2 relies on it growing: refuse rather than wrap.
+    if (sequence_ > INT16_MAX) {
+        errors.report_error("PROGRAM DATA FILE FULL", 22);
+        return false;
+    }
+    if (token_count < 1 || token_count > TokenList::capacity || number_count < 0 ||
+        number_count > NumberTable::capacity) {
+        errors.report_error("STATEMENT TOO LONG FOR ITS RECORD", 33);
+        return false;
+    }
+    RecordBuilder record;
+    record.put_word(static_cast<Word>(token_count + 2 * number_count + 4));
+    record.put_word(static_cast<Word>(sequence_));
+    record.put_word(static_cast<Word>(isn));
+    record.put_word(static_cast<Word>(token_count));
+    record.put_word(static_cast<Word>(number_count));
+    for (int i = 1; i <= token_count; ++i)
+        record.put_token(tokens[i]);
+    for (int i = 1; i <= number_count; ++i)
+        record.put_real(numbers.values[static_cast<std::size_t>(i)]);
+    if (!writer_.write(record)) {
+        if (!failed_)
+            errors.report_error("PROGRAM DATA FILE WRITE FAILED", 30);
+        failed_ = true;
+        return false;
+    }
+    ++sequence_;
+    return true;
+}
+
+} // namespace vorl::sec1
