@@ -1,0 +1,22 @@
+// vorlxrf: a paged, numbered listing of part program sources with the cross reference of their symbols.
+#include "options.h"
+#include "xref_run.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace vorl::xref;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto options = parse_options(arguments);
+    if (!options) {
+        print_usage(std::cout, std::cerr);
+        return 1;
+    }
+    print_banner(std::cout);
+    const int status = run_xref(*options, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+}
