@@ -48,7 +48,7 @@ private:
     int used_ = 0; // bytes taken from the current block
 };
 
-// Storage requests of the design's records: a tree node, a reference, a name with its end byte.
+// Storage requests of the symbol records: a tree node, a reference, a name with its end byte.
 constexpr int node_request = 10;
 constexpr int reference_request = 4;
 constexpr int name_request(std::size_t length) { return static_cast<int>(length) + 1; }
