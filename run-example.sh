@@ -6,6 +6,6 @@ bash scripts/prerequisites.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 mkdir -p build/example
-cp examples/plate.src build/example/
+cp examples/square.src build/example/
 cd build/example
-../bin/vorlsec1 plate.src
+../bin/vorlsec1 square.src
