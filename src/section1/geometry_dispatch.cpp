@@ -1,0 +1,295 @@
+// Definition statements by major word, the scalar, obtain and reference-system statements, and
+// the first point and matrix forms.
+#include "geometry_dispatch.h"
+
+#include "vector_lib.h"
+#include "vocab_codes.h"
+
+#include <array>
+
+namespace vorl::sec1 {
+
+namespace {
+
+constexpr Token comma_token = ',';
+constexpr Token equals_token = '=';
+
+void report_point_error(GeometryContext& geometry) { geometry.errors.report_error("POINT DEFINITION ERROR", 22); }
+void report_matrix_error(GeometryContext& geometry) { geometry.errors.report_error("MATRIX DEFINITION ERROR ", 23); }
+
+// ---- Small statements of the dispatcher ----
+
+// SCL/value: a named REAL.
+bool define_scalar(GeometryContext& geometry, Statement& statement, int first)
+{
+    ArgumentReader args = geometry.reader(statement);
+    Real value = 0.0f;
+    if (!args.value(first, value)) {
+        geometry.errors.report_error("SCALAR # ERROR", 14);
+        return false;
+    }
+    if (!args.end(first + 1))
+        return false;
+    geometry.entry.set_header(0, canon_type::scalar);
+    geometry.entry.set_value(1, value);
+    return true;
+}
+
+// OBT/E, n: value n of entry E (as fetched) as a scalar.
+bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
+{
+    ArgumentReader args = geometry.reader(statement);
+    CanonEntry operand;
+    Real selector = 0.0f;
+    if (!args.entry(first, operand) || !args.comma_value(first + 1, selector)) {
+        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        return false;
+    }
+    if (!args.end(first + 3))
+        return false;
+    // n is rounded by adding 0.5 and truncating; the range is tested on the REAL first so
+    // that no value, however large, is converted outside the integers.
+    Real rounded = selector + 0.5f;
+    std::optional<Real> value;
+    if (rounded >= 1.0f && rounded < static_cast<Real>(CanonEntry::max_length))
+        value = operand.checked_value(static_cast<int>(rounded));
+    if (!value) {
+        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        return false;
+    }
+    geometry.entry.set_header(0, canon_type::scalar);
+    geometry.entry.set_value(1, *value);
+    return true;
+}
+
+bool define_matrix(GeometryContext& geometry, Statement& statement, int first);
+
+// REF/OFF, REF/M, or REF/ with a matrix given in place: definitions are read in that frame.
+bool define_reference_system(GeometryContext& geometry, Statement& statement, int first)
+{
+    ArgumentReader args = geometry.reader(statement);
+    geometry.reference.on = false;
+    Token argument = args.token(first);
+    if (argument == code::off)
+        return true;
+
+    CanonEntry matrix;
+    if (token::is_name(argument) && args.token(first + 1) == token::line_feed) {
+        if (!args.entry(first, matrix))
+            return false;
+    } else if (geometry.define_nested) {
+        int position = first;
+        if (!geometry.define_nested(statement, code::matrix_def, position) || !args.entry(position, matrix))
+            return false;
+    } else {
+        if (!define_matrix(geometry, statement, first))
+            return false;
+        matrix = geometry.entry;
+    }
+    if (matrix.type() != canon_type::matrix)
+        return false;
+    geometry.reference.forward = transform_of(matrix);
+    // The matrix is taken as a rigid motion: its inverse is the transposed rotation.
+    xf_invert_rigid(geometry.reference.forward, geometry.reference.inverse);
+    geometry.reference.on = true;
+    return true;
+}
+
+// ---- First forms of the point and matrix definitions ----
+
+// PNT/x, y [, z].
+bool define_point(GeometryContext& geometry, Statement& statement, int first)
+{
+    ArgumentReader args = geometry.reader(statement);
+    Vec3 p{0.0f, 0.0f, 0.0f};
+    if (!args.value(first, p[0])) {
+        report_point_error(geometry);
+        return false;
+    }
+    if (!args.comma(first + 1))
+        return false;
+    if (!args.value(first + 2, p[1])) {
+        report_point_error(geometry);
+        return false;
+    }
+    int next = first + 3;
+    if (args.token(next) == comma_token) {
+        if (!args.value(next + 1, p[2])) {
+            report_point_error(geometry);
+            return false;
+        }
+        next += 2;
+    }
+    if (!args.end(next))
+        return false;
+    geometry.entry.set_header(0, canon_type::point);
+    for (int k = 0; k < 3; ++k)
+        geometry.entry.set_value(k + 1, p[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+// Reads count pairs of comma and value after position; reports the matrix error on a gap.
+bool read_comma_values(GeometryContext& geometry, ArgumentReader& args, int position, Real* values, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (!args.comma_value(position + 2 * k, values[k])) {
+            report_matrix_error(geometry);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One matrix operand at position, which then stands after it: a matrix name, twelve values,
+// or the translation word with dx, dy, dz.
+bool read_matrix_operand(GeometryContext& geometry, ArgumentReader& args, int& position, Transform& result)
+{
+    Token operand = args.token(position);
+    if (token::is_name(operand)) {
+        CanonEntry matrix;
+        if (!args.entry(position, matrix) || matrix.type() != canon_type::matrix) {
+            report_matrix_error(geometry);
+            return false;
+        }
+        result = transform_of(matrix);
+        position += 1;
+        return true;
+    }
+    // A word followed by names: the inverse, three-points and three-planes forms.
+    if (token::is_name(args.token(position + 2))) {
+        report_matrix_error(geometry);
+        return false;
+    }
+    if (token::is_number(operand)) {
+        CanonMatrix values{};
+        if (!args.value(position, values[0])) {
+            report_matrix_error(geometry);
+            return false;
+        }
+        if (!read_comma_values(geometry, args, position + 1, values.data() + 1, 11))
+            return false;
+        xf_from_canon(values, result);
+        position += 23;
+        return true;
+    }
+    if (operand == code::translation) {
+        mat_identity(result.rotation);
+        if (!read_comma_values(geometry, args, position + 1, result.translation.data(), 3))
+            return false;
+        position += 7;
+        return true;
+    }
+    // The scale and rotation forms.
+    report_matrix_error(geometry);
+    return false;
+}
+
+// MAT/operand [, operand]: a second operand is applied first.
+bool define_matrix(GeometryContext& geometry, Statement& statement, int first)
+{
+    ArgumentReader args = geometry.reader(statement);
+    int position = first;
+    Transform current;
+    if (!read_matrix_operand(geometry, args, position, current))
+        return false;
+    if (args.token(position) == comma_token) {
+        Transform outer = current;
+        ++position;
+        if (!read_matrix_operand(geometry, args, position, current))
+            return false;
+        xf_compose(outer, current, current);
+    }
+    if (!args.end(position))
+        return false;
+    CanonMatrix values{};
+    xf_to_canon(current, values);
+    geometry.entry.set_header(0, canon_type::matrix);
+    for (int k = 0; k < 12; ++k)
+        geometry.entry.set_value(k + 1, values[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+// ---- The table of definitions ----
+
+enum class Group {
+    first,  // tried before the redefinition word is looked for
+    second, // may be preceded by the redefinition word and a comma
+};
+
+struct DefinitionKind {
+    Token major;
+    Group group;
+    DefinitionRoutine routine; // null: not taken as a definition (yet)
+    bool stores;               // false: the statement sets state and leaves the canon alone
+};
+
+// Each definition routine is entered here once.
+constexpr std::array<DefinitionKind, 11> definition_kinds{{
+    {code::scalar_def, Group::first, define_scalar, true},
+    {code::obtain, Group::first, define_obtain, true},
+    {code::pattern_def, Group::first, nullptr, true},
+    {code::reference_system, Group::first, define_reference_system, false},
+    {code::point_def, Group::second, define_point, true},
+    {code::vector_def, Group::second, nullptr, true},
+    {code::line_def, Group::second, nullptr, true},
+    {code::plane_def, Group::second, nullptr, true},
+    {code::circle_def, Group::second, nullptr, true},
+    {code::matrix_def, Group::second, define_matrix, true},
+    {code::spline_def, Group::second, nullptr, true},
+}};
+
+const DefinitionKind* find_kind(Token major)
+{
+    for (const DefinitionKind& kind : definition_kinds)
+        if (kind.major == major)
+            return &kind;
+    return nullptr;
+}
+
+} // namespace
+
+Transform transform_of(const CanonEntry& matrix)
+{
+    CanonMatrix values{};
+    for (int k = 0; k < 12; ++k)
+        values[static_cast<std::size_t>(k)] = matrix.value(k + 1);
+    Transform result;
+    xf_from_canon(values, result);
+    return result;
+}
+
+bool dispatch_geometry(Statement& statement, GeometryContext& geometry)
+{
+    const TokenList& tokens = statement.tokens;
+    const DefinitionKind* kind = find_kind(tokens[1]);
+    if (kind == nullptr || kind->routine == nullptr)
+        return false;
+
+    bool named = tokens[3] == equals_token;
+    if (named && !token::is_name(tokens[2])) {
+        geometry.errors.report_error("SYNTAX ERROR", 12);
+        return false;
+    }
+    int first = named ? 4 : 2;
+    bool redefinition = false;
+    if (kind->group == Group::second && tokens[first] == code::redefine) {
+        if (!geometry.reader(statement).comma(first + 1))
+            return false;
+        first += 2;
+        redefinition = true;
+    }
+
+    geometry.entry = CanonEntry{};
+    if (!kind->routine(geometry, statement, first))
+        return false;
+    // An unnamed definition is only evaluated, whether or not the redefinition word was given.
+    if (!kind->stores || !named)
+        return true;
+    geometry.entry.words[0] = static_cast<Word>(tokens[2]);
+    convert_stored(geometry.reference, kind->major, geometry.entry);
+    Word guard = redefinition ? geometry.entry.type() : Word{0};
+    geometry.canon.store(geometry.entry, guard, geometry.errors);
+    return true;
+}
+
+} // namespace vorl::sec1
