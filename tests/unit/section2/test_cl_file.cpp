@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -494,6 +495,59 @@ TEST(ClWrite, SequenceNumberStopsAt32767)
                                  " **** ERROR #  2; ISN #   50 **** CL SEQUENCE OVERFLOW\n");
     EXPECT_EQ(rig.file_bytes(), framed_words({5, 32767, 2, 18, 50}));
     EXPECT_TRUE(rig.pauses.empty());
+}
+
+// A Fortran program reading the file with plain unformatted reads of 16-bit integers, the length
+// word first and the rest of the record in the same read, sees the records that were written.
+TEST(ClWrite, FortranReadsTheRecordsWordForWord)
+{
+    if (std::system("command -v gfortran >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gfortran is not installed";
+    WriterRig rig;
+    rig.errors.isn = 3;
+    rig.writer.buffer.start(5, 5);
+    rig.writer.buffer.add_point(1.0f, -1.0f, 3.0f);
+    ASSERT_TRUE(vorl::sec2::cl_write_record(rig.writer));
+    rig.errors.isn = 4;
+    rig.writer.buffer.start(1, 9);
+    rig.writer.buffer.add_minor(30);
+    ASSERT_TRUE(vorl::sec2::cl_write_record(rig.writer));
+    rig.writer.buffer.start(2, 35);
+    ASSERT_TRUE(vorl::sec2::cl_write_record(rig.writer));
+    ASSERT_TRUE(rig.file.close());
+
+    {
+        std::ofstream program(rig.dir.path("readclf.f90"));
+        program << "program readclf\n"
+                   "  integer(2) :: l, buf(520)\n"
+                   "  integer :: i, ios\n"
+                   "  open(10, file='part.CLF', form='unformatted', access='sequential', status='old')\n"
+                   "  do\n"
+                   "    read(10, iostat=ios) l, (buf(i), i = 2, l)\n"
+                   "    if (ios /= 0) exit\n"
+                   "    write(*, '(520I7)') l, (buf(i), i = 2, l)\n"
+                   "  end do\n"
+                   "end program readclf\n";
+    }
+    std::string dir = rig.dir.path("");
+    std::string command = "cd '" + dir + "' && gfortran -o readclf readclf.f90 && ./readclf > words.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::ifstream in(rig.dir.path("words.txt"));
+    std::vector<std::vector<int>> records;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::vector<int> record;
+        for (int value; fields >> value;)
+            record.push_back(value);
+        records.push_back(record);
+    }
+    // 1.0 = 0x3F800000, -1.0 = 0xBF800000, 3.0 = 0x40400000: high halves 16256, -16512, 16448.
+    EXPECT_EQ(records, (std::vector<std::vector<int>>{
+                           {11, 1, 5, 5, 3, 0, 16256, 0, -16512, 0, 16448},
+                           {7, 2, 1, 9, 4, 30, 0},
+                           {5, 3, 2, 35, 4},
+                       }));
 }
 
 } // namespace
