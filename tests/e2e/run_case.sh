@@ -4,6 +4,7 @@
 # expected.<file>.txt and every plain output file byte for byte with its expected.file.<file>.
 #
 # run: one command per line ("vorlsec1 part.src", "vorlsec2 part.PRO < replies"); # starts a comment.
+# A line "sh: <command>" runs a shell command line instead, with $BIN naming the programs' folder.
 # Each command's standard output and error are kept, followed by "[exit <status>]".
 set -u
 case_dir=$1 bin_dir=$2 dump=$3
@@ -20,6 +21,11 @@ unset DISPLAY WAYLAND_DISPLAY
 : >transcript
 while IFS= read -r line || [ -n "$line" ]; do
   case "$line" in ''|'#'*) continue ;; esac
+  if [[ "$line" == "sh: "* ]]; then
+    BIN=$bin_dir bash -c "${line#sh: }" </dev/null >>transcript 2>&1
+    echo "[exit $?]" >>transcript
+    continue
+  fi
   program=${line%% *}
   rest=${line#"$program"}
   if [[ "$rest" != *"<"* ]]; then rest="$rest </dev/null"; fi
