@@ -40,13 +40,19 @@ SourceStream::LineStatus SourceStream::read_line(std::string& line, std::size_t 
     int c = std::getc(file_);
     if (c == EOF)
         return std::ferror(file_) ? LineStatus::read_error : LineStatus::end_of_file;
+    std::size_t kept_all = 0; // characters of the line, up to width + 1
     while (c != EOF && c != '\n') {
         if (line.size() < width)
             line.push_back(static_cast<char>(c));
+        if (kept_all <= width)
+            ++kept_all;
         c = std::getc(file_);
     }
     if (c == EOF && std::ferror(file_))
         return LineStatus::read_error;
+    // A DOS line ends in CR LF: the CR belongs to the line end, not to the text.
+    if (kept_all == line.size() && !line.empty() && line.back() == '\r')
+        line.pop_back();
     return LineStatus::ok;
 }
 

@@ -107,10 +107,10 @@ TEST(StatementReader, LineOfOnlyAmpersandAddsNothing)
 
 TEST(StatementReader, LeadingNulIsDroppedAndOddBytesSurvive)
 {
-    ReadAll r(std::string("\0GTO/1\n", 7) + "A\tB\x0c\xff\r\n");
+    ReadAll r(std::string("\0GTO/1\r\n", 8) + "A\tB\x0c\xff\rC\r\r\n");
     ASSERT_EQ(r.statements.size(), 2u);
-    EXPECT_EQ(r.statements[0], "GTO/1\n");
-    EXPECT_EQ(r.statements[1], "A\tB\x0c\xff\r\n");
+    EXPECT_EQ(r.statements[0], "GTO/1\n"); // CR LF ends a line like LF
+    EXPECT_EQ(r.statements[1], "A\tB\x0c\xff\rC\r\n");
 }
 
 TEST(StatementReader, SqueezeRemovesBlanksAndAddsLineFeed)
