@@ -1,7 +1,7 @@
 // The handler table of the motion statements and the dispatcher that looks it up.
 #include "motion_dispatch.h"
 
-#include "motion_settings.h"
+#include "motion_state.h"
 #include "point_motion.h"
 #include "section2.h"
 #include "vocab_codes.h"

@@ -1,4 +1,5 @@
-// The motion state every motion statement shares, and recording and placing tool positions.
+// The motion state every motion statement shares, the statements that set it, and recording and
+// placing tool positions.
 #pragma once
 
 #include "types.h"
@@ -13,6 +14,8 @@ struct ClRecord;
 } // namespace vorl
 
 namespace vorl::sec2 {
+
+struct Section2;
 
 struct Cutter {
     Real diameter = 0.0f;      // D
@@ -66,5 +69,21 @@ int record_tool_position(MotionState& state, cl::ClRecord& record, int index, co
 // Keeps p's x and y and finds its z so that the cutter stands on the part surface. Reports
 // "PART SURFACE CALCULATION FAILED " and answers false when the part surface is vertical.
 bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& errors);
+
+// The statements that only change the motion state.
+// Each takes the statement in run.statement, reports its own message on failure and always
+// answers true.
+
+// CUTR/d [, r [, h]]: the cutter; "IMPROPER CUTTER DEFINITION" leaves it unchanged.
+bool cutr_statement(Section2& run);
+// PS/plane: the part surface; "PART SURFACE ERROR" leaves it unchanged.
+bool ps_statement(Section2& run);
+// IDV/v and IDP/p (a name or three numbers): the direction of travel, toward v from the origin
+// or toward p from the tool position.
+bool idv_statement(Section2& run);
+bool idp_statement(Section2& run);
+// THK/p [, d [, c]]: stock on part, drive and check surfaces; "THK/ SYNTAX ERROR " keeps the
+// values stored before the failure.
+bool thk_statement(Section2& run);
 
 } // namespace vorl::sec2
