@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the build needs are there: installs them as root, otherwise
 # names exactly what to install.
 set -eu
-packages=(g++ cmake make libgtest-dev libgmock-dev)
+packages=(g++ cmake make libgtest-dev libgmock-dev libpng-dev libsdl2-dev pkg-config xvfb)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

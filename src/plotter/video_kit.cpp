@@ -1,0 +1,163 @@
+// The display modes and palettes, the headless surface with its PNG pictures, and the choice of surface.
+#include "video_kit.h"
+
+#include "png_image.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <unistd.h>
+
+#ifdef VORL_HAVE_SDL2
+#include "video_sdl.h"
+#endif
+
+namespace vorl::plot {
+
+namespace {
+
+constexpr std::array<ModeLayout, 5> layouts{{
+    {mode_cga_colour, 320, 200, 4},
+    {mode_cga_mono, 640, 200, 2},
+    {mode_ega_colour, 640, 200, 16},
+    {mode_ega_mono, 640, 350, 2},
+    {mode_vga_mono, 640, 480, 2},
+}};
+
+// Mode 4 with its default palette in high intensity: black, cyan, magenta, white.
+constexpr std::array<Rgb, 4> cga_palette{{{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
+
+constexpr std::array<Rgb, 16> ega_palette{{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+constexpr std::array<Rgb, 2> mono_palette{{{0, 0, 0}, {0xFF, 0xFF, 0xFF}}};
+
+} // namespace
+
+std::optional<ModeLayout> mode_layout(int mode)
+{
+    for (const ModeLayout& layout : layouts)
+        if (layout.mode == mode)
+            return layout;
+    return std::nullopt;
+}
+
+const Rgb* mode_palette(const ModeLayout& layout)
+{
+    switch (layout.colours) {
+    case 4:
+        return cga_palette.data();
+    case 16:
+        return ega_palette.data();
+    default:
+        return mono_palette.data();
+    }
+}
+
+HeadlessSurface::HeadlessSurface(int adapter, std::string folder, bool write_pictures)
+    : adapter_(adapter), folder_(std::move(folder)), write_pictures_(write_pictures)
+{
+}
+
+void clear_terminal()
+{
+    if (isatty(STDOUT_FILENO))
+        std::cout << "\x1b[H\x1b[2J" << std::flush;
+}
+
+void HeadlessSurface::clear_text_screen()
+{
+    if (terminal_text_)
+        clear_terminal();
+}
+
+void HeadlessSurface::set_video_mode(int mode)
+{
+    if (mode == text_mode)
+        clear_text_screen();
+    mode_ = mode;
+    layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
+    pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+}
+
+int HeadlessSurface::pixel(int x, int y) const
+{
+    if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height)
+        return -1;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
+}
+
+long HeadlessSurface::lit_pixels() const
+{
+    long count = 0;
+    for (std::uint8_t p : pixels_)
+        count += p != 0;
+    return count;
+}
+
+int HeadlessSurface::finished_pixel(int x, int y) const
+{
+    if (x < 0 || x >= finished_layout_.width || y < 0 || y >= finished_layout_.height)
+        return -1;
+    return finished_pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(finished_layout_.width) + static_cast<std::size_t>(x)];
+}
+
+void HeadlessSurface::picture_finished()
+{
+    if (layout_.width == 0)
+        return;
+    ++pictures_;
+    finished_layout_ = layout_;
+    finished_pixels_ = pixels_;
+    if (!write_pictures_)
+        return;
+    IndexedImage image;
+    image.width = layout_.width;
+    image.height = layout_.height;
+    const Rgb* palette = mode_palette(layout_);
+    image.palette.assign(palette, palette + layout_.colours);
+    image.pixels = pixels_;
+    std::string name = "PPLOT" + std::to_string(pictures_) + ".PNG";
+    std::string path = folder_.empty() ? name : folder_ + "/" + name;
+    std::string problem;
+    if (write_png(path, image, problem))
+        last_picture_ = path;
+    else
+        std::cout << " PICTURE NOT WRITTEN: " << path << " (" << problem << ")\n";
+}
+
+int adapter_from_environment()
+{
+    const char* text = std::getenv("VORL_ADAPTER");
+    if (!text || !*text)
+        return adapter_vga;
+    char* end = nullptr;
+    long code = std::strtol(text, &end, 10);
+    if (*end != '\0' || code < -32768 || code > 32767)
+        return adapter_vga;
+    return static_cast<int>(code);
+}
+
+std::unique_ptr<Surface> make_surface()
+{
+    const int adapter = adapter_from_environment();
+    const char* display = std::getenv("VORL_DISPLAY");
+    const bool headless = display && std::string_view(display) == "headless";
+#ifdef VORL_HAVE_SDL2
+    if (!headless) {
+        if (auto window = make_window_surface(adapter))
+            return window;
+    }
+#else
+    (void)headless;
+#endif
+    auto surface = std::make_unique<HeadlessSurface>(adapter);
+    surface->set_terminal_text(isatty(STDOUT_FILENO) != 0);
+    return surface;
+}
+
+} // namespace vorl::plot

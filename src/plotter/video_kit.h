@@ -1,0 +1,147 @@
+// The video graphics kit: the display modes, the drawing surface behind them, and its choice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorl::plot {
+
+// Mode numbers of the PC video BIOS; they name the five display layouts.
+constexpr int text_mode = 3; // the 80 x 25 text screen a run starts in
+constexpr int mode_cga_colour = 4;
+constexpr int mode_cga_mono = 6;
+constexpr int mode_ega_colour = 14;
+constexpr int mode_ega_mono = 15;
+constexpr int mode_vga_mono = 17;
+
+// Adapter codes of detect display: only their absolute values count.
+constexpr int adapter_vga = 13;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Resolution and palette of one graphics mode.
+struct ModeLayout {
+    int mode = 0;
+    int width = 0;
+    int height = 0;
+    int colours = 0; // 2, 4 or 16
+};
+
+// The layout of a graphics mode; nothing for the text mode or an unknown number.
+std::optional<ModeLayout> mode_layout(int mode);
+
+// The palette index a colour number selects in a mode: the two-colour modes show every colour
+// but 0 as white; the others take the low bits of the number, as the adapters do.
+inline int palette_index(const ModeLayout& layout, int colour)
+{
+    if (layout.colours == 2)
+        return colour != 0 ? 1 : 0;
+    return colour & (layout.colours - 1);
+}
+
+// The colours of a mode, index 0 first: the CGA palette of mode 4 (black, cyan, magenta,
+// white), the sixteen EGA colours of mode 14, white on black for the two-colour modes.
+const Rgb* mode_palette(const ModeLayout& layout);
+
+// What the plotter draws on: the operations of the kit that concern the screen. A graphics
+// mode's pixels are addressed from (0, 0) at the top left; pixels outside the mode's
+// resolution, and pixels in the text mode, are not written.
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    // A signed adapter code (13 for a display that takes mode 17).
+    virtual int detect_display() = 0;
+    virtual int get_video_mode() const = 0;
+    // Switches to the mode and clears it; the text mode clears the text screen.
+    virtual void set_video_mode(int mode) = 0;
+    virtual void clear_text_screen() = 0;
+    virtual void write_pixel(int colour, int x, int y) = 0;
+
+    // A picture is finished (the border wait or an abort): the moment to keep or show it.
+    virtual void picture_finished() {}
+
+    // Keys pressed in a window of the surface and taken by pump, one at a time (codes as on
+    // the keyboard: 13 Enter, 27 Escape, characters by their code). False when none is waiting.
+    virtual bool poll_window_key(int& key)
+    {
+        (void)key;
+        return false;
+    }
+    virtual bool window_key_waiting() const { return false; }
+    // Whether the surface has keys of its own; when it does, a key wait also watches it.
+    virtual bool has_window() const { return false; }
+    // Lets a window show what was drawn and take its events. With a wait of 0 it returns at
+    // once (and may skip the work when called again soon); otherwise it waits at most that
+    // many milliseconds for an event.
+    virtual void pump(int wait_ms) { (void)wait_ms; }
+};
+
+// The in-memory surface: the pixels of the mode as palette indices, and a PNG of each
+// finished picture (PPLOT<k>.PNG in the folder given, k counting from 1) when so asked.
+class HeadlessSurface : public Surface {
+public:
+    // adapter: the code detect display answers. folder: where the pictures go ("" for the
+    // current folder); write_pictures false keeps them in memory only (tests).
+    explicit HeadlessSurface(int adapter = adapter_vga, std::string folder = "", bool write_pictures = true);
+
+    // The text screen is the terminal of standard output; clearing it is asked for only when
+    // that is a terminal.
+    void set_terminal_text(bool on) { terminal_text_ = on; }
+
+    int detect_display() override { return adapter_; }
+    int get_video_mode() const override { return mode_; }
+    void set_video_mode(int mode) override;
+    void clear_text_screen() override;
+    void write_pixel(int colour, int x, int y) override
+    {
+        if (x >= 0 && x < layout_.width && y >= 0 && y < layout_.height)
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(palette_index(layout_, colour));
+    }
+    void picture_finished() override;
+
+    // The palette index at (x, y); -1 outside the picture.
+    int pixel(int x, int y) const;
+    const ModeLayout& layout() const { return layout_; }
+    // Pixels of the picture not at index 0.
+    long lit_pixels() const;
+    // The palette index at (x, y) of the last finished picture; -1 outside it.
+    int finished_pixel(int x, int y) const;
+    // Name of the last picture file written; empty when none.
+    const std::string& last_picture() const { return last_picture_; }
+    int pictures_finished() const { return pictures_; }
+
+private:
+    int adapter_;
+    std::string folder_;
+    bool write_pictures_;
+    bool terminal_text_ = false;
+    int mode_ = text_mode;
+    ModeLayout layout_{};
+    std::vector<std::uint8_t> pixels_;
+    int pictures_ = 0;
+    ModeLayout finished_layout_{};
+    std::vector<std::uint8_t> finished_pixels_;
+    std::string last_picture_;
+};
+
+// Blanks the terminal of standard output and homes its cursor, when it is a terminal.
+void clear_terminal();
+
+// The surface of this run: a window when the build has one, VORL_DISPLAY is not "headless"
+// and a display answers; otherwise the headless surface writing PNG pictures. VORL_ADAPTER,
+// when it holds a number, is the code detect display answers.
+std::unique_ptr<Surface> make_surface();
+
+// The code VORL_ADAPTER gives, or 13.
+int adapter_from_environment();
+
+} // namespace vorl::plot
