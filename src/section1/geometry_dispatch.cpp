@@ -1,7 +1,8 @@
 // Definition statements by major word, the scalar, obtain and reference-system statements, and
-// the first point and matrix forms.
+// the first point form.
 #include "geometry_dispatch.h"
 
+#include "matrix_pattern_spline.h"
 #include "vector_lib.h"
 #include "vocab_codes.h"
 
@@ -15,7 +16,6 @@ constexpr Token comma_token = ',';
 constexpr Token equals_token = '=';
 
 void report_point_error(GeometryContext& geometry) { geometry.errors.report_error("POINT DEFINITION ERROR", 22); }
-void report_matrix_error(GeometryContext& geometry) { geometry.errors.report_error("MATRIX DEFINITION ERROR ", 23); }
 
 // ---- Small statements of the dispatcher ----
 
@@ -62,8 +62,6 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     return true;
 }
 
-bool define_matrix(GeometryContext& geometry, Statement& statement, int first);
-
 // REF/OFF, REF/M, or REF/ with a matrix given in place: definitions are read in that frame.
 bool define_reference_system(GeometryContext& geometry, Statement& statement, int first)
 {
@@ -95,7 +93,7 @@ bool define_reference_system(GeometryContext& geometry, Statement& statement, in
     return true;
 }
 
-// ---- First forms of the point and matrix definitions ----
+// ---- First forms of the point definition ----
 
 // PNT/x, y [, z].
 bool define_point(GeometryContext& geometry, Statement& statement, int first)
@@ -128,87 +126,6 @@ bool define_point(GeometryContext& geometry, Statement& statement, int first)
     return true;
 }
 
-// Reads count pairs of comma and value after position; reports the matrix error on a gap.
-bool read_comma_values(GeometryContext& geometry, ArgumentReader& args, int position, Real* values, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        if (!args.comma_value(position + 2 * k, values[k])) {
-            report_matrix_error(geometry);
-            return false;
-        }
-    }
-    return true;
-}
-
-// One matrix operand at position, which then stands after it: a matrix name, twelve values,
-// or the translation word with dx, dy, dz.
-bool read_matrix_operand(GeometryContext& geometry, ArgumentReader& args, int& position, Transform& result)
-{
-    Token operand = args.token(position);
-    if (token::is_name(operand)) {
-        CanonEntry matrix;
-        if (!args.entry(position, matrix) || matrix.type() != canon_type::matrix) {
-            report_matrix_error(geometry);
-            return false;
-        }
-        result = transform_of(matrix);
-        position += 1;
-        return true;
-    }
-    // A word followed by names: the inverse, three-points and three-planes forms.
-    if (token::is_name(args.token(position + 2))) {
-        report_matrix_error(geometry);
-        return false;
-    }
-    if (token::is_number(operand)) {
-        CanonMatrix values{};
-        if (!args.value(position, values[0])) {
-            report_matrix_error(geometry);
-            return false;
-        }
-        if (!read_comma_values(geometry, args, position + 1, values.data() + 1, 11))
-            return false;
-        xf_from_canon(values, result);
-        position += 23;
-        return true;
-    }
-    if (operand == code::translation) {
-        mat_identity(result.rotation);
-        if (!read_comma_values(geometry, args, position + 1, result.translation.data(), 3))
-            return false;
-        position += 7;
-        return true;
-    }
-    // The scale and rotation forms.
-    report_matrix_error(geometry);
-    return false;
-}
-
-// MAT/operand [, operand]: a second operand is applied first.
-bool define_matrix(GeometryContext& geometry, Statement& statement, int first)
-{
-    ArgumentReader args = geometry.reader(statement);
-    int position = first;
-    Transform current;
-    if (!read_matrix_operand(geometry, args, position, current))
-        return false;
-    if (args.token(position) == comma_token) {
-        Transform outer = current;
-        ++position;
-        if (!read_matrix_operand(geometry, args, position, current))
-            return false;
-        xf_compose(outer, current, current);
-    }
-    if (!args.end(position))
-        return false;
-    CanonMatrix values{};
-    xf_to_canon(current, values);
-    geometry.entry.set_header(0, canon_type::matrix);
-    for (int k = 0; k < 12; ++k)
-        geometry.entry.set_value(k + 1, values[static_cast<std::size_t>(k)]);
-    return true;
-}
-
 // ---- The table of definitions ----
 
 enum class Group {
@@ -227,7 +144,7 @@ struct DefinitionKind {
 constexpr std::array<DefinitionKind, 11> definition_kinds{{
     {code::scalar_def, Group::first, define_scalar, true},
     {code::obtain, Group::first, define_obtain, true},
-    {code::pattern_def, Group::first, nullptr, true},
+    {code::pattern_def, Group::first, define_pattern, true},
     {code::reference_system, Group::first, define_reference_system, false},
     {code::point_def, Group::second, define_point, true},
     {code::vector_def, Group::second, nullptr, true},
@@ -235,7 +152,7 @@ constexpr std::array<DefinitionKind, 11> definition_kinds{{
     {code::plane_def, Group::second, nullptr, true},
     {code::circle_def, Group::second, nullptr, true},
     {code::matrix_def, Group::second, define_matrix, true},
-    {code::spline_def, Group::second, nullptr, true},
+    {code::spline_def, Group::second, define_spline, true},
 }};
 
 const DefinitionKind* find_kind(Token major)

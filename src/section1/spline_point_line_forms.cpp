@@ -1,0 +1,70 @@
+// The spline forms of the point and line definitions: the n-th intercept of a spline with a line
+// or circle, and the point of a spline nearest to a given point.
+#include "matrix_pattern_spline.h"
+
+#include "spline_search.h"
+
+#include <algorithm>
+
+namespace vorl::sec1 {
+
+namespace {
+
+// Intercept numbers beyond this are all the same: no spline has that many crossings.
+constexpr Real largest_intercept = 30000.0f;
+
+bool report(GeometryContext& geometry, std::string_view message, int length)
+{
+    geometry.errors.report_error(message, length);
+    return false;
+}
+
+} // namespace
+
+bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int position, Vec3& point, int& next)
+{
+    ArgumentReader args = geometry.reader(statement);
+    Real n = 0.0f;
+    if (!args.value(position, n))
+        return report(geometry, "POINT DEFINITION ERROR", 22);
+    if (!args.comma(position + 1) || !args.comma(position + 3))
+        return false;
+    if (n < 1.0f)
+        return report(geometry, "POINT NUMBER OUT OF RANGE ", 25);
+    CanonEntry element, spline;
+    if (!args.entry(position + 2, element) || !args.entry(position + 4, spline))
+        return report(geometry, "ELEMENT NOT IN CANON", 20);
+    const bool line_or_circle = element.type() == canon_type::line || element.type() == canon_type::circle;
+    if (!line_or_circle || spline.type() != canon_type::spline_reference)
+        return report(geometry, "WRONG CANON ELEMENT ", 19);
+
+    kernel::SplineCursor cursor;
+    kernel::SplinePoint found;
+    const int wanted = static_cast<int>(std::min(n, largest_intercept));
+    switch (kernel::spline_intercept(geometry.canon, cursor, element, spline, wanted, found)) {
+    case kernel::InterceptResult::found:
+        point = found.point;
+        next = position + 5;
+        return true;
+    case kernel::InterceptResult::wrong_element: // a reference chain that ends in no spline
+        return report(geometry, "WRONG CANON ELEMENT ", 19);
+    case kernel::InterceptResult::not_found:
+        break;
+    }
+    return report(geometry, "SPLINE INTERCEPT FAILED ", 23);
+}
+
+bool spline_nearest_point(GeometryContext& geometry, const CanonEntry& spline, const Vec3& p, Vec3& nearest)
+{
+    int index = 0;
+    Real offset = 0.0f;
+    kernel::SplineCursor cursor;
+    kernel::SplinePoint found;
+    if (!kernel::spline_reference_of(spline, index, offset) ||
+        !kernel::spline_nearest_point(geometry.canon, cursor, index, offset, p, found))
+        return false;
+    nearest = found.point;
+    return true;
+}
+
+} // namespace vorl::sec1
