@@ -14,7 +14,7 @@ using vorl::testing::GeometrySession;
 using vorl::testing::named;
 using vorl::testing::StatementBuilder;
 
-// Codes as the design fixes them.
+// Vocabulary codes, fixed by their places in VORL.TBL.
 constexpr Token MAT = 516;
 constexpr Token TRN = 783, XYR = 787, YZR = 788, ZXR = 789, SCLW = 790, INV = 794, PL3 = 795, PT3 = 796;
 constexpr Token CLW = 800;

@@ -12,7 +12,7 @@ using vorl::testing::GeometrySession;
 using vorl::testing::named;
 using vorl::testing::StatementBuilder;
 
-// Codes as the design fixes them.
+// Vocabulary codes, fixed by their places in VORL.TBL.
 constexpr Token PAT = 572, REF = 520, MAT = 516;
 constexpr Token ANG = 779, GRID = 832, CLW = 800, CCW = 801, REV = 833, TRN = 783;
 constexpr Word point_type = 0x0008, vector_type = 0x0308, circle_type = 0x0210, line_type = 0x010A;

@@ -20,7 +20,7 @@ using vorl::testing::GeometrySession;
 using vorl::testing::named;
 using vorl::testing::StatementBuilder;
 
-// Codes as the design fixes them.
+// Vocabulary codes, fixed by their places in VORL.TBL.
 constexpr Token SPL = 517, PNT = 512;
 constexpr Token INT = 774, TGT = 775, LFT = 777, RGT = 778, ANG = 779, CLW = 800, REV = 833;
 constexpr Word point_type = 0x0008, vector_type = 0x0308, circle_type = 0x0210, line_type = 0x010A;

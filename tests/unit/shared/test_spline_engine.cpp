@@ -229,6 +229,29 @@ TEST(SplineStep, TravelledAndCountsOfAWalk)
     EXPECT_FALSE(cursor.error);
 }
 
+TEST(SplineStep, EveryWalkIsBounded)
+{
+    // A spline 1.0E8 long: steps of 3 soon no longer move a REAL parameter of that size, and
+    // the walk would need tens of millions of them. It fails instead of running on.
+    Store store;
+    const int index = store.spline(name('S', 1), {{0, 0, 1, 0, 1e8f}, {1e8f, 0, 1, 0, 0}});
+    SplineCursor cursor;
+    set_whole_spline(store.canon, index, cursor);
+    ASSERT_TRUE(set_check_element(cursor, canon_type::line, std::array<Real, 4>{1, 0, 0, 5e7f}));
+    start_walk(cursor, 1, 1);
+    spline_step(store.canon, cursor);
+    EXPECT_TRUE(cursor.error);
+    EXPECT_TRUE(cursor.ended);
+    EXPECT_FALSE(cursor.start);
+
+    // Bounds that name no segment of the spline end the walk at once.
+    set_whole_spline(store.canon, index, cursor);
+    cursor.last_segment = cursor.first_segment - 5;
+    start_walk(cursor, 1, 1);
+    spline_step(store.canon, cursor);
+    EXPECT_TRUE(cursor.ended);
+}
+
 TEST(SplineStep, StepRuleFigures)
 {
     struct Case {
