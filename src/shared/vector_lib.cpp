@@ -49,6 +49,9 @@ int vec_unit(const Vec3& a, Vec3& u)
     Real length = vec_length(a);
     if (!(length - 5.0e-6f > 0.0f))
         return 0;
+    // A length that overflowed REAL would make every component 0: no direction is known.
+    if (!std::isfinite(length))
+        return 0;
     // Divided, not multiplied by the reciprocal: the two differ in the last bit.
     u = Vec3{a[0] / length, a[1] / length, a[2] / length};
     return 1;

@@ -35,7 +35,7 @@ void vec_scale(Real s, const Vec3& a, Vec3& r);
 Real vec_dot(const Vec3& a, const Vec3& b);
 void vec_cross(const Vec3& a, const Vec3& b, Vec3& r);
 Real vec_length(const Vec3& a);
-// 1 and u = a / |a| when |a| exceeds 5.0E-6; otherwise 0 with u untouched.
+// 1 and u = a / |a| when |a| exceeds 5.0E-6 (and did not overflow); otherwise 0 with u untouched.
 int vec_unit(const Vec3& a, Vec3& u);
 void vec_copy(const Vec3& a, Vec3& r);
 void vec_zero(Vec3& r);

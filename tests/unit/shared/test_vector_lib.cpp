@@ -87,6 +87,8 @@ TEST(VectorLib, UnitNeedsMoreThanTheLengthTolerance)
         {{std::nextafter(threshold, 1.0f), 0.0f, 0.0f}, 1, {1.0f, 0.0f, 0.0f}},
         {{0.0f, 0.0f, -6.0e-6f}, 1, {0.0f, 0.0f, -1.0f}},
         {{3.0f, 4.0f, 0.0f}, 1, {0.6f, 0.8f, 0.0f}},
+        // 9.0E38 overflows the sum of squares: the length is infinite and the direction lost
+        {{3.0e19f, 4.0e19f, 0.0f}, 0, untouched},
     };
     for (const auto& c : cases) {
         Vec3 u = untouched;
