@@ -1,7 +1,7 @@
-// Definition statements by major word, the scalar, obtain and reference-system statements, and
-// the first point form.
+// Definition statements by major word, and the scalar, obtain and reference-system statements.
 #include "geometry_dispatch.h"
 
+#include "definitions.h"
 #include "matrix_pattern_spline.h"
 #include "vector_lib.h"
 #include "vocab_codes.h"
@@ -12,10 +12,7 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 constexpr Token equals_token = '=';
-
-void report_point_error(GeometryContext& geometry) { geometry.errors.report_error("POINT DEFINITION ERROR", 22); }
 
 // ---- Small statements of the dispatcher ----
 
@@ -93,39 +90,6 @@ bool define_reference_system(GeometryContext& geometry, Statement& statement, in
     return true;
 }
 
-// ---- First forms of the point definition ----
-
-// PNT/x, y [, z].
-bool define_point(GeometryContext& geometry, Statement& statement, int first)
-{
-    ArgumentReader args = geometry.reader(statement);
-    Vec3 p{0.0f, 0.0f, 0.0f};
-    if (!args.value(first, p[0])) {
-        report_point_error(geometry);
-        return false;
-    }
-    if (!args.comma(first + 1))
-        return false;
-    if (!args.value(first + 2, p[1])) {
-        report_point_error(geometry);
-        return false;
-    }
-    int next = first + 3;
-    if (args.token(next) == comma_token) {
-        if (!args.value(next + 1, p[2])) {
-            report_point_error(geometry);
-            return false;
-        }
-        next += 2;
-    }
-    if (!args.end(next))
-        return false;
-    geometry.entry.set_header(0, canon_type::point);
-    for (int k = 0; k < 3; ++k)
-        geometry.entry.set_value(k + 1, p[static_cast<std::size_t>(k)]);
-    return true;
-}
-
 // ---- The table of definitions ----
 
 enum class Group {
@@ -147,10 +111,10 @@ constexpr std::array<DefinitionKind, 11> definition_kinds{{
     {code::pattern_def, Group::first, define_pattern, true},
     {code::reference_system, Group::first, define_reference_system, false},
     {code::point_def, Group::second, define_point, true},
-    {code::vector_def, Group::second, nullptr, true},
-    {code::line_def, Group::second, nullptr, true},
-    {code::plane_def, Group::second, nullptr, true},
-    {code::circle_def, Group::second, nullptr, true},
+    {code::vector_def, Group::second, define_vector, true},
+    {code::line_def, Group::second, define_line, true},
+    {code::plane_def, Group::second, define_plane, true},
+    {code::circle_def, Group::second, define_circle, true},
     {code::matrix_def, Group::second, define_matrix, true},
     {code::spline_def, Group::second, define_spline, true},
 }};
