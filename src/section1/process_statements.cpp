@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "vocab_codes.h"
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -95,6 +96,13 @@ void process_statements(Section1& run)
                    [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
     bool fin_seen = false;
     for (;;) {
+        // The ISN is a 16-bit word that stops at its largest value, so a statement past it could
+        // not be told from the one before. Ending the source there also bounds GET files that
+        // include themselves, which would otherwise multiply a short file without end.
+        if (run.reader.statement_counter >= INT16_MAX) {
+            run.errors.report_error("TOO MANY STATEMENTS", 19);
+            break;
+        }
         SourceStream& stream = run.sources[static_cast<std::size_t>(run.level)];
         bool more = read_statement(stream, run.buffer, run.reader);
         if (run.buffer.length == 0) {
