@@ -58,8 +58,9 @@ void recommendations(Plotter& p)
         out << '\n' << fmt::blanks(10) << "**** WARNING: PLOT IS OFF WINDOW OR CANCELLED...\n\n";
         return;
     }
+    // 0 - mid rather than a negation, so that a mid of 0 does not show as -0.00000.
     for (std::size_t i = 0; i < 3; ++i)
-        translation[i] = -((e.smallest[i] + e.largest[i]) / 2.0f);
+        translation[i] = 0.0f - (e.smallest[i] + e.largest[i]) / 2.0f;
     scale_x = fit_x / scale_x;
     scale_y = fit_y / scale_y;
     out << '\n' << fmt::blanks(3) << "RECOMMENDED TRANSLATION:" << three_values(translation) << '\n';

@@ -61,6 +61,33 @@ std::vector<std::vector<png_byte>> packed_rows(const IndexedImage& image, int de
     return rows;
 }
 
+// The libpng calls of a write, kept apart from every object with a destructor: an error jumps
+// back here and skips nothing.
+bool write_png_stream(std::FILE* file, png_uint_32 width, png_uint_32 height, int depth, const png_color* palette,
+                      int colours, png_bytepp rows, std::string* problem)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, problem, on_png_error, on_png_warning);
+    if (!png) {
+        *problem = "no memory for the PNG writer";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, colours);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 bool write_png(const std::string& path, const IndexedImage& image, std::string& problem)
@@ -83,26 +110,9 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
     std::vector<png_color> palette;
     for (const Rgb& c : image.palette)
         palette.push_back(png_color{c.r, c.g, c.b});
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, on_png_error, on_png_warning);
-    if (!png) {
-        problem = "no memory for the PNG writer";
+    if (!write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), depth,
+                          palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem))
         return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), depth,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_write_image(png, row_pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
         problem = "write failed";
         return false;
