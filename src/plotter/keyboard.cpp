@@ -87,8 +87,11 @@ void take_terminal()
         return;
     settings_saved = 1;
     std::atexit(restore_terminal);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        std::signal(signal_number, on_fatal_signal);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        // A signal the program was started ignoring (nohup, a background job) stays ignored.
+        if (std::signal(signal_number, on_fatal_signal) == SIG_IGN)
+            std::signal(signal_number, SIG_IGN);
+    }
     std::signal(SIGTSTP, on_stop);
     std::signal(SIGCONT, on_continue);
 }
