@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Builds the system and runs Section 1 on the bundled example part program.
+# Builds the system and runs the bundled example through all three stages: Section 1, Section 2
+# and the plotter (headless: the picture goes to build/example/PPLOT1.PNG).
+# bash run-example.sh [example [plot options]]: another program of examples/, e.g. plate.
 set -eu
 cd "$(dirname "$0")"
 bash scripts/prerequisites.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
+example=${1:-square}
+shift || true
+# Plot options: scale and translation that fit the square on the screen.
+options=("$@")
+[ ${#options[@]} -gt 0 ] || [ "$example" != square ] || options=(/SC0.15 /PX20 /PY20)
 mkdir -p build/example
-cp examples/square.src build/example/
+cp "examples/$example.src" build/example/
 cd build/example
-../bin/vorlsec1 square.src
+../bin/vorlsec1 "$example.src"
+../bin/vorlsec2 "$example.PRO"
+VORL_DISPLAY=headless ../bin/ORBISCO "$example.CLF" ${options[@]+"${options[@]}"} </dev/null
+echo "Listing above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG"
