@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are there: installs them as root, otherwise
-# names exactly what to install.
+# names exactly what to install. The window surface of the plotter (SDL2) and its test under
+# Xvfb are optional: without them the plotter draws headless only and that test is skipped.
 set -eu
-packages=(g++ cmake make libgtest-dev libgmock-dev libpng-dev libsdl2-dev pkg-config xvfb)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+required=(g++ cmake make libgtest-dev libgmock-dev libpng-dev pkg-config)
+optional=(libsdl2-dev xvfb)
+missing_of() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || printf '%s\n' "$package"
+  done
+}
+mapfile -t missing < <(missing_of "${required[@]}")
+mapfile -t missing_optional < <(missing_of "${optional[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-  echo "Installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-else
+  echo "Installing: ${missing[*]} ${missing_optional[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" "${missing_optional[@]}"
+  exit 0
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+  echo "Optional packages missing (plotter window and its Xvfb test): ${missing_optional[*]}"
+  echo "Install them with: sudo apt-get install ${missing_optional[*]}"
+fi
+if [ ${#missing[@]} -gt 0 ]; then
   echo "Missing packages: ${missing[*]}"
   echo "Install them with: sudo apt-get install ${missing[*]}"
   exit 1
