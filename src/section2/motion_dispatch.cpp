@@ -1,6 +1,8 @@
 // The handler table of the motion statements and the dispatcher that looks it up.
 #include "motion_dispatch.h"
 
+#include "arc_motion.h"
+#include "helix_motion.h"
 #include "motion_state.h"
 #include "point_motion.h"
 #include "section2.h"
@@ -23,6 +25,8 @@ constexpr std::array handler_table{
     MotionHandlerEntry{code::idv, idv_statement},
     MotionHandlerEntry{code::idp, idp_statement},
     MotionHandlerEntry{code::thk, thk_statement},
+    MotionHandlerEntry{code::arc, arc_statement},
+    MotionHandlerEntry{code::hlx, hlx_statement},
 };
 
 } // namespace
