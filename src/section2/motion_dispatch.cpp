@@ -2,6 +2,7 @@
 #include "motion_dispatch.h"
 
 #include "arc_motion.h"
+#include "contouring.h"
 #include "helix_motion.h"
 #include "motion_state.h"
 #include "point_motion.h"
@@ -25,6 +26,14 @@ constexpr std::array handler_table{
     MotionHandlerEntry{code::idv, idv_statement},
     MotionHandlerEntry{code::idp, idp_statement},
     MotionHandlerEntry{code::thk, thk_statement},
+    MotionHandlerEntry{code::go, go_statement},
+    MotionHandlerEntry{code::glf, contouring_statement},
+    MotionHandlerEntry{code::grt, contouring_statement},
+    MotionHandlerEntry{code::gfw, contouring_statement},
+    MotionHandlerEntry{code::gbk, contouring_statement},
+    MotionHandlerEntry{code::tlf, contouring_mode_statement},
+    MotionHandlerEntry{code::trg, contouring_mode_statement},
+    MotionHandlerEntry{code::ton, contouring_mode_statement},
     MotionHandlerEntry{code::arc, arc_statement},
     MotionHandlerEntry{code::hlx, hlx_statement},
 };

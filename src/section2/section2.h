@@ -26,6 +26,7 @@ struct Section2 {
     RecordFile cl_file; // read back by the copy statement
     ClWriter cl;
     MotionState motion;
+    Token contouring_mode = code::ton; // TLF, TRG or TON: only those statements change it
     Tolerances tolerances;
     Statement statement; // the record being executed: at most 256 tokens and 100 numbers
 
