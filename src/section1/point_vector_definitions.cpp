@@ -201,7 +201,9 @@ bool point_by_selector(GeometryContext& geometry, ArgumentReader& args, int firs
 // A point-like operand at position, after a comma when one is asked for.
 enum class Read { ok, reported, silent };
 
-Read vector_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v)
+// The first three values of an operand of the kind accepted; any other kind is the vector error.
+Read vector_operand_of(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v,
+                       bool (*accepted)(const CanonEntry&))
 {
     CanonEntry slot;
     switch (read_operand(args, position, slot)) {
@@ -213,7 +215,7 @@ Read vector_operand(GeometryContext& geometry, ArgumentReader& args, int positio
     case Operand::found:
         break;
     }
-    if (!is_point_like(slot)) {
+    if (!accepted(slot)) {
         fail_with(geometry, vector_error);
         return Read::reported;
     }
@@ -221,24 +223,14 @@ Read vector_operand(GeometryContext& geometry, ArgumentReader& args, int positio
     return Read::ok;
 }
 
+Read vector_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v)
+{
+    return vector_operand_of(geometry, args, position, v, is_point_like);
+}
+
 Read plane_normal_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& n)
 {
-    CanonEntry slot;
-    switch (read_operand(args, position, slot)) {
-    case Operand::unknown_name:
-        return Read::silent;
-    case Operand::not_a_name:
-        fail_with(geometry, vector_error);
-        return Read::reported;
-    case Operand::found:
-        break;
-    }
-    if (!is_line_or_plane(slot)) {
-        fail_with(geometry, vector_error);
-        return Read::reported;
-    }
-    n = first_three(slot);
-    return Read::ok;
+    return vector_operand_of(geometry, args, position, n, is_line_or_plane);
 }
 
 bool finish_vector(GeometryContext& geometry, ArgumentReader& args, int position, const Vec3& v)
