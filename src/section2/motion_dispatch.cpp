@@ -5,6 +5,7 @@
 #include "contouring.h"
 #include "helix_motion.h"
 #include "motion_state.h"
+#include "pocket.h"
 #include "point_motion.h"
 #include "section2.h"
 #include "vocab_codes.h"
@@ -26,6 +27,7 @@ constexpr std::array handler_table{
     MotionHandlerEntry{code::idv, idv_statement},
     MotionHandlerEntry{code::idp, idp_statement},
     MotionHandlerEntry{code::thk, thk_statement},
+    MotionHandlerEntry{code::poc, poc_statement},
     MotionHandlerEntry{code::go, go_statement},
     MotionHandlerEntry{code::glf, contouring_statement},
     MotionHandlerEntry{code::grt, contouring_statement},
