@@ -2,6 +2,7 @@
 #include "motion_dispatch.h"
 
 #include "arc_motion.h"
+#include "ball_mill.h"
 #include "contouring.h"
 #include "helix_motion.h"
 #include "motion_state.h"
@@ -28,6 +29,7 @@ constexpr std::array handler_table{
     MotionHandlerEntry{code::idp, idp_statement},
     MotionHandlerEntry{code::thk, thk_statement},
     MotionHandlerEntry{code::poc, poc_statement},
+    MotionHandlerEntry{code::bmill, bmill_statement},
     MotionHandlerEntry{code::go, go_statement},
     MotionHandlerEntry{code::glf, contouring_statement},
     MotionHandlerEntry{code::grt, contouring_statement},
