@@ -1,6 +1,7 @@
 // TRA, IDX and PLT: the output transformation, index marks and the plot matrix as CL records.
 #include "control_statements.h"
 
+#include "copy_statement.h"
 #include "section2.h"
 
 namespace vorl::sec2 {
@@ -103,6 +104,8 @@ bool dispatch_control(Section2& run)
     switch (run.statement.tokens[1]) {
     case code::tra:
         return tra_statement(run);
+    case code::copy:
+        return copy_statement(run);
     case code::idx:
         return idx_statement(run);
     default:

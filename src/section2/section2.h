@@ -24,6 +24,7 @@ struct Section2 {
     ReferenceSystem reference;
     RecordReader program_data;
     RecordFile cl_file; // read back by the copy statement
+    RecordFile copy_work; // the copy statement's block; a nameless file, gone when the run ends
     ClWriter cl;
     MotionState motion;
     Token contouring_mode = code::ton; // TLF, TRG or TON: only those statements change it
