@@ -4,7 +4,8 @@
 # Fenced blocks the guide may hold:
 #   ```vorl [sec2] [errors] [name=N]   a complete part program, run by vorlsec1 (and vorlsec2 on its
 #                                      .PRO with "sec2"); it must end with " ****   0 ERRORS ****"
-#                                      in every program run unless it is marked "errors"
+#                                      in every program run unless it is marked "errors", and
+#                                      then an expect block stating its error lines must follow
 #   ```vorl file=NAME                  a file (a GET file) laid beside the next part program
 #   ```expect                          lines that the preceding program's console must show, in
 #                                      this order (other lines may come between; trailing blanks
@@ -23,15 +24,22 @@ failures=0 programs=0 checks=0
 pending=$scratch/pending   # files for the next program
 mkdir -p "$pending"
 run_dir=""                 # folder of the last program run
+unstated=""                # line of an error example whose error lines are still to come
 transcript=""
 
 fail() { echo "$guide:$1: $2"; failures=$((failures + 1)); }
+
+check_errors_stated() {
+  [ -n "$unstated" ] && fail "$unstated" "an error example must be followed by its expected error lines"
+  unstated=""
+}
 
 strip_trailing() { sed -e 's/[[:space:]]*$//'; }
 
 # Runs the program block held in $block, started at line $1, with the words of its fence line.
 run_program() {
   local start=$1 words=$2 name=example sec2=no errors=no word
+  check_errors_stated
   for word in $words; do
     case "$word" in
       sec2) sec2=yes ;;
@@ -51,7 +59,9 @@ run_program() {
     (cd "$run_dir" && "$bin_dir/vorlsec2" "$name.PRO" </dev/null >sec2.out 2>&1; echo "[exit $?]" >>sec2.out)
     cat "$run_dir/sec2.out" >>"$transcript"
   fi
-  if [ "$errors" = no ]; then
+  if [ "$errors" = yes ]; then
+    unstated=$start
+  else
     local out
     for out in "$run_dir"/sec1.out "$run_dir"/sec2.out; do
       [ -f "$out" ] || continue
@@ -69,6 +79,10 @@ check_expect() {
   checks=$((checks + 1))
   [ -n "$transcript" ] || { fail "$start" "expected lines without a program before them"; return; }
   have=$(strip_trailing <"$transcript")
+  if [ -n "$unstated" ]; then
+    grep -q ' \*\*\*\* ERROR #' "$block" || fail "$start" "the expected lines of an error example state no error line"
+    unstated=""
+  fi
   while IFS= read -r want || [ -n "$want" ]; do
     want=$(printf '%s' "$want" | strip_trailing)
     local found=0 count=0
@@ -126,6 +140,7 @@ while IFS= read -r text || [ -n "$text" ]; do
 done <"$guide"
 
 [ -n "$kind" ] && fail "$start" "block not closed"
+check_errors_stated
 if [ "$programs" = 0 ]; then
   fail 0 "the guide holds no example to run"
 fi
