@@ -57,6 +57,13 @@ Word Canon::word(int index) const
 
 int Canon::lookup(Token name) const
 {
+    if (next_free() <= 1)
+        return -1;
+    return entry_of_[name];
+}
+
+int Canon::scan_lookup(Token name) const
+{
     auto key = static_cast<Word>(name);
     int index = 1;
     while (index < next_free() && index + 1 < size) {
@@ -146,6 +153,7 @@ bool Canon::store(const CanonEntry& entry, Word guard, ErrorReporter& errors)
         return false;
     }
     std::copy_n(entry.words.begin(), length, words_.begin() + start);
+    entry_of_[entry.name()] = static_cast<std::int16_t>(start);
     words_[0] = static_cast<Word>(start + length);
     words_[static_cast<std::size_t>(start + length)] = 0;
     return true;
@@ -203,8 +211,20 @@ bool Canon::load_canon_record(std::span<const std::int16_t> record, std::string&
     words_[0] = static_cast<Word>(n);
     for (int i = 1; i <= n; ++i)
         words_[static_cast<std::size_t>(i)] = record[static_cast<std::size_t>(i)];
+    index_entries();
     message.clear();
     return true;
+}
+
+void Canon::index_entries()
+{
+    entry_of_.fill(no_entry);
+    // A record read back may hold a name twice; the scan from word 1 finds its first entry.
+    for (int index = 1; index < next_free(); index += canon_type::length_of(words_[static_cast<std::size_t>(index + 1)])) {
+        auto key = static_cast<Token>(words_[static_cast<std::size_t>(index)]);
+        if (entry_of_[key] == no_entry)
+            entry_of_[key] = static_cast<std::int16_t>(index);
+    }
 }
 
 bool Canon::write_canon_file(const std::string& path) const

@@ -63,7 +63,11 @@ public:
     static constexpr int size = limit + 8;
 
     // Word 0 is -1 before the first store: nothing stored yet.
-    Canon() { words_[0] = -1; }
+    Canon()
+    {
+        words_[0] = -1;
+        entry_of_.fill(no_entry);
+    }
 
     int next_free() const { return words_[0]; }
     bool has_entries() const { return next_free() > 1; }
@@ -71,8 +75,10 @@ public:
     // Word at an index; 0 outside 0 .. next_free (no index reads past the store).
     Word word(int index) const;
 
-    // Index of the entry named by the key; -1 when there is none.
+    // Index of the entry named by the key; -1 when there is none. The same entry as the scan
+    // from word 1 finds (scan_lookup), taken from the index kept beside the store.
     int lookup(Token name) const;
+    int scan_lookup(Token name) const;
 
     // Copies the entry at an index into a slot; false when no whole entry lies there.
     bool entry_at(int index, CanonEntry& slot) const;
@@ -108,7 +114,14 @@ public:
     bool load_canon_file(const std::string& path, std::string& message);
 
 private:
+    static constexpr std::int16_t no_entry = -1;
+
+    void index_entries();
+
     std::array<Word, size> words_{};
+    // The first entry of every name key, beside the store: entries are only appended, and a
+    // redefinition overwrites in place, so the first entry of a name never moves.
+    std::array<std::int16_t, 65536> entry_of_{};
 };
 
 } // namespace vorl
