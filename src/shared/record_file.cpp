@@ -1,4 +1,4 @@
-// Record files on POSIX descriptors: one pread or pwrite per framing step, so failures show at once.
+// Record files on POSIX descriptors: one pwrite per record, so write failures show at once; reads ahead.
 #include "record_file.h"
 
 #include <algorithm>
@@ -18,6 +18,9 @@ namespace {
 
 // Counts above this would be negative as the signed 32-bit value the framing holds.
 constexpr std::uint64_t max_count = std::numeric_limits<std::int32_t>::max();
+
+// A few hundred CL records or statement records per read.
+constexpr std::size_t window_size = 64 * 1024;
 
 std::uint32_t get_u32(const Byte* p)
 {
@@ -171,6 +174,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         in_record_ = other.in_record_;
         rest_ = other.rest_;
         problem_ = std::move(other.problem_);
+        window_ = std::move(other.window_);
+        window_start_ = other.window_start_;
+        window_length_ = std::exchange(other.window_length_, 0);
     }
     return *this;
 }
@@ -196,6 +202,7 @@ bool RecordFile::open(const std::string& path, OpenMode mode)
         return false;
     }
     fd_ = fd;
+    forget_window();
     writable_ = mode != OpenMode::read;
     size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     position_ = 0;
@@ -219,6 +226,7 @@ bool RecordFile::open_scratch()
     // Unlinked at once: the work file has no name and cannot outlive the run.
     ::unlink(name.c_str());
     fd_ = fd;
+    forget_window();
     writable_ = true;
     size_ = 0;
     position_ = 0;
@@ -235,6 +243,7 @@ bool RecordFile::close()
         return true;
     int result = ::close(fd_);
     fd_ = -1;
+    forget_window();
     in_record_ = false;
     if (result != 0) {
         problem_ = system_error();
@@ -250,6 +259,32 @@ RecordStatus RecordFile::fail(RecordStatus status, std::string why)
 }
 
 RecordStatus RecordFile::read_at(std::uint64_t offset, Byte* into, std::size_t count)
+{
+    auto inside = [&] {
+        return offset >= window_start_ && offset - window_start_ <= window_length_ &&
+               count <= window_length_ - (offset - window_start_);
+    };
+    if (count > window_size / 2)
+        return read_direct(offset, into, count);
+    if (!inside()) {
+        window_.resize(window_size);
+        window_length_ = 0;
+        window_start_ = offset;
+        ssize_t n;
+        do
+            n = ::pread(fd_, window_.data(), window_size, static_cast<off_t>(offset));
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            window_length_ = static_cast<std::size_t>(n);
+        // A short or failed read ahead is judged by the direct read, with its own message.
+        if (!inside())
+            return read_direct(offset, into, count);
+    }
+    std::memcpy(into, window_.data() + (offset - window_start_), count);
+    return RecordStatus::ok;
+}
+
+RecordStatus RecordFile::read_direct(std::uint64_t offset, Byte* into, std::size_t count)
 {
     std::size_t done = 0;
     while (done < count) {
@@ -441,17 +476,18 @@ RecordStatus RecordFile::backspace()
     finish_record();
     if (position_ == 0)
         return RecordStatus::ok;
+    // Stepping back is rare (the copy statement): it reads the file itself, not the window.
     std::string where = "the record before byte " + std::to_string(position_);
     if (position_ < 8)
         return fail(RecordStatus::damaged, where + ": too little room for its counts");
     Byte raw[4];
-    if (RecordStatus status = read_at(position_ - 4, raw, 4); status != RecordStatus::ok)
+    if (RecordStatus status = read_direct(position_ - 4, raw, 4); status != RecordStatus::ok)
         return status;
     std::uint64_t count = get_u32(raw);
     if (count > max_count || count + 8 > position_)
         return fail(RecordStatus::damaged, where + ": impossible trailing count " + std::to_string(count));
     std::uint64_t start = position_ - 8 - count;
-    if (RecordStatus status = read_at(start, raw, 4); status != RecordStatus::ok)
+    if (RecordStatus status = read_direct(start, raw, 4); status != RecordStatus::ok)
         return status;
     if (get_u32(raw) != count)
         return fail(RecordStatus::damaged, where + ": leading count " + std::to_string(get_u32(raw)) +
@@ -469,6 +505,7 @@ bool RecordFile::truncate_after_current()
         return false;
     }
     finish_record();
+    forget_window();
     if (::ftruncate(fd_, static_cast<off_t>(position_)) != 0) {
         problem_ = system_error();
         return false;
@@ -488,6 +525,7 @@ bool RecordFile::write(std::span<const Byte> bytes)
         return false;
     }
     finish_record();
+    forget_window();
     // The record written becomes the last one: drop what follows before writing, so that a
     // failure cannot leave old records behind a new one.
     if (size_ > position_) {

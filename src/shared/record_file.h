@@ -138,6 +138,8 @@ private:
     RecordStatus next_frame(Frame& frame);
     RecordStatus fail(RecordStatus status, std::string why);
     RecordStatus read_at(std::uint64_t offset, Byte* into, std::size_t count);
+    RecordStatus read_direct(std::uint64_t offset, Byte* into, std::size_t count);
+    void forget_window() { window_length_ = 0; }
     RecordStatus finish_rest(Frame frame, std::span<Byte> area, std::size_t& length);
     void finish_record();
 
@@ -150,6 +152,12 @@ private:
     bool in_record_ = false; // a first word was read; rest_ is the remainder of that record
     Frame rest_;
     std::string problem_;
+    // Read-ahead: bytes window_start_ .. + window_length_ of the file as last read. Reading a
+    // record takes three framing steps; the window serves them from one system call. Anything
+    // that changes the file empties it.
+    std::vector<Byte> window_;
+    std::uint64_t window_start_ = 0;
+    std::size_t window_length_ = 0;
 };
 
 // The reading side alone (the program data file, the canon data file, the plotter's CL file).
