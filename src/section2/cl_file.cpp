@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <string_view>
 
 namespace vorl::sec2 {
 
@@ -51,10 +52,11 @@ std::string major_name(const Vocabulary& vocabulary, int index, bool& found)
     return fmt::pad_right(text, name_width);
 }
 
-// Type 5 and type 3: three reals to a line.
-void list_points(const cl::ClRecord& record, std::vector<std::string>& lines)
+// Type 5 and type 3: three reals to a line, each line ended by a line feed. Motion records make
+// up nearly all of a listing, so their lines are built in one text and written at once.
+void point_text(const cl::ClRecord& record, std::string& text)
 {
-    std::string name;
+    std::string_view name;
     if (record.type == cl::type_circle)
         name = "ARC/    ";
     else if (record.subtype == cl::subtype_from)
@@ -64,11 +66,31 @@ void list_points(const cl::ClRecord& record, std::vector<std::string>& lines)
     else if (record.subtype == cl::subtype_continuation)
         name = "CONTINU/";
     else
-        name = fmt::blanks(name_width);
+        name = "        ";
     int count = record.real_count();
-    lines.push_back(header(record) + name + "  " + real_run(record, 1, 3, count));
-    for (int k = 4; k <= count; k += 3)
-        lines.push_back(real_continuation + real_run(record, k, k + 2, count));
+    text.reserve(text.size() + static_cast<std::size_t>(count / 3 + 1) * 57);
+    text += header(record);
+    text += name;
+    text += "  ";
+    for (int k = 1; k <= count; ++k) {
+        if (k > 3 && k % 3 == 1) {
+            text += '\n';
+            text += real_continuation;
+        }
+        fmt::append_real_field(text, record.real(k), 11, 5);
+    }
+    text += '\n';
+}
+
+void list_points(const cl::ClRecord& record, std::vector<std::string>& lines)
+{
+    std::string text;
+    point_text(record, text);
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
 }
 
 // TRA and copy records with a matrix: `first` reals on the first line, then four to a line.
@@ -300,6 +322,12 @@ std::vector<std::string> cl_listing_lines(const cl::ClRecord& record, const Voca
 
 void cl_list_record(const cl::ClRecord& record, const Vocabulary& vocabulary, std::ostream& out)
 {
+    if (record.type == cl::type_motion || record.type == cl::type_circle) {
+        std::string text;
+        point_text(record, text);
+        out << text;
+        return;
+    }
     for (const std::string& line : cl_listing_lines(record, vocabulary))
         out << line << '\n';
 }
