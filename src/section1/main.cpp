@@ -38,6 +38,7 @@ void print_times(const clock::TimeOfDay& start, const clock::TimeOfDay& end)
 
 int main(int argc, char** argv)
 {
+    platform::buffer_console_output();
     print_banner();
     auto run = std::make_unique<sec1::Section1>();
 

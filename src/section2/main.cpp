@@ -61,6 +61,7 @@ void load_canon(sec2::Section2& run, const std::string& can_name)
 
 int main(int argc, char** argv)
 {
+    platform::buffer_console_output();
     auto run = std::make_unique<sec2::Section2>();
 
     std::string pro_name = platform::file_name_argument(argc, argv, program_data_unit);

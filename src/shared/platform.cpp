@@ -69,6 +69,13 @@ void pause_for_reply(std::string_view text)
         run_command_line(reply);
 }
 
+void buffer_console_output()
+{
+    static char buffer[1 << 18];
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 int run_command_line(const std::string& command)
 {
     std::cout << std::flush;

@@ -19,6 +19,11 @@ std::string file_name_argument(int argc, char** argv, int unit);
 // Enter was typed.
 void pause_for_reply(std::string_view text);
 
+// Listings run to millions of lines: when the console is a file or a pipe, its output goes out
+// in large blocks; a terminal keeps its own buffering. Called before anything is printed. Every
+// pause and prompt flushes first, so what was printed shows before the program waits.
+void buffer_console_output();
+
 // Runs an operator's command line through /bin/sh; returns its exit status.
 int run_command_line(const std::string& command);
 
