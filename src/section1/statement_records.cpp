@@ -21,7 +21,9 @@ bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_
 {
     // SEQ is a 16-bit word and Section 2 relies on it growing: refuse rather than wrap.
     if (sequence_ > INT16_MAX) {
-        errors.report_error("PROGRAM DATA FILE FULL", 22);
+        if (!failed_)
+            errors.report_error("PROGRAM DATA FILE FULL", 22);
+        failed_ = true; // the file lacks statements: the run must not end as a success
         return false;
     }
     if (token_count < 1 || token_count > TokenList::capacity || number_count < 0 ||
