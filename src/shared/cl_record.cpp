@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "record_file.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -25,13 +26,6 @@ Real real_from(Word low, Word high)
     Real value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-void put_word(std::vector<std::uint8_t>& bytes, int value)
-{
-    auto bits = static_cast<std::uint16_t>(value);
-    bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
 }
 
 Word get_word(std::span<const std::uint8_t> bytes, std::size_t index)
@@ -154,15 +148,22 @@ bool ClRecord::add_point(Real x, Real y, Real z)
 std::vector<std::uint8_t> encode_record(const ClRecord& record)
 {
     assert(record.n >= 0 && record.n <= max_data_words);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(2 * static_cast<std::size_t>(record.n + header_words));
-    put_word(bytes, record.n + header_words);
-    put_word(bytes, record.sequence);
-    put_word(bytes, record.type);
-    put_word(bytes, record.subtype);
-    put_word(bytes, record.isn);
-    for (int k = 1; k <= record.n; ++k)
-        put_word(bytes, record.word(k));
+    // Words past the buffer would read as 0; a negative N gives the header alone.
+    int data_words = std::clamp(record.n, 0, buffer_data_words);
+    std::vector<std::uint8_t> bytes(2 * static_cast<std::size_t>(std::max(record.n, 0) + header_words));
+    std::uint8_t* next = bytes.data();
+    auto put = [&next](int value) {
+        auto bits = static_cast<std::uint16_t>(value);
+        *next++ = static_cast<std::uint8_t>(bits & 0xFF);
+        *next++ = static_cast<std::uint8_t>(bits >> 8);
+    };
+    put(record.n + header_words);
+    put(record.sequence);
+    put(record.type);
+    put(record.subtype);
+    put(record.isn);
+    for (int k = 1; k <= data_words; ++k)
+        put(record.data[static_cast<std::size_t>(k - 1)]);
     return bytes;
 }
 

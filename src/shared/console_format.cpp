@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace vorl::fmt {
@@ -105,31 +106,47 @@ void append_real_field(std::string& text, double value, int width, int decimals)
     // The listings print millions of values: digits by integer arithmetic, the same as printf's.
     Wide scaled = 0;
     if (decimals >= 0 && decimals <= 9 && width < 40 && scaled_exactly(std::fabs(value), decimals, scaled)) {
-        // Digits from the last: 64-bit division for the values listings show, 128-bit beyond.
-        char digits[48];
-        char* first = digits + sizeof digits;
-        int placed = 0;
-        auto put = [&](int digit) {
-            *--first = static_cast<char>('0' + digit);
-            if (++placed == decimals)
-                *--first = '.';
+        // The field is built from its right end: the decimals, the point, the whole part, the
+        // sign, then blanks; 64-bit arithmetic for the values listings show, 128-bit beyond.
+        char field[48];
+        char* first = field + sizeof field;
+        auto put = [&first](std::uint64_t digits, int count) {
+            static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                            "25262728293031323334353637383940414243444546474849"
+                                            "50515253545556575859606162636465666768697071727374"
+                                            "75767778798081828384858687888990919293949596979899";
+            for (; count >= 2; count -= 2, digits /= 100) {
+                first -= 2;
+                std::memcpy(first, pairs + 2 * (digits % 100), 2);
+            }
+            if (count == 1)
+                *--first = static_cast<char>('0' + digits % 10);
         };
-        while (scaled > UINT64_MAX) {
-            put(static_cast<int>(scaled % 10));
-            scaled /= 10;
-        }
-        auto narrow = static_cast<std::uint64_t>(scaled);
-        do {
-            put(static_cast<int>(narrow % 10));
-            narrow /= 10;
-        } while (narrow != 0 || placed <= decimals);
+        constexpr std::uint64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                                  10000000, 100000000, 1000000000};
+        const std::uint64_t unit = powers_of_10[decimals];
+        Wide whole = scaled / unit;
+        put(static_cast<std::uint64_t>(scaled % unit), decimals);
+        if (decimals > 0)
+            *--first = '.';
+        do { // at least the units digit
+            int count = whole > UINT64_MAX ? 18 : 1;
+            auto narrow = static_cast<std::uint64_t>(count == 18 ? whole % 1000000000000000000ULL : whole);
+            if (count == 1) {
+                for (std::uint64_t rest = narrow / 10; rest != 0; rest /= 10)
+                    ++count;
+            }
+            put(narrow, count);
+            whole = count == 18 ? whole / 1000000000000000000ULL : 0;
+        } while (whole != 0);
         if (std::signbit(value)) // printf keeps the sign of -0.0 and of values that round to 0
             *--first = '-';
-        auto n = static_cast<int>(digits + sizeof digits - first);
+        auto n = static_cast<int>(field + sizeof field - first);
         if (n > width)
             return asterisks();
-        text.append(static_cast<std::size_t>(width - n), ' ');
-        text.append(first, static_cast<std::size_t>(n));
+        first -= width - n;
+        std::memset(first, ' ', static_cast<std::size_t>(width - n));
+        text.append(first, static_cast<std::size_t>(width));
         return;
     }
     char buffer[512];

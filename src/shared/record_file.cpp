@@ -175,6 +175,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         rest_ = other.rest_;
         problem_ = std::move(other.problem_);
         window_ = std::move(other.window_);
+        frame_ = std::move(other.frame_);
         window_start_ = other.window_start_;
         window_length_ = std::exchange(other.window_length_, 0);
     }
@@ -535,7 +536,8 @@ bool RecordFile::write(std::span<const Byte> bytes)
         }
         size_ = position_;
     }
-    std::vector<Byte> frame(bytes.size() + 8);
+    std::vector<Byte>& frame = frame_;
+    frame.resize(bytes.size() + 8);
     auto count = static_cast<std::uint32_t>(bytes.size());
     put_u32(frame.data(), count);
     std::copy(bytes.begin(), bytes.end(), frame.begin() + 4);

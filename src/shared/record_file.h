@@ -156,6 +156,7 @@ private:
     // record takes three framing steps; the window serves them from one system call. Anything
     // that changes the file empties it.
     std::vector<Byte> window_;
+    std::vector<Byte> frame_; // the record being written with its two counts, kept for reuse
     std::uint64_t window_start_ = 0;
     std::size_t window_length_ = 0;
 };
