@@ -71,6 +71,19 @@ bool spline_nearest_point(const Canon& canon, SplineCursor& cursor, int index, R
 {
     if (!prepare_spline(canon, cursor, index, offset))
         return false;
+    // A point at the start of the curve is its own foot point, but the walk cannot tell: there
+    // every term of the foot test is nearly 0, so its tolerance vanishes and the rounding of f
+    // decides. The walk is asked for the start point itself instead, where f is exactly 0.
+    if (spline_evaluate(canon, cursor, cursor.first_segment, cursor.start_parameter) &&
+        distance_xy(p, Vec3{cursor.current.x, cursor.current.y, 0.0f}) < close_enough) {
+        set_check_point(cursor, cursor.current.x, cursor.current.y);
+        start_walk(cursor, 1, 1);
+        spline_step(canon, cursor);
+        if (!cursor.error && !cursor.ended) {
+            out = point_of(cursor);
+            return true;
+        }
+    }
     set_check_point(cursor, p[0], p[1]);
     Real best = far_away;
     bool kept = false;

@@ -334,7 +334,7 @@ TEST(SplineSearch, NearestPointIsAFootPoint)
         Real tolerance;
     };
     // Feet of p by hand: straight up or down onto the line; onto the arch at its apex, where the
-    // normal is vertical.
+    // normal is vertical; the start itself for a point on it or just behind it.
     const Case cases[] = {
         {1, &straight, 0, {5, 3, 0}, true, {5, 0, 0}, 1e-5f},
         {2, &straight, 0, {12, -4, 7}, true, {12, 0, 0}, 1e-5f},
@@ -342,6 +342,13 @@ TEST(SplineSearch, NearestPointIsAFootPoint)
         {4, &straight, 0, {20, 3, 0}, false, {}, 0},
         {5, &arch, 0, {5, 0, 0}, true, {5, 1.7677670f, 0}, 1e-4f},
         {6, &arch, 0, {5, 5, 0}, true, {5, 1.7677670f, 0}, 1e-4f},
+        // Points 2.0E-5 behind the start, along the start tangent: no normal of the curve passes
+        // through them, and the start, 2.0E-5 away, is nearer than any other point of the curve.
+        {7, &straight, 0, {-2.0e-5f, 0, 0}, true, {0, 0, 0}, 1e-6f},
+        {8, &arch, 0, {-1.4142136e-5f, -1.4142136e-5f, 0}, true, {0, 0, 0}, 1e-6f},
+        // The start of an offset curve, where the start point itself is only known to rounding:
+        // the arch moved 0.5 along its left normal (-s, s) at the start.
+        {9, &arch, 0.5f, {-0.35355339f, 0.35355339f, 0}, true, {-0.35355339f, 0.35355339f, 0}, 1e-5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << c.number);
