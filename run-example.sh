@@ -14,6 +14,8 @@ options=("$@")
 [ ${#options[@]} -gt 0 ] || [ "$example" != square ] || options=(/SC0.15 /PX20 /PY20)
 mkdir -p build/example
 cp "examples/$example.src" build/example/
+# A program split over GET files brings its parts.
+for part in examples/"$example"_*.inc; do [ -e "$part" ] && cp "$part" build/example/; done
 cd build/example
 ../bin/vorlsec1 "$example.src"
 ../bin/vorlsec2 "$example.PRO"
