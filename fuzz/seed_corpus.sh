@@ -13,7 +13,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-seeds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
 
-targets=(section1_source xref_source vocabulary_file program_data_file canon_data_file cl_data_file)
+targets=(section1_source xref_source vocabulary_file program_data_file canon_data_file cl_data_file section2_run plotter_run)
 for target in "${targets[@]}"; do rm -rf "${corpus:?}/$target"; mkdir -p "$corpus/$target"; done
 
 # seed <target> <file> <name>: one seed, unless the same bytes are there already.
@@ -113,7 +113,31 @@ for file in "${sources[@]}"; do
   seed program_data_file "$work/run/$base.PRO" "$name.pro"
   seed canon_data_file "$work/run/$base.CAN" "$name.can"
   seed cl_data_file "$work/run/$base.CLF" "$name.clf"
+  seed plotter_run "$work/run/$base.CLF" "$name.clf"
+  # A whole run of Section 2: the program data's length in 4 bytes, low byte first, the program
+  # data, then the canon (none when the program defines no geometry).
+  if [ -s "$work/run/$base.PRO" ]; then
+    length=$(stat -c %s "$work/run/$base.PRO")
+    { printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $((length & 255)) $((length >> 8 & 255)) \
+                 $((length >> 16 & 255)) $((length >> 24 & 255)))"
+      cat "$work/run/$base.PRO"
+      if [ -f "$work/run/$base.CAN" ]; then cat "$work/run/$base.CAN"; fi; } >"$work/pair"
+    seed section2_run "$work/pair" "$name.pair"
+  fi
 done
+
+# The CL files the plotter's cases write with clmake.
+if [ -x "$bin/clmake" ]; then
+  while IFS= read -r file; do
+    folder=$(dirname "$file")
+    rm -rf "$work/run" && mkdir "$work/run" && cp -r "$folder"/. "$work/run"/
+    while read -r tool input output; do
+      [ "$tool" = clmake ] || continue
+      (cd "$work/run" && "$bin/clmake" "$input" "$output" >/dev/null 2>&1) || continue
+      seed plotter_run "$work/run/$output" "$(basename "$folder")-${output%.CLF}.clf"
+    done <"$file"
+  done < <(find tests/e2e/cases -name run -path '*/plot_*' | sort)
+fi
 
 for target in "${targets[@]}"; do
   echo "$target: $(ls "$corpus/$target" | wc -l) seeds"
