@@ -48,39 +48,9 @@ def atan2f(y, x):
     return _libm.atan2f(y, x)
 
 
-def add(a, b):
-    return [f(x + y) for x, y in zip(a, b)]
-
-
-def sub(a, b):
-    return [f(x - y) for x, y in zip(a, b)]
-
-
-def scale(s, a):
-    return [f(s * x) for x in a]
-
-
-def dot(a, b):
-    s = 0.0
-    for x, y in zip(a, b):
-        s = f(s + f(x * y))
-    return s
-
-
-def cross(a, b):
-    return [f(f(a[1] * b[2]) - f(a[2] * b[1])), f(f(a[2] * b[0]) - f(a[0] * b[2])), f(f(a[0] * b[1]) - f(a[1] * b[0]))]
-
-
-def length(a):
-    return f(math.sqrt(dot(a, a)))
-
-
-def unit(a):
-    """The unit vector, or None when the length is 5.0E-6 or less."""
-    n = length(a)
-    if not f(n - f(5.0e-6)) > 0.0:
-        return None
-    return [f(x / n) for x in a]
+# The vector helpers are those of the Section 1 model, one rounding per operation.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sec1_expected import add, cross, dot, length, scale, sub, unit  # noqa: E402
 
 
 def mat_apply(m, v):
