@@ -59,7 +59,7 @@ TEST(XrefOptions, InputNamesGetDotCWithoutExtension)
         {"part", "part.c"},
         {"part.src", "part.src"},
         {"part.", "part."},
-        {"PART.APT", "PART.APT"},
+        {"PART.PRG", "PART.PRG"},
         {"dir.d/part", "dir.d/part.c"},
         {"../work/part.src", "../work/part.src"},
     };
