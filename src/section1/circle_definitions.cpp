@@ -37,28 +37,10 @@ bool store_in_xy(GeometryContext& geometry, const Vec3& centre, Real radius)
     return store_circle(geometry, {centre[0], centre[1], 0.0f, 0.0f, 0.0f, 1.0f, radius});
 }
 
-// An operand of a kind: a name not in the canon fails without a message; a wrong kind, or no
-// name where one belongs, with the circle message.
-bool operand_of_kind(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
-                     bool (*kind)(const CanonEntry&))
-{
-    switch (read_operand(args, position, slot)) {
-    case Operand::unknown_name:
-        return false;
-    case Operand::not_a_name:
-        return fail_with(geometry, circle_error);
-    case Operand::found:
-        break;
-    }
-    if (!kind(slot))
-        return fail_with(geometry, circle_error);
-    return true;
-}
-
 bool comma_operand(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
                    bool (*kind)(const CanonEntry&))
 {
-    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind);
+    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, circle_error);
 }
 
 bool comma_value(GeometryContext& geometry, ArgumentReader& args, int position, Real& v)
@@ -180,7 +162,7 @@ bool circle_about_point(GeometryContext& geometry, ArgumentReader& args, int fir
     }
     if (token::is_name(word)) {
         CanonEntry q;
-        if (!operand_of_kind(geometry, args, first + 2, q, is_point_or_vector))
+        if (!operand_of_kind(geometry, args, first + 2, q, is_point_or_vector, circle_error))
             return false;
         if (args.token(first + 3) == comma_token) {
             CanonEntry third;
@@ -303,7 +285,7 @@ bool circle_tangent_to_line(GeometryContext& geometry, ArgumentReader& args, int
         return circle_tangent_to_line_and_circle(geometry, line_of(line1), s1, word, circle_of(circle), s2, r);
     }
     CanonEntry line2;
-    if (!operand_of_kind(geometry, args, first + 6, line2, is_line))
+    if (!operand_of_kind(geometry, args, first + 6, line2, is_line, circle_error))
         return false;
     if (!args.comma(first + 7))
         return false;

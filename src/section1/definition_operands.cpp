@@ -78,4 +78,18 @@ bool fail_with(GeometryContext& geometry, std::string_view message)
     return false;
 }
 
+bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
+                     bool (*kind)(const CanonEntry&), std::string_view message)
+{
+    switch (read_operand(args, position, slot)) {
+    case Operand::unknown_name:
+        return false;
+    case Operand::not_a_name:
+        return fail_with(geometry, message);
+    case Operand::found:
+        break;
+    }
+    return kind(slot) || fail_with(geometry, message);
+}
+
 } // namespace vorl::sec1

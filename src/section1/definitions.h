@@ -60,6 +60,11 @@ bool set_result(GeometryContext& geometry, Word type, std::span<const Real> valu
 // answers false, so that a failing form can return it.
 bool fail_with(GeometryContext& geometry, std::string_view message);
 
+// An operand of a kind: a name not in the canon fails without a message; a wrong kind, or no
+// name where one belongs, with the form's message.
+bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
+                     bool (*kind)(const CanonEntry&), std::string_view message);
+
 // Angles are in degrees: pi / 180 as a REAL. Results depend on this exact value.
 constexpr Real degrees_to_radians = 0.0174533f;
 

@@ -17,34 +17,11 @@ constexpr std::string_view line_error = "LINE GENERATION ERROR ";
 constexpr std::string_view plane_error = "PLANE DEFINITION ERROR";
 const Vec3 z_axis{0.0f, 0.0f, 1.0f};
 
-// The outcome of reading one operand: a name not in the canon fails without a message, a wrong
-// kind or a missing name with the definition's message, a missing comma with the reader's.
-enum class Read { ok, failed };
-
-Read operand_of_kind(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
-                     bool (*kind)(const CanonEntry&), std::string_view message)
-{
-    switch (read_operand(args, position, slot)) {
-    case Operand::unknown_name:
-        return Read::failed;
-    case Operand::not_a_name:
-        fail_with(geometry, message);
-        return Read::failed;
-    case Operand::found:
-        break;
-    }
-    if (!kind(slot)) {
-        fail_with(geometry, message);
-        return Read::failed;
-    }
-    return Read::ok;
-}
-
 // ", operand" of a kind.
 bool comma_operand(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
                    bool (*kind)(const CanonEntry&), std::string_view message)
 {
-    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, message) == Read::ok;
+    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, message);
 }
 
 bool is_circle(const CanonEntry& entry) { return entry.type() == canon_type::circle; }
@@ -234,7 +211,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
     Side side = Side::none;
     if (token::is_name(word)) {
         CanonEntry other;
-        if (operand_of_kind(geometry, args, first + 2, other, is_point_like, line_error) != Read::ok)
+        if (!operand_of_kind(geometry, args, first + 2, other, is_point_like, line_error))
             return false;
         if (!args.end(first + 3))
             return false;
@@ -378,7 +355,7 @@ bool normal_plane(GeometryContext& geometry, ArgumentReader& args, int first)
         next += 4;
     } else {
         CanonEntry vector;
-        if (operand_of_kind(geometry, args, next, vector, is_point_or_vector, plane_error) != Read::ok)
+        if (!operand_of_kind(geometry, args, next, vector, is_point_or_vector, plane_error))
             return false;
         direction = first_three(vector);
     }

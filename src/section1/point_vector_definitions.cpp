@@ -119,15 +119,6 @@ bool point_by_rotation(GeometryContext& geometry, ArgumentReader& args, int firs
     return finish_point(geometry, args, first + 5, p);
 }
 
-// A line operand of the intersection form: any line or plane, the kernel judges verticality.
-Operand line_operand(const ArgumentReader& args, int position, CanonEntry& slot)
-{
-    Operand found = read_operand(args, position, slot);
-    if (found == Operand::found && !is_line_or_plane(slot))
-        return Operand::not_a_name;
-    return found;
-}
-
 // INT, L1, L2 or INT, n, E, S: told apart by the number in third place.
 bool point_of_intersection(GeometryContext& geometry, Statement& statement, ArgumentReader& args, int first)
 {
@@ -140,25 +131,12 @@ bool point_of_intersection(GeometryContext& geometry, Statement& statement, Argu
             return false;
         return finish_point(geometry, args, next, p);
     }
+    // Any line or plane: the kernel judges verticality.
     CanonEntry line1, line2;
-    switch (line_operand(args, first + 2, line1)) {
-    case Operand::unknown_name:
+    if (!operand_of_kind(geometry, args, first + 2, line1, is_line_or_plane, point_error) ||
+        !args.comma(first + 3) ||
+        !operand_of_kind(geometry, args, first + 4, line2, is_line_or_plane, point_error))
         return false;
-    case Operand::not_a_name:
-        return fail_with(geometry, point_error);
-    case Operand::found:
-        break;
-    }
-    if (!args.comma(first + 3))
-        return false;
-    switch (line_operand(args, first + 4, line2)) {
-    case Operand::unknown_name:
-        return false;
-    case Operand::not_a_name:
-        return fail_with(geometry, point_error);
-    case Operand::found:
-        break;
-    }
     Vec3 p{};
     if (!kernel::line_line_intersection(line_of(line1), line_of(line2), p, geometry.errors))
         return false;
@@ -198,37 +176,23 @@ bool point_by_selector(GeometryContext& geometry, ArgumentReader& args, int firs
 
 // ---- Vectors ----
 
-// A point-like operand at position, after a comma when one is asked for.
-enum class Read { ok, reported, silent };
-
 // The first three values of an operand of the kind accepted; any other kind is the vector error.
-Read vector_operand_of(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v,
+bool vector_operand_of(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v,
                        bool (*accepted)(const CanonEntry&))
 {
     CanonEntry slot;
-    switch (read_operand(args, position, slot)) {
-    case Operand::unknown_name:
-        return Read::silent;
-    case Operand::not_a_name:
-        fail_with(geometry, vector_error);
-        return Read::reported;
-    case Operand::found:
-        break;
-    }
-    if (!accepted(slot)) {
-        fail_with(geometry, vector_error);
-        return Read::reported;
-    }
+    if (!operand_of_kind(geometry, args, position, slot, accepted, vector_error))
+        return false;
     v = first_three(slot);
-    return Read::ok;
+    return true;
 }
 
-Read vector_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v)
+bool vector_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& v)
 {
     return vector_operand_of(geometry, args, position, v, is_point_like);
 }
 
-Read plane_normal_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& n)
+bool plane_normal_operand(GeometryContext& geometry, ArgumentReader& args, int position, Vec3& n)
 {
     return vector_operand_of(geometry, args, position, n, is_line_or_plane);
 }
@@ -260,9 +224,9 @@ bool vector_of_values(GeometryContext& geometry, ArgumentReader& args, int first
 bool vector_of_two(GeometryContext& geometry, ArgumentReader& args, int first, Token word)
 {
     Vec3 a{}, b{};
-    if (!args.comma(first + 1) || vector_operand(geometry, args, first + 2, a) != Read::ok)
+    if (!args.comma(first + 1) || !vector_operand(geometry, args, first + 2, a))
         return false;
-    if (!args.comma(first + 3) || vector_operand(geometry, args, first + 4, b) != Read::ok)
+    if (!args.comma(first + 3) || !vector_operand(geometry, args, first + 4, b))
         return false;
     if (!args.end(first + 5))
         return false;
@@ -280,7 +244,7 @@ bool vector_of_two(GeometryContext& geometry, ArgumentReader& args, int first, T
 bool unit_vector(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     Vec3 a{};
-    if (!args.comma(first + 1) || vector_operand(geometry, args, first + 2, a) != Read::ok)
+    if (!args.comma(first + 1) || !vector_operand(geometry, args, first + 2, a))
         return false;
     if (!args.end(first + 3))
         return false;
@@ -299,7 +263,7 @@ bool scaled_vector(GeometryContext& geometry, ArgumentReader& args, int first)
         return false;
     if (!args.value(first + 2, s))
         return fail_with(geometry, vector_error);
-    if (!args.comma(first + 3) || vector_operand(geometry, args, first + 4, a) != Read::ok)
+    if (!args.comma(first + 3) || !vector_operand(geometry, args, first + 4, a))
         return false;
     Vec3 v{};
     vec_scale(s, a, v);
@@ -323,7 +287,7 @@ bool normal_vector(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     Vec3 n{};
     Selector selector;
-    if (!args.comma(first + 1) || plane_normal_operand(geometry, args, first + 2, n) != Read::ok)
+    if (!args.comma(first + 1) || !plane_normal_operand(geometry, args, first + 2, n))
         return false;
     if (!args.comma(first + 3))
         return false;
@@ -341,9 +305,9 @@ bool intersection_direction(GeometryContext& geometry, ArgumentReader& args, int
         return false;
     if (args.token(first + 2) != code::intersection)
         return fail_with(geometry, vector_error);
-    if (!args.comma(first + 3) || plane_normal_operand(geometry, args, first + 4, n1) != Read::ok)
+    if (!args.comma(first + 3) || !plane_normal_operand(geometry, args, first + 4, n1))
         return false;
-    if (!args.comma(first + 5) || plane_normal_operand(geometry, args, first + 6, n2) != Read::ok)
+    if (!args.comma(first + 5) || !plane_normal_operand(geometry, args, first + 6, n2))
         return false;
     if (!args.comma(first + 7))
         return false;
@@ -363,9 +327,9 @@ bool intersection_direction(GeometryContext& geometry, ArgumentReader& args, int
 bool difference_vector(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     Vec3 a{}, b{};
-    if (vector_operand(geometry, args, first, a) != Read::ok)
+    if (!vector_operand(geometry, args, first, a))
         return false;
-    if (!args.comma(first + 1) || vector_operand(geometry, args, first + 2, b) != Read::ok)
+    if (!args.comma(first + 1) || !vector_operand(geometry, args, first + 2, b))
         return false;
     Vec3 v{};
     vec_sub(a, b, v);
