@@ -48,7 +48,7 @@ void cycle_command(Plotter& p)
     PlotState& s = p.state;
     const cl::ClRecord& r = s.area;
     if (r.n <= 0 || !r.slot_is_minor(1)) {
-        p.errors.report_error("CYCLE PARAMETERS MISSING", 24);
+        p.errors.report_error(msg::cycle_parameters_missing);
         return;
     }
     s.cycle_type = 0;
@@ -71,7 +71,7 @@ void plot_command(Plotter& p)
             s.switched_off = true;
             s.draw = false;
         } else {
-            p.errors.report_error("PLT/ MINOR WORD ERROR ", 21);
+            p.errors.report_error(msg::plt_minor_word_error);
         }
     } else if (r.n == 24) {
         // Only a plot without a matrix from the command line or the menu takes the file's.
@@ -84,7 +84,7 @@ void plot_command(Plotter& p)
         s.switched_off = false;
         s.draw = true;
     } else {
-        p.errors.report_error("PLT/ PARAMETER ERROR", 20);
+        p.errors.report_error(msg::plt_parameter_error);
     }
 }
 
@@ -159,7 +159,7 @@ void motion_record(Plotter& p)
 {
     const cl::ClRecord& r = p.state.area;
     if (r.n <= 5) {
-        p.errors.report_error("LINEAR MOTION ERROR ", 19);
+        p.errors.report_error(msg::linear_motion_error);
         return;
     }
     const int points = (r.n / 2) / 3;

@@ -49,7 +49,7 @@ void print_named(Token name, GeometryContext& geometry, std::ostream& out)
 {
     CanonEntry entry;
     if (!fetch_entry(geometry.canon, geometry.reference, name, entry)) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        geometry.errors.report_error(msg::symbol_not_in_canon);
         return;
     }
     if (is_spline_type(entry.type()) && entry.value_count() == 2 && entry.words[2] == static_cast<Word>(name)) {
@@ -67,7 +67,7 @@ void print_names(const Statement& statement, GeometryContext& geometry, std::ost
     for (int position = 2;; position += 2) {
         Token name = args.token(position);
         if (!token::is_name(name)) {
-            geometry.errors.report_error("SYNTAX ERROR", 12);
+            geometry.errors.report_error(msg::syntax_error);
             return;
         }
         print_named(name, geometry, out);
@@ -128,7 +128,7 @@ void print_canon(const Statement& statement, GeometryContext& geometry, std::ost
         if (args.end(3))
             print_all(geometry.canon, out);
     } else {
-        geometry.errors.report_error("SYNTAX ERROR", 12);
+        geometry.errors.report_error(msg::syntax_error);
     }
     out << "\n\n";
 }

@@ -61,7 +61,7 @@ const Vec3& prefer(const Selector& selector, const Vec3& first, const Vec3& seco
     return selector.score(first) > selector.score(second) ? first : second;
 }
 
-bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, std::string_view message)
+bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, const Message& message)
 {
     for (Real v : values)
         if (!std::isfinite(v))
@@ -72,14 +72,14 @@ bool set_result(GeometryContext& geometry, Word type, std::span<const Real> valu
     return true;
 }
 
-bool fail_with(GeometryContext& geometry, std::string_view message)
+bool fail_with(GeometryContext& geometry, const Message& message)
 {
     geometry.errors.report_error(message);
     return false;
 }
 
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
-                     bool (*kind)(const CanonEntry&), std::string_view message)
+                     bool (*kind)(const CanonEntry&), const Message& message)
 {
     switch (read_operand(args, position, slot)) {
     case Operand::unknown_name:

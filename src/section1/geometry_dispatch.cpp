@@ -22,7 +22,7 @@ bool define_scalar(GeometryContext& geometry, Statement& statement, int first)
     ArgumentReader args = geometry.reader(statement);
     Real value = 0.0f;
     if (!args.value(first, value)) {
-        geometry.errors.report_error("SCALAR # ERROR", 14);
+        geometry.errors.report_error(msg::scalar_error);
         return false;
     }
     if (!args.end(first + 1))
@@ -39,7 +39,7 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     CanonEntry operand;
     Real selector = 0.0f;
     if (!args.entry(first, operand) || !args.comma_value(first + 1, selector)) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        geometry.errors.report_error(msg::symbol_not_in_canon);
         return false;
     }
     if (!args.end(first + 3))
@@ -51,7 +51,7 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     if (rounded >= 1.0f && rounded < static_cast<Real>(CanonEntry::max_length))
         value = operand.checked_value(static_cast<int>(rounded));
     if (!value) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        geometry.errors.report_error(msg::symbol_not_in_canon);
         return false;
     }
     geometry.entry.set_header(0, canon_type::scalar);
@@ -148,7 +148,7 @@ bool dispatch_geometry(Statement& statement, GeometryContext& geometry)
 
     bool named = tokens[3] == equals_token;
     if (named && !token::is_name(tokens[2])) {
-        geometry.errors.report_error("SYNTAX ERROR", 12);
+        geometry.errors.report_error(msg::syntax_error);
         return false;
     }
     int first = named ? 4 : 2;

@@ -22,14 +22,6 @@ constexpr int recovery_span = 9;
 // Line feeds appended to the working copy, so that every look-ahead stays inside it.
 constexpr std::size_t guard = 16;
 
-constexpr std::string_view unknown_major_word = "UNKNOWN MAJOR WORD";
-constexpr std::string_view punctuation_error = "PUNCTUATION ERROR ";
-constexpr std::string_view illegal_number = "ILLEGAL NUMBER";
-constexpr std::string_view syntax_error = "SYNTAX ERROR";
-constexpr std::string_view open_parenthesis = "OPEN PARENTHESIS";
-// The number table and the token list are fixed stores; a statement that needs more is dropped.
-constexpr std::string_view too_many_numbers = "TOO MANY NUMBERS IN STATEMENT ";
-constexpr std::string_view too_long = "STATEMENT TOO LONG";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -79,7 +71,7 @@ private:
     bool delimiter_at(std::size_t p);
     WordCopy copy_word(std::size_t p, char terminator);
     bool push(Token t);
-    void report(std::string_view message) { context_.errors.report_error(message); }
+    void report(const Message& message) { context_.errors.report_error(message); }
 
     bool major_word();
     Step item();
@@ -137,7 +129,7 @@ Tokenizer::WordCopy Tokenizer::copy_word(std::size_t p, char terminator)
 bool Tokenizer::push(Token t)
 {
     if (last_ >= TokenList::capacity) {
-        report(too_long);
+        report(msg::statement_too_long);
         return false;
     }
     statement_.tokens[++last_] = t;
@@ -155,7 +147,7 @@ bool Tokenizer::major_word()
     if (copy.end < 1 ||
         !vocabulary.find_word(std::string_view(copy.chars.data(), static_cast<std::size_t>(copy.end) + 1),
                               vocabulary.section1_start, ordinal, length)) {
-        report(unknown_major_word);
+        report(msg::unknown_major_word);
         return false;
     }
     if (!push(static_cast<Token>(code::major_base + (ordinal & 0xFF))))
@@ -192,10 +184,10 @@ Tokenizer::Step Tokenizer::item()
             t = number_token;
             break;
         case NumberScan::illegal:
-            report(illegal_number);
+            report(msg::illegal_number);
             return Step::recover;
         case NumberScan::table_full:
-            report(too_many_numbers);
+            report(msg::too_many_numbers);
             return Step::failed;
         }
     }
@@ -224,7 +216,7 @@ Tokenizer::Step Tokenizer::item()
 Tokenizer::Step Tokenizer::delimiter()
 {
     if (!delimiter_at(p_)) {
-        report(punctuation_error);
+        report(msg::punctuation_error);
         return Step::recover;
     }
     const char c = at(p_);
@@ -452,14 +444,14 @@ bool reduce(Statement& statement, LexContext& context)
 
     const int bottom = n + 1;
     if (bottom > TokenList::capacity) {
-        errors.report_error(too_long);
+        errors.report_error(msg::statement_too_long);
         return false;
     }
     list[bottom] = 0;
     int top = bottom;
     auto push = [&](Token t) {
         if (top >= TokenList::capacity) {
-            errors.report_error(too_long);
+            errors.report_error(msg::statement_too_long);
             return false;
         }
         list[++top] = t;
@@ -470,7 +462,7 @@ bool reduce(Statement& statement, LexContext& context)
         // Past the statement's end lies the stack marker: the line feed was lost inside an
         // unclosed "(".
         if (++r > n) {
-            errors.report_error(syntax_error);
+            errors.report_error(msg::syntax_error);
             return false;
         }
         Token t = list[r];
@@ -478,7 +470,7 @@ bool reduce(Statement& statement, LexContext& context)
             if (std::optional<Real> value = scalar_value(context, t)) {
                 int index = 0;
                 if (!statement.numbers.add(*value, index)) {
-                    errors.report_error(too_many_numbers);
+                    errors.report_error(msg::too_many_numbers);
                     return false;
                 }
                 t = token::number_token(index);
@@ -495,7 +487,7 @@ bool reduce(Statement& statement, LexContext& context)
         }
         const int level = precedence(t);
         if (level < 0) {
-            errors.report_error(syntax_error);
+            errors.report_error(msg::syntax_error);
             return false;
         }
         // Within equal precedence the stacked operator goes first: all group from the left.
@@ -528,13 +520,13 @@ bool reduce(Statement& statement, LexContext& context)
             continue;
         }
         if (t == ')') {
-            errors.report_error(open_parenthesis);
+            errors.report_error(msg::open_parenthesis);
             return false;
         }
         if (w > 2) {
             const Token before = list[w - 2];
             if (precedence(before) != 0 && before != '=' && !token::is_major(before)) {
-                errors.report_error(syntax_error); // two operands without a separator
+                errors.report_error(msg::syntax_error); // two operands without a separator
                 return false;
             }
         }

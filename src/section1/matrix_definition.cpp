@@ -18,7 +18,7 @@ constexpr Real perpendicular_tolerance = 5.0e-6f;
 
 bool matrix_error(GeometryContext& geometry)
 {
-    geometry.errors.report_error("MATRIX DEFINITION ERROR ", 23);
+    geometry.errors.report_error(msg::matrix_definition_error);
     return false;
 }
 

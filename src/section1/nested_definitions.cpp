@@ -48,7 +48,7 @@ bool define_nested(Statement& statement, Token major, int& position, GeometryCon
                    NestedDefinitions& names)
 {
     if (names.next_name > NestedDefinitions::last_name) {
-        geometry.errors.report_error("SYMBOL GENERATION OVERFLOW", 26);
+        geometry.errors.report_error(msg::symbol_generation_overflow);
         return false;
     }
     // The arguments run from position to the statement's line feed.
@@ -138,7 +138,7 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
     case code::arc: {
         int k = arc_circle_position(statement);
         if (k == 0) {
-            geometry.errors.report_error("ARC SYNTAX ERROR", 16);
+            geometry.errors.report_error(msg::arc_syntax_error);
             return false;
         }
         if (!token::is_name(token_at(statement, k)) || !is_line_feed_at(statement, k + 1)) {
@@ -159,9 +159,9 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
                        define_nested(statement, word, position, geometry, names);
         if (!defined) {
             if (major == code::hlx)
-                geometry.errors.report_error("HELIX GENERATION FAILED ", 23);
+                geometry.errors.report_error(msg::helix_generation_failed);
             else if (major == code::arc)
-                geometry.errors.report_error("ARC SYNTAX ERROR", 16);
+                geometry.errors.report_error(msg::arc_syntax_error);
             return false;
         }
     }

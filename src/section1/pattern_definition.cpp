@@ -23,13 +23,13 @@ using Points = std::array<Vec3, max_generated>;
 
 bool pattern_error(GeometryContext& geometry)
 {
-    geometry.errors.report_error("PATERN DEFINITION ERROR ", 23);
+    geometry.errors.report_error(msg::pattern_definition_error);
     return false;
 }
 
 bool too_large(GeometryContext& geometry)
 {
-    geometry.errors.report_error("PATTERN TOO LARGE ", 17);
+    geometry.errors.report_error(msg::pattern_too_large);
     return false;
 }
 
@@ -69,7 +69,7 @@ bool list_form(GeometryContext& geometry, ArgumentReader& args, int position, Ca
             held = (element.length() - 2) / 6;
         else {
             // Reported with length 27: the line shows the message without its stored blank.
-            geometry.errors.report_error("IMPROPER GEOMETRY IN PATTERN ", 27);
+            geometry.errors.report_error(msg::improper_geometry_in_pattern);
             return false;
         }
         for (int i = 0; i < held; ++i) {

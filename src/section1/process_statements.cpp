@@ -27,7 +27,7 @@ bool is_text_statement(Token major)
 void open_get_file(Section1& run, const std::string& squeezed)
 {
     if (run.level >= Section1::max_nesting) {
-        run.errors.report_error("GET FILES NESTED TOO DEEP", 25);
+        run.errors.report_error(msg::get_nested_too_deep);
         return;
     }
     std::string name;
@@ -86,7 +86,7 @@ void process_statements(Section1& run)
         platform::end_program(1);
     case VocabularyLoad::malformed:
         platform::pause_for_reply("WORDS");
-        run.errors.report_error("EOF WITHOUT FIN ", 15);
+        run.errors.report_error(msg::eof_without_fin);
         std::cout << '\n';
         run.errors.print_summary();
         std::cout << '\n';
@@ -100,7 +100,7 @@ void process_statements(Section1& run)
         // not be told from the one before. Ending the source there also bounds GET files that
         // include themselves, which would otherwise multiply a short file without end.
         if (run.reader.statement_counter >= INT16_MAX) {
-            run.errors.report_error("TOO MANY STATEMENTS", 19);
+            run.errors.report_error(msg::too_many_statements);
             break;
         }
         SourceStream& stream = run.sources[static_cast<std::size_t>(run.level)];
@@ -117,7 +117,7 @@ void process_statements(Section1& run)
         std::string squeezed = squeeze_blanks(run.buffer);
         run.statement.numbers.reset();
         if (!lex_statement(squeezed, run.statement, lex)) {
-            run.errors.report_error("SYNTAX ERROR", 12);
+            run.errors.report_error(msg::syntax_error);
             continue;
         }
         Token major = run.statement.tokens[1];
@@ -150,7 +150,7 @@ void process_statements(Section1& run)
             break;
     }
     if (!fin_seen)
-        run.errors.report_error("EOF WITHOUT FIN ", 15);
+        run.errors.report_error(msg::eof_without_fin);
     std::cout << '\n';
     run.errors.print_summary();
     std::cout << '\n';

@@ -21,7 +21,7 @@ constexpr int max_points = kernel::spline_max_points;
 
 bool syntax_error(GeometryContext& geometry)
 {
-    geometry.errors.report_error("SYNTAX ERROR", 12);
+    geometry.errors.report_error(msg::syntax_error);
     return false;
 }
 
@@ -87,7 +87,7 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
         return syntax_error(geometry);
     const int index = geometry.canon.lookup(base);
     if (index < 0) {
-        geometry.errors.report_error("SPLINE NOT IN CANON ", 19);
+        geometry.errors.report_error(msg::spline_not_in_canon);
         return false;
     }
     if (canon_type::code_of(geometry.canon.word(index + 1)) != canon_type::spline_code)
@@ -161,7 +161,7 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
         if (!read_point(geometry, args, position, start && count == 0, point))
             return false;
         if (count == max_points) {
-            geometry.errors.report_error("TOO MANY SPLINE POINTS", 22);
+            geometry.errors.report_error(msg::too_many_spline_points);
             return false;
         }
         points[static_cast<std::size_t>(count++)] = point;
@@ -182,14 +182,14 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
         }
     }
     if (count < kernel::spline_min_points) {
-        geometry.errors.report_error("TOO FEW SPLINE POINTS ", 21);
+        geometry.errors.report_error(msg::too_few_spline_points);
         return false;
     }
 
     std::array<SplineKnot, max_points> knots{};
     const auto n = static_cast<std::size_t>(count);
     if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n))) {
-        geometry.errors.report_error("SPLINE FAILED ", 13);
+        geometry.errors.report_error(msg::spline_failed);
         return false;
     }
     CanonEntry& entry = geometry.entry;

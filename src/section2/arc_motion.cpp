@@ -17,7 +17,7 @@ constexpr Real steepest_circle = 0.1736481f;
 
 bool arc_failed(Section2& run)
 {
-    run.errors.report_error("ARC GENERATION FAILED ");
+    run.errors.report_error(msg::arc_generation_failed);
     return false;
 }
 
@@ -121,7 +121,7 @@ private:
 
     bool bad()
     {
-        run_.errors.report_error("BAD INPUT DATA");
+        run_.errors.report_error(msg::bad_input_data);
         return false;
     }
 
@@ -241,7 +241,7 @@ bool anchor_angle(Section2& run, const ArcInput& in, const ArcEnd& end, Real& an
         // The tangent touches the circle the tool centre runs on.
         Real rr = in.circle.radius + in.k * (run.motion.cutter.diameter / 2.0f);
         if (!(l >= rr)) {
-            run.errors.report_error("BAD INPUT DATA");
+            run.errors.report_error(msg::bad_input_data);
             return false;
         }
         Real turn = std::atan2(std::sqrt(l * l - rr * rr), rr);
@@ -371,7 +371,7 @@ bool arc_statement(Section2& run)
     ArgumentReader args = run.arguments();
     ArcInput in;
     if (!args.value(2, in.tol)) {
-        run.errors.report_error("BAD INPUT DATA");
+        run.errors.report_error(msg::bad_input_data);
         return true;
     }
     ArcReader reader(run, in);
@@ -387,7 +387,7 @@ bool arc_statement(Section2& run)
         } else if (in.sense == code::clw) {
             end = start - full_turn;
         } else {
-            run.errors.report_error("BAD INPUT DATA");
+            run.errors.report_error(msg::bad_input_data);
             return true;
         }
     } else if (!anchor_angle(run, in, in.end, end)) {

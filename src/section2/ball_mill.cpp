@@ -118,7 +118,7 @@ public:
 private:
     bool syntax_error()
     {
-        run_.errors.report_error("BMILL SYNTAX ERROR", 18);
+        run_.errors.report_error(msg::bmill_syntax_error);
         return false;
     }
 

@@ -339,14 +339,14 @@ bool cl_write_record(ClWriter& writer)
     std::ostream& console = writer.out ? *writer.out : std::cout;
     cl::ClRecord& record = writer.buffer;
     if (writer.next_sequence > cl::max_sequence) {
-        errors.report_error("CL SEQUENCE OVERFLOW", 20);
+        errors.report_error(msg::cl_sequence_overflow);
         return false;
     }
     record.sequence = writer.next_sequence;
     record.isn = errors.isn;
     bool written = record.n >= 0 && record.n <= cl::max_data_words && writer.file->write(cl::encode_record(record));
     if (!written) {
-        errors.report_error("CL FILE WRITE FAILED", 20);
+        errors.report_error(msg::cl_file_write_failed);
         console << std::flush;
         if (writer.pause)
             writer.pause("CONTINUE?");

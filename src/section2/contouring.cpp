@@ -47,7 +47,7 @@ bool is_surface_kind(const CanonEntry& e)
 
 bool syntax_error(Section2& run)
 {
-    run.errors.report_error("SYNTAX ERROR");
+    run.errors.report_error(msg::syntax_error);
     return false;
 }
 
@@ -61,7 +61,7 @@ bool fetch_surface(Section2& run, ArgumentReader& args, int pos, CanonEntry& slo
     if (!args.entry(pos, slot))
         return false;
     if (!is_surface_kind(slot)) {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
+        run.errors.report_error(msg::impossible_geometry);
         return false;
     }
     return true;
@@ -81,7 +81,7 @@ bool offset_line(Section2& run, Token modifier, CanonEntry& slot, Real off)
     } else if (modifier == code::past) {
         slot.set_value(4, slot.value(4) - o);
     } else {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
+        run.errors.report_error(msg::impossible_geometry);
         return false;
     }
     return true;
@@ -126,7 +126,7 @@ bool choose_candidate(Section2& run, const Vec3& q1, const Vec3& q2, Vec3& resul
         return true;
     }
     if (round_digits(vec_length(fd), candidate_digits) == 0.0f) {
-        run.errors.report_error("UNABLE TO COMPUTE TOOL POSTITION");
+        run.errors.report_error(msg::unable_to_compute_tool_position);
         return false;
     }
     const Real c1 = vec_dot(d1, fd);
@@ -154,7 +154,7 @@ void line_drive(Section2& run, Vec3 s, Vec3 t)
     Vec3 sum;
     vec_add(u, motion.forward_direction, sum);
     if (vec_length(sum) < 1.0f) {
-        run.errors.report_error("CANNOT FIND CS IN SPECIFIED DIRECTION ");
+        run.errors.report_error(msg::cannot_find_cs);
         return;
     }
     cl::ClRecord& record = run.cl.buffer;
@@ -198,7 +198,7 @@ bool drive_start(Section2& run, const CanonEntry& drive, Vec3& s)
     if (is_spline(drive)) {
         kernel::SplinePoint found;
         if (!spline_nearest(run, drive, run.motion.tool_position, found)) {
-            run.errors.report_error("SPLINE DRIVE FAILURE");
+            run.errors.report_error(msg::spline_drive_failure);
             return false;
         }
         s = found.point;
@@ -273,7 +273,7 @@ bool offset_surface(Section2& run, Token modifier, CanonEntry& slot, Real thickn
     }
     if (is_spline(slot))
         return offset_spline(run, modifier, slot, off);
-    run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
+    run.errors.report_error(msg::impossible_geometry);
     return false;
 }
 
@@ -374,7 +374,7 @@ bool contouring_statement(Section2& run)
         return true;
     if (drive.type() == canon_type::point) {
         if (on_drive) {
-            run.errors.report_error("CANNOT DRIVE A POINT WITH TON");
+            run.errors.report_error(msg::cannot_drive_point_with_ton);
             return true;
         }
         point_as_circle(drive);

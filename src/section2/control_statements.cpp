@@ -46,7 +46,7 @@ bool tra_statement(Section2& run)
     if (token::is_name(argument)) {
         CanonEntry matrix;
         if (!fetch_matrix(run, 2, matrix)) {
-            run.errors.report_error("TRA/ SYNTAX ERROR ", 17);
+            run.errors.report_error(msg::tra_syntax_error);
             return true;
         }
         put_matrix(record, matrix);
@@ -62,7 +62,7 @@ bool tra_statement(Section2& run)
         cl_write_record(run.cl);
         return true;
     }
-    run.errors.report_error("TRA/ SYNTAX ERROR ", 17);
+    run.errors.report_error(msg::tra_syntax_error);
     return true;
 }
 
@@ -72,7 +72,7 @@ bool idx_statement(Section2& run)
     Token word = args.token(2);
     Real index = 0.0f;
     if ((word != code::on && word != code::off) || !args.comma_value(3, index)) {
-        run.errors.report_error("IDX/ SYNTAX ERROR ", 17);
+        run.errors.report_error(msg::idx_syntax_error);
         return true;
     }
     cl::ClRecord& record = run.cl.buffer;
@@ -89,7 +89,7 @@ bool plt_statement(Section2& run)
         return false;
     CanonEntry matrix;
     if (!fetch_matrix(run, 2, matrix)) {
-        run.errors.report_error("PLT/ MATRIX ERROR ", 17);
+        run.errors.report_error(msg::plt_matrix_error);
         return false;
     }
     cl::ClRecord& record = run.cl.buffer;

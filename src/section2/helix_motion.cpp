@@ -29,13 +29,13 @@ struct HelixInput {
 
 bool bad_input(Section2& run)
 {
-    run.errors.report_error("BAD INPUT DATA");
+    run.errors.report_error(msg::bad_input_data);
     return false;
 }
 
 bool helix_failed(Section2& run)
 {
-    run.errors.report_error("HELIX GENERATION FAILED ");
+    run.errors.report_error(msg::helix_generation_failed);
     return false;
 }
 

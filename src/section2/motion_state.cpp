@@ -100,7 +100,7 @@ bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& err
     Mat3 rows{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, n[0], n[1], n[2]};
     Vec3 right{p[0], p[1], e};
     if (!mat_solve(rows, right, p)) {
-        errors.report_error("PART SURFACE CALCULATION FAILED ", 31);
+        errors.report_error(msg::part_surface_calculation_failed);
         return false;
     }
     return true;
@@ -120,7 +120,7 @@ bool cutr_statement(Section2& run)
             good = args.comma(5) && number_at(args, 6, cutter.height, positive) && args.end(7);
     }
     if (!good) {
-        run.errors.report_error("IMPROPER CUTTER DEFINITION", 26);
+        run.errors.report_error(msg::improper_cutter_definition);
         return true;
     }
     run.motion.cutter = cutter;
@@ -139,7 +139,7 @@ bool ps_statement(Section2& run)
         good = std::fabs(vec_dot(normal, motion.tool_axis)) >= part_surface_limit;
     }
     if (!good) {
-        run.errors.report_error("PART SURFACE ERROR", 18);
+        run.errors.report_error(msg::part_surface_error);
         return true;
     }
     // The modifier stays: only GO and ARC choose how the cutter sits on the surface.
@@ -184,7 +184,7 @@ bool thk_statement(Section2& run)
         good = args.end(7);
     }
     if (!good)
-        run.errors.report_error("THK/ SYNTAX ERROR ", 17);
+        run.errors.report_error(msg::thk_syntax_error);
     return true;
 }
 

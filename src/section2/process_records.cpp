@@ -64,7 +64,7 @@ void post_processor_record(Section2& run)
             // The record reader has checked every number token against the number table.
             record.add_real(statement.numbers.values[static_cast<std::size_t>(token::token_value(t))]);
         } else {
-            run.errors.report_error("MINOR WORD UNRECOGNIZABLE ", 25);
+            run.errors.report_error(msg::minor_word_unrecognizable);
             return;
         }
     }
@@ -113,25 +113,25 @@ void initialise_run(Section2& run)
 void process_records(Section2& run)
 {
     for (;;) {
-        std::string problem;
+        const Message* problem = nullptr;
         int isn = run.errors.isn;
         RecordRead status = read_statement_record(run.program_data, run.statement, isn, problem);
         run.errors.isn = isn;
         if (status == RecordRead::refused) {
-            run.errors.report_error(problem);
+            run.errors.report_error(*problem);
             continue;
         }
         if (status != RecordRead::statement) {
             if (status == RecordRead::damaged)
-                run.errors.report_error(problem);
+                run.errors.report_error(*problem);
             // No end record and no summary: the program data stopped short of FIN.
-            run.errors.report_error("EOF FOUND BEFORE FIN", 20);
+            run.errors.report_error(msg::eof_before_fin);
             run.hold_pause("FINI?");
             return;
         }
         Token major = run.statement.tokens[1];
         if (!known_major_word(run, major)) {
-            run.errors.report_error("UNKNOWN MAJOR WORD", 18);
+            run.errors.report_error(msg::unknown_major_word);
             continue;
         }
         switch (major) {

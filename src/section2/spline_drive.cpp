@@ -35,7 +35,7 @@ bool after(const Bound& a, const Bound& b)
 
 bool drive_failed(Section2& run)
 {
-    run.errors.report_error("SPLINE DRIVE FAILURE");
+    run.errors.report_error(msg::spline_drive_failure);
     return false;
 }
 
@@ -95,7 +95,7 @@ bool offset_spline(Section2& run, Token modifier, CanonEntry& reference, Real of
     int spline_index = 0;
     if (!kernel::spline_reference_of(reference, index, offset) ||
         !kernel::resolve_spline(run.canon, index, offset, spline_index)) {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
+        run.errors.report_error(msg::impossible_geometry);
         return false;
     }
     // The chain's offsets serve the search; the slot keeps its own reference.
@@ -111,7 +111,7 @@ bool offset_spline(Section2& run, Token modifier, CanonEntry& reference, Real of
         kernel::start_walk(cursor, n, 1);
         kernel::spline_step(run.canon, cursor);
         if (cursor.error) {
-            run.errors.report_error("UNABLE TO COMPUTE SPLINE OFFSET ");
+            run.errors.report_error(msg::unable_to_compute_spline_offset);
             return false;
         }
         Real dx = 0.0f, dy = 0.0f, nx = 0.0f, ny = 0.0f;

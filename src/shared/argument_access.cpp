@@ -142,7 +142,7 @@ bool ArgumentReader::comma(int position)
 {
     if (token(position) == comma_token)
         return true;
-    errors_.report_error("COMMA EXPECTED; NOT FOUND ", 25);
+    errors_.report_error(msg::comma_expected);
     return false;
 }
 
@@ -150,7 +150,7 @@ bool ArgumentReader::end(int position)
 {
     if (token(position) == token::line_feed)
         return true;
-    errors_.report_error("EOL EXPECTED; NOT FOUND ", 23);
+    errors_.report_error(msg::eol_expected);
     return false;
 }
 

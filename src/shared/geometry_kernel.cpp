@@ -10,7 +10,7 @@ namespace {
 
 bool fail(ErrorReporter& errors)
 {
-    errors.report_error(impossible_geometry, impossible_geometry_length);
+    errors.report_error(msg::impossible_geometry);
     return false;
 }
 

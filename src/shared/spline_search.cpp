@@ -153,7 +153,7 @@ bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, s
                      int index, Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors)
 {
     if (!prepare_spline(canon, cursor, index, offset)) {
-        errors.report_error(impossible_geometry, impossible_geometry_length);
+        errors.report_error(msg::impossible_geometry);
         return false;
     }
     if (!set_check_element(cursor, type_word, check))
@@ -175,7 +175,7 @@ bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, s
         }
     }
     if (!kept) {
-        errors.report_error("SPLINE INTERCEPT FAILED ", 23);
+        errors.report_error(msg::spline_intercept_failed);
         return false;
     }
     return true;
