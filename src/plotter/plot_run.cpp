@@ -14,17 +14,12 @@ struct CycleMark {
     int type;
 };
 constexpr std::array<CycleMark, 5> cycle_marks{{
-    {42, 2},  // DRL: diamond
-    {41, 3},  // BOR: rectangle
-    {44, 4},  // TAP: triangle
-    {51, 5},  // CBOR: octagon
-    {43, 15}, // PEK: a type without a mark
+    {code::vocabulary_index(code::cycle_drill), 2},       // diamond
+    {code::vocabulary_index(code::cycle_bore), 3},        // rectangle
+    {code::vocabulary_index(code::cycle_tap), 4},         // triangle
+    {code::vocabulary_index(code::cycle_counterbore), 5}, // octagon
+    {code::vocabulary_index(code::cycle_peck), 15},       // a type without a mark
 }};
-
-constexpr int subtype_title = 36;
-constexpr int subtype_display_mode = 38;
-constexpr int subtype_cycle_off = 55;
-constexpr int subtype_cycle = 56;
 
 // A REAL as a 16-bit integer the way a truncating conversion gives it, bounded to the word.
 int truncated_word(Real value)
@@ -102,16 +97,16 @@ void post_record(Plotter& p)
     case cl::subtype_dashed:
         s.dashed_next = true;
         break;
-    case subtype_title:
+    case cl::subtype_title:
         title_command(p);
         break;
-    case subtype_display_mode:
+    case cl::subtype_display_mode:
         p.screen.display_mode_command(s.area.real(1));
         break;
-    case subtype_cycle_off:
+    case cl::subtype_cycle_off:
         s.cycle_type = 0;
         break;
-    case subtype_cycle:
+    case cl::subtype_cycle:
         cycle_command(p);
         break;
     case cl::subtype_plt:

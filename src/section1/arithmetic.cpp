@@ -1,6 +1,7 @@
 // Constant arithmetic of a statement: the five operators, the signs and the function words in REAL.
 #include "arithmetic.h"
 
+#include "vector_lib.h"
 #include "vocab_codes.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ std::optional<Real> take_operand(const TokenList& tokens, int& written, const Nu
 Outcome one_argument(Token f, Real b)
 {
     const double x = b;
-    const double factor = degree_factor;
+    const double factor = degrees_to_radians;
     switch (f) {
     case code::fn_abs:
         return {std::fabs(x)};

@@ -11,7 +11,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 constexpr int value_width = 10;
 constexpr int value_decimals = 5;
 
@@ -74,7 +73,7 @@ void print_names(const Statement& statement, GeometryContext& geometry, std::ost
         Token next = args.token(position + 1);
         if (next == token::line_feed)
             return;
-        if (next != comma_token) {
+        if (next != token::comma) {
             args.end(position + 1);
             return;
         }

@@ -12,7 +12,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 const Vec3 z_axis{0.0f, 0.0f, 1.0f};
 
 bool is_circle(const CanonEntry& entry) { return entry.type() == canon_type::circle; }
@@ -163,7 +162,7 @@ bool circle_about_point(GeometryContext& geometry, ArgumentReader& args, int fir
         CanonEntry q;
         if (!operand_of_kind(geometry, args, first + 2, q, is_point_or_vector, msg::circle_generation_error))
             return false;
-        if (args.token(first + 3) == comma_token) {
+        if (args.token(first + 3) == token::comma) {
             CanonEntry third;
             if (!comma_operand(geometry, args, first + 3, third, is_point_or_vector))
                 return false;

@@ -64,9 +64,6 @@ bool fail_with(GeometryContext& geometry, const Message& message);
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
                      bool (*kind)(const CanonEntry&), const Message& message);
 
-// Angles are in degrees: pi / 180 as a REAL. Results depend on this exact value.
-constexpr Real degrees_to_radians = 0.0174533f;
-
 // ---- The definition routines ----
 
 // Each routine is given the position of its first argument, reports its own errors and answers

@@ -12,7 +12,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token equals_token = '=';
 
 // ---- Small statements of the dispatcher ----
 
@@ -146,7 +145,7 @@ bool dispatch_geometry(Statement& statement, GeometryContext& geometry)
     if (kind == nullptr || kind->routine == nullptr)
         return false;
 
-    bool named = tokens[3] == equals_token;
+    bool named = tokens[3] == token::equals;
     if (named && !token::is_name(tokens[2])) {
         geometry.errors.report_error(msg::syntax_error);
         return false;

@@ -140,7 +140,7 @@ bool Tokenizer::push(Token t)
 bool Tokenizer::major_word()
 {
     const Vocabulary& vocabulary = context_.vocabulary;
-    const WordCopy copy = copy_word(0, '/');
+    const WordCopy copy = copy_word(0, Vocabulary::major_terminator);
     int ordinal = 0;
     int length = 0;
     // An empty word is no major word, even where the table holds an empty entry.
@@ -166,7 +166,7 @@ Tokenizer::Step Tokenizer::item()
         c = line_feed;
     }
     if (c == line_feed || c == carriage_return || c == ',') {
-        if (!push(static_cast<Token>(c == ',' ? ',' : line_feed)))
+        if (!push(c == ',' ? token::comma : token::line_feed))
             return Step::failed;
         ++p_;
         return c == ',' ? Step::item : Step::done;
@@ -289,7 +289,7 @@ std::optional<Token> Tokenizer::name()
 std::optional<Token> Tokenizer::minor_word()
 {
     const Vocabulary& vocabulary = context_.vocabulary;
-    const WordCopy copy = copy_word(p_, ',');
+    const WordCopy copy = copy_word(p_, Vocabulary::minor_terminator);
     int ordinal = 0;
     int length = 0;
     if (copy.end < 1 ||
@@ -404,8 +404,8 @@ int precedence(Token t)
     case token::sign_plus:
     case token::sign_minus:
         return 4;
-    case ',':
-    case line_feed:
+    case token::comma:
+    case token::line_feed:
     case '(':
     case ')':
     case ':':
@@ -437,7 +437,7 @@ bool reduce(Statement& statement, LexContext& context)
     }
     int r = 1;
     int w = 2;
-    if (n >= 3 && list[3] == '=') {
+    if (n >= 3 && list[3] == token::equals) {
         r = 3;
         w = 4;
     }
@@ -525,12 +525,12 @@ bool reduce(Statement& statement, LexContext& context)
         }
         if (w > 2) {
             const Token before = list[w - 2];
-            if (precedence(before) != 0 && before != '=' && !token::is_major(before)) {
+            if (precedence(before) != 0 && before != token::equals && !token::is_major(before)) {
                 errors.report_error(msg::syntax_error); // two operands without a separator
                 return false;
             }
         }
-        if (t == ',') {
+        if (t == token::comma) {
             list[w++] = t;
             continue;
         }

@@ -12,7 +12,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 const Vec3 z_axis{0.0f, 0.0f, 1.0f};
 
 // ", operand" of a kind.
@@ -160,7 +159,7 @@ bool line_at_angle(GeometryContext& geometry, ArgumentReader& args, int position
         return false;
     Real t = angle * degrees_to_radians;
     int next = position + 2;
-    if (args.token(next) == comma_token) {
+    if (args.token(next) == token::comma) {
         CanonEntry reference;
         if (!comma_operand(geometry, args, next, reference, is_line_or_plane, msg::line_generation_error))
             return false;

@@ -10,9 +10,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-// Degrees to radians as a REAL; rotations depend on this exact value.
-constexpr Real degrees_to_radians = 0.0174533f;
 // Three normals whose mutual dot products have at most this length are taken as perpendicular.
 constexpr Real perpendicular_tolerance = 5.0e-6f;
 
@@ -207,7 +204,7 @@ bool define_matrix(GeometryContext& geometry, Statement& statement, int first)
     Transform current;
     if (!read_operand(geometry, args, position, current))
         return false;
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         const Transform outer = current;
         ++position;
         if (!read_operand(geometry, args, position, current))

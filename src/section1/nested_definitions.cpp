@@ -8,7 +8,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token equals = '=';
 constexpr int record_scan_limit = 250; // tokens looked at for the record's line feed
 
 // The token at position i, or the line feed past the end of the statement.
@@ -64,13 +63,13 @@ bool define_nested(Statement& statement, Token major, int& position, GeometryCon
     int n = 0;
     tokens[++n] = major;
     Token name = 0;
-    bool named = token_at(statement, position + 1) == equals;
+    bool named = token_at(statement, position + 1) == token::equals;
     if (named) {
         name = statement.tokens[position];
     } else {
         name = static_cast<Token>(names.next_name);
         tokens[++n] = name;
-        tokens[++n] = equals;
+        tokens[++n] = token::equals;
     }
     for (int i = position; i <= end; ++i) {
         if (n >= TokenList::capacity)

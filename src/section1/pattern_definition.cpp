@@ -10,8 +10,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr Real degrees_to_radians = 0.0174533f; // pi / 180 as a REAL; generated points depend on it
 // The type word's length byte holds 6 N + 2: at most 42 points. A list stops one short: the
 // 42nd listed point is already too many.
 constexpr int max_generated = 42;
@@ -80,7 +78,7 @@ bool list_form(GeometryContext& geometry, ArgumentReader& args, int position, Ca
                 return too_large(geometry);
         }
         ++position;
-        if (args.token(position) != comma_token)
+        if (args.token(position) != token::comma)
             break;
         ++position;
         if (!args.entry(position, element))
@@ -116,7 +114,7 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
         base = first_three(base_entry);
         position += 1;
     } else {
-        if (!args.value(position, base[0]) || args.token(position + 1) != comma_token ||
+        if (!args.value(position, base[0]) || args.token(position + 1) != token::comma ||
             !args.value(position + 2, base[1]))
             return pattern_error(geometry);
         base[2] = 0.0f;
@@ -149,7 +147,7 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
             return pattern_error(geometry);
     }
 
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         if (!args.comma_value(position, base[2]))
             return false;
         position += 2;
@@ -194,7 +192,7 @@ bool define_pattern(GeometryContext& geometry, Statement& statement, int first)
         return list_form(geometry, args, first, element);
     const Token word = args.token(first);
     const bool generated = word == code::angle || word == code::grid || word == code::clw || word == code::ccw;
-    if (!generated || args.token(first + 1) != comma_token)
+    if (!generated || args.token(first + 1) != token::comma)
         return pattern_error(geometry);
     return generated_form(geometry, args, word, first + 2);
 }

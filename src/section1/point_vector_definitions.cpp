@@ -11,14 +11,13 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // ---- Points ----
 
 // The optional ", z" that replaces the third coordinate, the end of statement, and the entry.
 bool finish_point(GeometryContext& geometry, ArgumentReader& args, int position, Vec3 p)
 {
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         if (!args.value(position + 1, p[2]))
             return fail_with(geometry, msg::point_definition_error);
         position += 2;
@@ -93,7 +92,7 @@ bool point_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return point_of_three_planes(geometry, args, first, operand);
     if (!is_point_like(operand))
         return fail_with(geometry, msg::syntax_error);
-    if (operand.type() == canon_type::circle && args.token(first + 1) == comma_token &&
+    if (operand.type() == canon_type::circle && args.token(first + 1) == token::comma &&
         args.token(first + 2) == code::angle)
         return point_on_circle(geometry, args, first, operand);
     return finish_point(geometry, args, first + 1, first_three(operand));

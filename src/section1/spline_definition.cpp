@@ -13,10 +13,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr Token equals_token = '=';
-// Tangent angles are divided by this, degrees per radian as a REAL.
-constexpr Real degrees_per_radian = 57.29578f;
 constexpr int max_points = kernel::spline_max_points;
 
 bool syntax_error(GeometryContext& geometry)
@@ -93,7 +89,7 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
     if (canon_type::code_of(geometry.canon.word(index + 1)) != canon_type::spline_code)
         return syntax_error(geometry);
     // A redefined reference must not end up among its own bases.
-    const Token own_name = statement.tokens[3] == equals_token ? statement.tokens[2] : Token{0};
+    const Token own_name = statement.tokens[3] == token::equals ? statement.tokens[2] : Token{0};
     int own = own_name != 0 ? geometry.canon.lookup(own_name) : -1;
     if (own > 0 && geometry.canon.word(own + 1) != canon_type::spline_reference)
         own = -1; // only a reference can be rewritten as one
@@ -168,7 +164,7 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
         const Token next = args.token(position);
         if (next == token::line_feed)
             break;
-        if (next != comma_token)
+        if (next != token::comma)
             return false;
         ++position;
         if (is_tangent_word(args.token(position))) {

@@ -103,7 +103,7 @@ public:
                 if (!token::is_minor(t))
                     return bad();
                 // A word whose circle is the last argument is the side word.
-                if (args_.token(pos + 1) == ',' && args_.token(pos + 3) == token::line_feed)
+                if (args_.token(pos + 1) == token::comma && args_.token(pos + 3) == token::line_feed)
                     return read_side(pos);
                 if (!read_part_surface(pos))
                     return false;

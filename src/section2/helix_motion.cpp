@@ -14,7 +14,6 @@ namespace {
 
 constexpr Real smallest_tolerance = 1.0e-4f;
 constexpr Real smallest_radius = 1.0e-4f; // a helix radius up to this, after the offset, is no helix
-constexpr Real radians_per_degree_divisor = 57.29578f;
 constexpr Real exit_distance = 0.01f;
 
 struct HelixInput {
@@ -107,8 +106,8 @@ bool plan_helix(Section2& run, const HelixInput& in, HelixPlan& plan)
     plan.radius = r - in.offset;
     if (!(plan.radius > smallest_radius))
         return helix_failed(run);
-    plan.start = in.start_angle / radians_per_degree_divisor;
-    const Real beta = in.ramp_angle / radians_per_degree_divisor;
+    plan.start = in.start_angle / degrees_per_radian;
+    const Real beta = in.ramp_angle / degrees_per_radian;
     // Ramp points: the depth over the drop of one chord at the ramp angle. A flat ramp (beta 0)
     // never descends, and a depth that leaves no point is no helix.
     const Real drops = in.depth / (plan.radius * std::sin(plan.dtheta) * std::sin(beta) / std::cos(beta));

@@ -15,7 +15,6 @@ namespace vorl::sec2 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // The subtype of a type 1 or 2 record: the major word's place in the vocabulary.
 int subtype_of(Token major) { return code::vocabulary_index(major); }
@@ -26,7 +25,7 @@ bool known_major_word(const Section2& run, Token major)
 {
     std::string text;
     int length = 0;
-    return token::is_major(major) && vocab_word_name(run.vocabulary, 2, subtype_of(major), text, length);
+    return token::is_major(major) && run.vocabulary.vocab_word_name(token::major_class, subtype_of(major), text, length);
 }
 
 // The statement's raw text, as Section 1 stored it after the major word and the line feed.
@@ -56,7 +55,7 @@ void post_processor_record(Section2& run)
     record.start(cl::type_post, subtype_of(tokens[1]));
     for (int i = 2; i <= tokens.count && tokens[i] != token::line_feed; ++i) {
         Token t = tokens[i];
-        if (t == comma_token)
+        if (t == token::comma)
             continue;
         if (token::is_minor(t)) {
             record.add_minor(token::token_value(t));

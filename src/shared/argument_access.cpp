@@ -10,7 +10,6 @@ namespace vorl {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // A circle's axis this close to the Z axis counts as lying parallel to XY.
 constexpr Real flat_axis_k = 0.999995f;
@@ -140,7 +139,7 @@ Token ArgumentReader::token(int position) const
 
 bool ArgumentReader::comma(int position)
 {
-    if (token(position) == comma_token)
+    if (token(position) == token::comma)
         return true;
     errors_.report_error(msg::comma_expected);
     return false;
