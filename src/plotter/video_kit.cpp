@@ -81,7 +81,19 @@ void HeadlessSurface::set_video_mode(int mode)
         clear_text_screen();
     mode_ = mode;
     layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
+    layers_used_ = false;
     pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+}
+
+void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
+{
+    if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height || layer == Layer::path)
+        return;
+    std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
+    if (pixel != 0 && pixel < layout_.colours)
+        return;
+    pixel = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
+    layers_used_ = true;
 }
 
 int HeadlessSurface::pixel(int x, int y) const
@@ -120,13 +132,19 @@ void HeadlessSurface::picture_finished()
     image.height = layout_.height;
     const Rgb* palette = mode_palette(layout_);
     image.palette.assign(palette, palette + layout_.colours);
+    if (layers_used_) {
+        image.palette.push_back(geometry_colour);
+        image.palette.push_back(band_colour);
+    }
     image.pixels = pixels_;
     std::string name = "PPLOT" + std::to_string(pictures_) + ".PNG";
     std::string path = folder_.empty() ? name : folder_ + "/" + name;
     std::string problem;
-    if (write_png(path, image, problem))
+    if (write_png(path, image, problem)) {
         last_picture_ = path;
-    else
+        // Headless, the file is all there is of the picture: say where it went.
+        std::cout << " PICTURE WRITTEN TO " << path << '\n' << std::flush;
+    } else
         std::cout << " PICTURE NOT WRITTEN: " << path << " (" << problem << ")\n";
 }
 
