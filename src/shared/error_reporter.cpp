@@ -17,6 +17,12 @@ void ErrorReporter::report_error(const Message& message)
             << " **** " << message.shown() << '\n';
 }
 
+void ErrorReporter::report_error(const MessageForm& form, std::initializer_list<std::string_view> figures)
+{
+    const std::string text = form.fill(figures);
+    report_error(Message(text));
+}
+
 void ErrorReporter::print_summary()
 {
     std::ostream& console = out ? *out : std::cout;

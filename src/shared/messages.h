@@ -86,6 +86,7 @@ inline constexpr MessageForm canon_entry_length{"CANON ENTRY AT WORD @ HAS LENGT
 // Definitions (Section 1).
 inline constexpr Message scalar_error{"SCALAR # ERROR"};
 inline constexpr Message symbol_not_in_canon{"SYMBOL NOT IN CANON "};
+inline constexpr MessageForm symbol_not_in_canon_named{"SYMBOL NOT IN CANON @"};
 inline constexpr Message comma_expected{"COMMA EXPECTED; NOT FOUND "};
 inline constexpr Message eol_expected{"EOL EXPECTED; NOT FOUND "};
 inline constexpr Message impossible_geometry{"IMPOSSIBLE GEOMETRY "};
@@ -256,6 +257,7 @@ inline constexpr auto all_message_forms = std::to_array<MessageForm>({
     msg::canon_record_truncated,
     msg::canon_entry_past_end,
     msg::canon_entry_length,
+    msg::symbol_not_in_canon_named,
 });
 
 } // namespace vorl

@@ -31,7 +31,7 @@ std::string without_trailing_blanks(std::string text)
     return text;
 }
 
-// Every message of the guide's tables of messages, with the "What to do" column of its row.
+// Every message of the guide's tables of error messages, with the "What to do" column of its row.
 // A row may name several messages, each in quotes, in its first column.
 std::map<std::string, std::string> guide_messages()
 {
@@ -42,8 +42,12 @@ std::map<std::string, std::string> guide_messages()
     std::istringstream lines(guide.substr(section, end == std::string::npos ? std::string::npos : end - section));
     std::map<std::string, std::string> messages;
     const std::regex quoted("\"([^\"]+)\"");
+    // The tables of error lines; the guide's other tables list the programs' other lines.
+    bool error_table = false;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("| \"", 0) != 0)
+        if (line.rfind("| Message |", 0) == 0)
+            error_table = line == "| Message | Cause | What to do |";
+        if (!error_table || line.rfind("| \"", 0) != 0)
             continue;
         const std::size_t first_bar = line.find('|', 1);
         const std::size_t last_bar = line.rfind('|');
