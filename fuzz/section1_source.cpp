@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto run = std::make_unique<sec1::Section1>();
     if (!run->sources[1].open("fuzz_input.src") || !run->program_data.open("fuzz_input.PRO"))
         std::abort();
+    if (load_vocabulary(run->vocabulary) != VocabularyLoad::loaded)
+        std::abort();
     sec1::process_statements(*run);
     run->program_data.close();
     bool canon_written = run->canon.has_entries() && run->canon.write_canon_file("fuzz_input.CAN") == Canon::FileWrite::written;

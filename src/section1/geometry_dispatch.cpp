@@ -79,9 +79,11 @@ bool define_reference_system(GeometryContext& geometry, Statement& statement, in
     if (token::is_name(argument) && args.token(first + 1) == token::line_feed) {
         if (!args.entry(first, matrix))
             return false;
-    } else if (geometry.define_nested) {
+    } else if (geometry.nested_definition_hook) {
+        // The matrix in place goes through the nested-definition step, which stores it under
+        // the next generated name by a dispatch of its own and leaves that name here.
         int position = first;
-        if (!geometry.define_nested(statement, code::matrix_def, position) || !args.entry(position, matrix))
+        if (!geometry.nested_definition_hook(statement, code::matrix_def, position) || !args.entry(position, matrix))
             return false;
     } else {
         if (!define_matrix(geometry, statement, first))

@@ -4,7 +4,6 @@
 #include "canon_print.h"
 #include "console_format.h"
 #include "lexer.h"
-#include "platform.h"
 #include "undefined_names.h"
 #include "vocab_codes.h"
 
@@ -80,26 +79,16 @@ void write_text_record(Section1& run, Token major)
 Section1::Section1()
 {
     reader.errors = &errors;
-    geometry.define_nested = [this](Statement& nested_statement, Token major, int& position) {
+    // The re-entry hook: REF with its matrix given in place hands the matrix to the
+    // nested-definition step, which defines it through the dispatcher again, under the next
+    // generated name. The dispatcher cannot call that step itself, which is built on it.
+    geometry.nested_definition_hook = [this](Statement& nested_statement, Token major, int& position) {
         return sec1::define_nested(nested_statement, major, position, geometry, nested);
     };
 }
 
 void process_statements(Section1& run)
 {
-    switch (load_vocabulary(run.vocabulary)) {
-    case VocabularyLoad::loaded:
-        break;
-    case VocabularyLoad::not_found:
-        platform::end_program(1);
-    case VocabularyLoad::malformed:
-        platform::pause_for_reply("WORDS");
-        run.errors.report_error(msg::eof_without_fin);
-        std::cout << '\n';
-        run.errors.print_summary();
-        std::cout << '\n';
-        return;
-    }
     LexContext lex{run.vocabulary, run.errors,
                    [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
     bool fin_seen = false;
@@ -158,6 +147,11 @@ void process_statements(Section1& run)
         if (!more)
             break;
     }
+    end_statements(run, fin_seen);
+}
+
+void end_statements(Section1& run, bool fin_seen)
+{
     if (!fin_seen)
         run.errors.report_error(msg::eof_without_fin);
     std::cout << '\n';
