@@ -181,10 +181,8 @@ bool apply_operator(Token op, TokenList& tokens, int& written, NumberTable& numb
     }
 
     int index = 0;
-    if (!numbers.add(result, index)) {
-        errors.report_error(msg::too_many_numbers);
-        return false;
-    }
+    if (!numbers.add(result, index))
+        return errors.fail_with(msg::too_many_numbers);
     tokens[++written] = token::number_token(index);
     return true;
 }

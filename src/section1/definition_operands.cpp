@@ -65,17 +65,11 @@ bool set_result(GeometryContext& geometry, Word type, std::span<const Real> valu
 {
     for (Real v : values)
         if (!std::isfinite(v))
-            return fail_with(geometry, message);
+            return geometry.errors.fail_with(message);
     geometry.entry.set_header(0, type);
     for (std::size_t k = 0; k < values.size(); ++k)
         geometry.entry.set_value(static_cast<int>(k) + 1, values[k]);
     return true;
-}
-
-bool fail_with(GeometryContext& geometry, const Message& message)
-{
-    geometry.errors.report_error(message);
-    return false;
 }
 
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
@@ -85,11 +79,11 @@ bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int 
     case Operand::unknown_name:
         return false;
     case Operand::not_a_name:
-        return fail_with(geometry, message);
+        return geometry.errors.fail_with(message);
     case Operand::found:
         break;
     }
-    return kind(slot) || fail_with(geometry, message);
+    return kind(slot) || geometry.errors.fail_with(message);
 }
 
 } // namespace vorl::sec1

@@ -56,9 +56,6 @@ const Vec3& prefer(const Selector& selector, const Vec3& first, const Vec3& seco
 // no geometry: then the form's message is reported, nothing is left and the answer is false.
 bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, const Message& message);
 
-// Reports a definition's own message and answers false, so that a failing form can return it.
-bool fail_with(GeometryContext& geometry, const Message& message);
-
 // An operand of a kind: a name not in the canon fails without a message; a wrong kind, or no
 // name where one belongs, with the form's message.
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,

@@ -21,10 +21,8 @@ bool define_scalar(GeometryContext& geometry, Statement& statement, int first)
 {
     ArgumentReader args = geometry.reader(statement);
     Real value = 0.0f;
-    if (!args.value(first, value)) {
-        geometry.errors.report_error(msg::scalar_error);
-        return false;
-    }
+    if (!args.value(first, value))
+        return geometry.errors.fail_with(msg::scalar_error);
     if (!args.end(first + 1))
         return false;
     geometry.entry.set_header(0, canon_type::scalar);
@@ -45,10 +43,8 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
             geometry.errors.report_error(msg::symbol_not_in_canon);
         return false;
     }
-    if (!args.comma_value(first + 1, selector)) {
-        geometry.errors.report_error(msg::symbol_not_in_canon);
-        return false;
-    }
+    if (!args.comma_value(first + 1, selector))
+        return geometry.errors.fail_with(msg::symbol_not_in_canon);
     if (!args.end(first + 3))
         return false;
     // n is rounded by adding 0.5 and truncating; the range is tested on the REAL first so
@@ -57,10 +53,8 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     std::optional<Real> value;
     if (rounded >= 1.0f && rounded < static_cast<Real>(CanonEntry::max_length))
         value = operand.checked_value(static_cast<int>(rounded));
-    if (!value) {
-        geometry.errors.report_error(msg::symbol_not_in_canon);
-        return false;
-    }
+    if (!value)
+        return geometry.errors.fail_with(msg::symbol_not_in_canon);
     geometry.entry.set_header(0, canon_type::scalar);
     geometry.entry.set_value(1, *value);
     return true;
@@ -156,10 +150,8 @@ bool dispatch_geometry(Statement& statement, GeometryContext& geometry)
         return false;
 
     bool named = tokens[3] == token::equals;
-    if (named && !token::is_name(tokens[2])) {
-        geometry.errors.report_error(msg::syntax_error);
-        return false;
-    }
+    if (named && !token::is_name(tokens[2]))
+        return geometry.errors.fail_with(msg::syntax_error);
     int first = named ? 4 : 2;
     bool redefinition = false;
     if (kind->group == Group::second && tokens[first] == code::redefine) {

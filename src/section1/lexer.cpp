@@ -473,10 +473,8 @@ bool Reduction::run()
 bool Reduction::open_stack()
 {
     bottom_ = n_ + 1;
-    if (bottom_ > TokenList::capacity) {
-        errors_.report_error(msg::statement_too_long);
-        return false;
-    }
+    if (bottom_ > TokenList::capacity)
+        return errors_.fail_with(msg::statement_too_long);
     list_[bottom_] = 0;
     top_ = bottom_;
     return true;
@@ -507,10 +505,8 @@ std::optional<Token> Reduction::next_token()
 
 bool Reduction::push(Token t)
 {
-    if (top_ >= TokenList::capacity) {
-        errors_.report_error(msg::statement_too_long);
-        return false;
-    }
+    if (top_ >= TokenList::capacity)
+        return errors_.fail_with(msg::statement_too_long);
     list_[++top_] = t;
     return true;
 }

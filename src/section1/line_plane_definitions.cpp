@@ -95,19 +95,19 @@ bool line_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     std::array<Real, 4> v{};
     if (!args.value(first, v[0]))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     for (int k = 1; k < 4; ++k) {
         int position = first + 2 * k - 1;
         if (!args.comma(position))
             return false;
         if (!args.value(position + 1, v[static_cast<std::size_t>(k)]))
-            return fail_with(geometry, msg::line_generation_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
     }
     if (!args.end(first + 7))
         return false;
     LineData line{};
     if (!two_point_rule({v[0], v[1], 0.0f}, {v[2], v[3], 0.0f}, line))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -119,7 +119,7 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
     if (!comma_operand(geometry, args, position, element, is_any, msg::line_generation_error))
         return false;
     if (!is_line_or_plane(element) && !is_curve(element))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (!args.end(position + 2))
         return false;
 
@@ -129,7 +129,7 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
         if (normal) {
             // Turned a quarter in XY, which only a line whose c is exactly 0 allows.
             if (l[2] != 0.0f)
-                return fail_with(geometry, msg::line_generation_error);
+                return geometry.errors.fail_with(msg::line_generation_error);
             line = through({-l[1], l[0], 0.0f}, p);
         } else {
             line = through(normal_of(l), p);
@@ -138,16 +138,16 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
     }
     Vec3 foot{};
     if (!nearest_on_curve(geometry, element, p, foot))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (normal) {
         if (!two_point_rule(p, foot, line))
-            return fail_with(geometry, msg::line_generation_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
         return store_line(geometry, line);
     }
     // The normal along the way to the foot, in XY: the line runs parallel to the tangent there.
     Vec3 n{foot[0] - p[0], foot[1] - p[1], 0.0f};
     if (vec_unit(n, n) == 0)
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, through(n, p));
 }
 
@@ -184,7 +184,7 @@ bool line_tangent_from_point(GeometryContext& geometry, ArgumentReader& args, in
     const CircleData point_circle{p[0], p[1], p[2], 0.0f, 0.0f, 1.0f, 0.0f};
     LineData line{};
     if (!common_tangent(point_circle, Side::none, circle_of(circle), side, line))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -200,7 +200,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return store_line(geometry, line_of(operand));
     }
     if (!is_point_like(operand))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     const Vec3 p = first_three(operand);
     if (!args.comma(first + 1))
         return false;
@@ -214,7 +214,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
             return false;
         LineData line{};
         if (!two_point_rule(p, first_three(other), line))
-            return fail_with(geometry, msg::line_generation_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
         return store_line(geometry, line);
     }
     if (word == code::normal || word == code::parallel)
@@ -223,7 +223,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return line_at_angle(geometry, args, first + 3, p);
     if (side_of(word, side))
         return line_tangent_from_point(geometry, args, first + 3, p, side);
-    return fail_with(geometry, msg::line_generation_error);
+    return geometry.errors.fail_with(msg::line_generation_error);
 }
 
 bool is_flat(const CanonEntry& entry) { return is_flat_circle(entry); }
@@ -238,14 +238,14 @@ bool line_tangent_to_circles(GeometryContext& geometry, ArgumentReader& args, in
     if (!args.comma(first + 3))
         return false;
     if (!side_of(args.token(first + 4), side2))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (!comma_operand(geometry, args, first + 5, circle2, is_flat, msg::line_generation_error))
         return false;
     if (!args.end(first + 7))
         return false;
     LineData line{};
     if (!common_tangent(circle_of(circle1), side1, circle_of(circle2), side2, line))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -260,14 +260,14 @@ bool offset_line(GeometryContext& geometry, ArgumentReader& args, int first)
     if (!args.comma(first + 3))
         return false;
     if (!read_selector(args, first + 4, selector))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (!args.comma(first + 5) || !args.value(first + 6, distance))
         return false;
     if (!args.end(first + 7))
         return false;
     LineData line = line_of(operand);
     if (!offset(line, selector, distance))
-        return fail_with(geometry, msg::line_generation_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -278,19 +278,19 @@ bool plane_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     std::array<Real, 4> v{};
     if (!args.value(first, v[0]))
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     for (int k = 1; k < 4; ++k) {
         int position = first + 2 * k - 1;
         if (!args.comma(position))
             return false;
         if (!args.value(position + 1, v[static_cast<std::size_t>(k)]))
-            return fail_with(geometry, msg::plane_definition_error);
+            return geometry.errors.fail_with(msg::plane_definition_error);
     }
     if (!args.end(first + 7))
         return false;
     Vec3 n{};
     if (vec_unit({v[0], v[1], v[2]}, n) == 0)
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, {n[0], n[1], n[2], v[3]});
 }
 
@@ -306,7 +306,7 @@ bool plane_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return store_plane(geometry, line_of(operand));
     }
     if (!is_point_like(operand))
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     if (!comma_operand(geometry, args, first + 1, second, is_point_like, msg::plane_definition_error) ||
         !comma_operand(geometry, args, first + 3, third, is_point_like, msg::plane_definition_error))
         return false;
@@ -318,7 +318,7 @@ bool plane_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
     vec_sub(first_three(third), p1, v);
     vec_cross(u, v, n);
     if (vec_unit(n, n) == 0)
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, through(n, p1));
 }
 
@@ -362,7 +362,7 @@ bool normal_plane(GeometryContext& geometry, ArgumentReader& args, int first)
         return false;
     Vec3 n{};
     if (vec_unit(direction, n) == 0)
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, through(n, first_three(point)));
 }
 
@@ -379,10 +379,10 @@ bool offset_plane(GeometryContext& geometry, ArgumentReader& args, int first, co
         return false;
     LineData line = line_of(plane);
     if (!offset(line, selector, distance))
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     Vec3 n{};
     if (vec_unit(normal_of(line), n) == 0)
-        return fail_with(geometry, msg::plane_definition_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, {n[0], n[1], n[2], line[3]});
 }
 
@@ -452,7 +452,7 @@ bool define_line(GeometryContext& geometry, Statement& statement, int first)
         return line_tangent_to_circles(geometry, args, first, side);
     if (word == code::parallel)
         return offset_line(geometry, args, first);
-    return fail_with(geometry, msg::line_generation_error);
+    return geometry.errors.fail_with(msg::line_generation_error);
 }
 
 bool define_plane(GeometryContext& geometry, Statement& statement, int first)
@@ -470,7 +470,7 @@ bool define_plane(GeometryContext& geometry, Statement& statement, int first)
         return normal_plane(geometry, args, first);
     if (read_selector(args, first, selector))
         return offset_plane(geometry, args, first, selector);
-    return fail_with(geometry, msg::plane_definition_error);
+    return geometry.errors.fail_with(msg::plane_definition_error);
 }
 
 } // namespace vorl::sec1

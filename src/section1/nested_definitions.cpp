@@ -46,10 +46,8 @@ int arc_circle_position(const Statement& statement)
 bool define_nested(Statement& statement, Token major, int& position, GeometryContext& geometry,
                    NestedDefinitions& names)
 {
-    if (names.next_name > NestedDefinitions::last_name) {
-        geometry.errors.report_error(msg::symbol_generation_overflow);
-        return false;
-    }
+    if (names.next_name > NestedDefinitions::last_name)
+        return geometry.errors.fail_with(msg::symbol_generation_overflow);
     // The arguments run from position to the statement's line feed.
     int end = position;
     while (end <= statement.tokens.count && token_at(statement, end) != token::line_feed)
@@ -135,10 +133,8 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
     }
     case code::arc: {
         int k = arc_circle_position(statement);
-        if (k == 0) {
-            geometry.errors.report_error(msg::arc_syntax_error);
-            return false;
-        }
+        if (k == 0)
+            return geometry.errors.fail_with(msg::arc_syntax_error);
         if (!token::is_name(token_at(statement, k)) || !is_line_feed_at(statement, k + 1)) {
             word = code::circle_def;
             position = k;

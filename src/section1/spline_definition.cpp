@@ -15,12 +15,6 @@ namespace {
 
 constexpr int max_points = kernel::spline_max_points;
 
-bool syntax_error(GeometryContext& geometry)
-{
-    geometry.errors.report_error(msg::syntax_error);
-    return false;
-}
-
 // "TGT, tx, ty" or "angle word, a" at position, which then stands after it.
 bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position, Point2& tangent)
 {
@@ -29,11 +23,11 @@ bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position
         if (!args.comma(position + 1))
             return false;
         if (!args.value(position + 2, tangent[0]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         if (!args.comma(position + 3))
             return false;
         if (!args.value(position + 4, tangent[1]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         position += 5;
         return true;
     }
@@ -41,7 +35,7 @@ bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position
     if (!args.comma(position + 1))
         return false;
     if (!args.value(position + 2, angle))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     const Real a = angle / degrees_per_radian;
     tangent = {std::cos(a), std::sin(a)};
     position += 3;
@@ -75,19 +69,17 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, distance))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     if (!args.comma(first + 3))
         return false;
     const Token base = args.token(first + 4);
     if (!token::is_name(base))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     const int index = geometry.canon.lookup(base);
-    if (index < 0) {
-        geometry.errors.report_error(msg::spline_not_in_canon);
-        return false;
-    }
+    if (index < 0)
+        return geometry.errors.fail_with(msg::spline_not_in_canon);
     if (canon_type::code_of(geometry.canon.word(index + 1)) != canon_type::spline_code)
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     // A redefined reference must not end up among its own bases.
     const Token own_name = statement.tokens[3] == token::equals ? statement.tokens[2] : Token{0};
     int own = own_name != 0 ? geometry.canon.lookup(own_name) : -1;
@@ -98,7 +90,7 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
     int spline_index = 0;
     if ((own > 0 && chain_meets(geometry.canon, index, own)) ||
         !kernel::resolve_spline(geometry.canon, index, chain_offset, spline_index))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     if (!args.end(first + 5))
         return false;
     CanonEntry& entry = geometry.entry;
@@ -119,12 +111,12 @@ bool read_point(GeometryContext& geometry, ArgumentReader& args, int& position, 
         if (!args.comma(position + 1))
             return false;
         if (!args.value(position + 2, point[1]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         position += 3;
         return true;
     }
     if (!token::is_name(t) || numbers_only)
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     // A name that is not in the canon, or not a point or vector, fails the statement silently.
     CanonEntry entry;
     if (!args.entry(position, entry) ||
@@ -156,10 +148,8 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
         // After a start tangent the first point is given by its coordinates.
         if (!read_point(geometry, args, position, start && count == 0, point))
             return false;
-        if (count == max_points) {
-            geometry.errors.report_error(msg::too_many_spline_points);
-            return false;
-        }
+        if (count == max_points)
+            return geometry.errors.fail_with(msg::too_many_spline_points);
         points[static_cast<std::size_t>(count++)] = point;
         const Token next = args.token(position);
         if (next == token::line_feed)
@@ -177,17 +167,13 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
             break;
         }
     }
-    if (count < kernel::spline_min_points) {
-        geometry.errors.report_error(msg::too_few_spline_points);
-        return false;
-    }
+    if (count < kernel::spline_min_points)
+        return geometry.errors.fail_with(msg::too_few_spline_points);
 
     std::array<SplineKnot, max_points> knots{};
     const auto n = static_cast<std::size_t>(count);
-    if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n))) {
-        geometry.errors.report_error(msg::spline_failed);
-        return false;
-    }
+    if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n)))
+        return geometry.errors.fail_with(msg::spline_failed);
     CanonEntry& entry = geometry.entry;
     entry.set_header(0, canon_type::make(canon_type::spline_code, 10 * count + 2));
     for (int i = 0; i < count; ++i) {

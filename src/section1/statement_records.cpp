@@ -28,8 +28,7 @@ bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_
     }
     if (token_count < 1 || token_count > TokenList::capacity || number_count < 0 ||
         number_count > NumberTable::capacity) {
-        errors.report_error(msg::statement_too_long_for_record);
-        return false;
+        return errors.fail_with(msg::statement_too_long_for_record);
     }
     RecordBuilder record;
     record.put_word(static_cast<Word>(token_count + 2 * number_count + 4));

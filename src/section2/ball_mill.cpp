@@ -117,8 +117,7 @@ public:
 private:
     bool syntax_error()
     {
-        run_.errors.report_error(msg::bmill_syntax_error);
-        return false;
+        return run_.errors.fail_with(msg::bmill_syntax_error);
     }
 
     // A record of the statement: its kind, and its slot count once the data are in.

@@ -20,10 +20,8 @@ bool cl_write_record(ClWriter& writer)
     cl::ClRecord& record = writer.buffer;
     if (writer.failed)
         return false;
-    if (writer.next_sequence > cl::max_sequence) {
-        errors.report_error(msg::cl_sequence_overflow);
-        return false;
-    }
+    if (writer.next_sequence > cl::max_sequence)
+        return errors.fail_with(msg::cl_sequence_overflow);
     record.sequence = writer.next_sequence;
     record.isn = errors.isn;
     bool written = record.n >= 0 && record.n <= cl::max_data_words && writer.file->write(cl::encode_record(record));

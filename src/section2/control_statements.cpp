@@ -88,10 +88,8 @@ bool plt_statement(Section2& run)
     if (!token::is_name(run.statement.tokens[2]))
         return false;
     CanonEntry matrix;
-    if (!fetch_matrix(run, 2, matrix)) {
-        run.errors.report_error(msg::plt_matrix_error);
-        return false;
-    }
+    if (!fetch_matrix(run, 2, matrix))
+        return run.errors.fail_with(msg::plt_matrix_error);
     cl::ClRecord& record = run.cl.buffer;
     record.start(cl::type_post, code::vocabulary_index(code::plt));
     put_matrix(record, matrix);

@@ -99,10 +99,8 @@ bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& err
     }
     Mat3 rows{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, n[0], n[1], n[2]};
     Vec3 right{p[0], p[1], e};
-    if (!mat_solve(rows, right, p)) {
-        errors.report_error(msg::part_surface_calculation_failed);
-        return false;
-    }
+    if (!mat_solve(rows, right, p))
+        return errors.fail_with(msg::part_surface_calculation_failed);
     return true;
 }
 

@@ -141,16 +141,14 @@ bool ArgumentReader::comma(int position)
 {
     if (token(position) == token::comma)
         return true;
-    errors_.report_error(msg::comma_expected);
-    return false;
+    return errors_.fail_with(msg::comma_expected);
 }
 
 bool ArgumentReader::end(int position)
 {
     if (token(position) == token::line_feed)
         return true;
-    errors_.report_error(msg::eol_expected);
-    return false;
+    return errors_.fail_with(msg::eol_expected);
 }
 
 bool ArgumentReader::value(int position, Real& v) const

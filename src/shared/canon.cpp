@@ -136,10 +136,8 @@ bool Canon::store(const CanonEntry& entry, Word guard, ErrorReporter& errors)
     int index = lookup(entry.name());
     if (index >= 0) {
         Word existing = words_[static_cast<std::size_t>(index + 1)];
-        if (entry.type() != canon_type::scalar && guard != existing) {
-            errors.report_error(msg::doubly_defined);
-            return false;
-        }
+        if (entry.type() != canon_type::scalar && guard != existing)
+            return errors.fail_with(msg::doubly_defined);
         // Name and type word stay. A scalar may land on a name of another kind: it then takes
         // that entry's first data words, never more than the entry has, so its neighbour is safe.
         int copied = std::min(length, canon_type::length_of(existing));
@@ -150,10 +148,8 @@ bool Canon::store(const CanonEntry& entry, Word guard, ErrorReporter& errors)
     // The whole entry must fit below the limit; it is refused whole rather than left cut off,
     // so the canon never holds an entry that runs past its next-free index.
     int start = words_[0];
-    if (start + length >= limit) {
-        errors.report_error(msg::canon_overflow);
-        return false;
-    }
+    if (start + length >= limit)
+        return errors.fail_with(msg::canon_overflow);
     std::copy_n(entry.words.begin(), length, words_.begin() + start);
     entry_of_[entry.name()] = static_cast<std::int16_t>(start);
     words_[0] = static_cast<Word>(start + length);

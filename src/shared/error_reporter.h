@@ -15,6 +15,12 @@ struct ErrorReporter {
 
     // One error line showing (length + 1) / 2 pieces of two characters of the message.
     void report_error(const Message& message);
+    // Reports the message and answers false, for a step that gives up with it.
+    bool fail_with(const Message& message)
+    {
+        report_error(message);
+        return false;
+    }
     // The same for a form of the table, with its figures put in.
     void report_error(const MessageForm& form, std::initializer_list<std::string_view> figures);
     // The summary line of the run.
