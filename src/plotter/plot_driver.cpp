@@ -7,6 +7,7 @@
 #include "keyboard.h"
 #include "platform.h"
 #include "video_kit.h"
+#include "viewer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -205,8 +206,10 @@ void run_orbisco(Plotter& p, const std::string& cl_file_name, const std::vector<
     s.draw = true;
     s.isn.maximum = highest_isn;
     plot_options(p, arguments);
+    prepare_viewer(p, cl_file_name);
     if (s.options.given)
         command_line_plot_matrix(p);
+    draw_viewer_layers(p);
 
     for (;;) {
         s.draw = true;

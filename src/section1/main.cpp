@@ -44,7 +44,8 @@ int main(int argc, char** argv)
 
     std::string source_name = platform::file_name_argument(argc, argv, 2);
     if (!run->sources[1].open(source_name)) {
-        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN SOURCE FILE ******\n";
+        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN SOURCE FILE ******\n"
+                  << fmt::blanks(20) << source_name << '\n';
         platform::end_program(1);
     }
     std::string pro_name = derive_name(source_name, "PRO");
