@@ -44,9 +44,9 @@ Real side_of(Real dx, Real dy, Real nx, Real ny) { return dx * nx + dy * ny >= 0
 
 // Makes p a tool position on the part surface and records it; false when the surface cannot
 // carry it (reported).
-bool place_and_record(Section2& run, Vec3 p, int& index)
+bool place_and_record(Section2& run, const PartSurface& surface, Vec3 p, int& index)
 {
-    if (!place_on_part_surface(run.motion, p, run.errors))
+    if (!surface.place(p, run.errors))
         return false;
     index = record_tool_position(run.motion, run.cl.buffer, index, p);
     return true;
@@ -195,7 +195,8 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
     record.start(cl::type_motion, cl::subtype_gto);
     int slot = 1;
     Vec3 first = start.point;
-    if (!place_on_part_surface(motion, first, run.errors))
+    const PartSurface surface(motion);
+    if (!surface.place(first, run.errors))
         return;
     Vec3 gap;
     vec_sub(first, motion.tool_position, gap);
@@ -223,7 +224,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         }
         if (cursor.ended) {
             // The rest of the curve is shorter than a step: the check point ends the drive.
-            if (place_and_record(run, check.point, slot))
+            if (place_and_record(run, surface, check.point, slot))
                 write_open_record(run, slot);
             return;
         }
@@ -237,7 +238,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         moving = reached;
         current = {cursor.current.x, cursor.current.y, 0.0f};
         rho = std::fabs(cursor.current.radius);
-        if (!place_and_record(run, current, slot))
+        if (!place_and_record(run, surface, current, slot))
             return;
         if (slot > 3 * points_per_record) {
             write_open_record(run, slot);
