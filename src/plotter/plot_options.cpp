@@ -205,8 +205,13 @@ void plot_options(Plotter& p, const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments) {
         if (argument.empty())
             break;
-        if (argument.front() != '/')
+        // Neither the CL data file (the first argument) nor an option: a second file, or an
+        // option written the Linux way (-SC0.1), would otherwise be dropped without a word.
+        if (argument.front() != '/') {
+            p.out << " ILLEGAL OPTION: \"" << argument << "\"\n";
+            p.pause("Ctrl-C to abort; Enter to continue.");
             continue;
+        }
         std::string text = argument.substr(0, option_buffer);
         // A value written without a decimal point is a whole number, not one of 5 implied decimals.
         const std::size_t point = text.find('.');

@@ -101,7 +101,10 @@ struct Plotter {
     // unless a test puts another in.
     std::function<void(int)> end_program;
 
+    // Ends the run; a picture or a PPLOT.TEM line that could not be written is reported
+    // first and makes the status 1.
     [[noreturn]] void end(int status);
+    bool report_lost_output();
     // The pause of a failure: the text, one line read, a reply of two or more characters run
     // as a command line.
     void pause(std::string_view text);

@@ -1,6 +1,8 @@
 // The display modes and palettes, the headless surface with its PNG pictures, and the choice of surface.
 #include "video_kit.h"
 
+#include "console_format.h"
+#include "file_names.h"
 #include "png_image.h"
 
 #include <cstdlib>
@@ -137,15 +139,34 @@ void HeadlessSurface::picture_finished()
         image.palette.push_back(band_colour);
     }
     image.pixels = pixels_;
-    std::string name = "PPLOT" + std::to_string(pictures_) + ".PNG";
-    std::string path = folder_.empty() ? name : folder_ + "/" + name;
+    const std::string path = picture_path(pictures_);
+    if (!input_.empty() && same_file(path, input_)) {
+        ++pictures_lost_;
+        std::cout << fmt::blanks(20) << replaced_input_message(path, input_) << '\n';
+        return;
+    }
     std::string problem;
     if (write_png(path, image, problem)) {
         last_picture_ = path;
         // Headless, the file is all there is of the picture: say where it went.
         std::cout << " PICTURE WRITTEN TO " << path << '\n' << std::flush;
-    } else
+    } else {
+        ++pictures_lost_;
         std::cout << " PICTURE NOT WRITTEN: " << path << " (" << problem << ")\n";
+    }
+}
+
+std::string HeadlessSurface::picture_path(int number) const
+{
+    std::string name = "PPLOT" + std::to_string(number) + ".PNG";
+    return folder_.empty() ? name : folder_ + "/" + name;
+}
+
+std::string HeadlessSurface::protect_input(const std::string& input)
+{
+    input_ = input;
+    const std::string first = picture_path(pictures_ + 1);
+    return write_pictures_ && same_file(first, input) ? first : std::string();
 }
 
 int adapter_from_environment()

@@ -74,6 +74,15 @@ public:
 
     // A picture is finished (the border wait or an abort): the moment to keep or show it.
     virtual void picture_finished() {}
+    // Pictures kept as files never replace the input given (the CL data file). Answers the
+    // name of the first picture file when that would already be the input; empty otherwise.
+    virtual std::string protect_input(const std::string& input)
+    {
+        (void)input;
+        return {};
+    }
+    // Finished pictures that could not be kept as files.
+    virtual int pictures_lost() const { return 0; }
 
     // A pixel of a layer under the path, in that layer's colour: never written over the path.
     virtual void write_layer_pixel(Layer layer, int x, int y)
@@ -130,6 +139,8 @@ public:
                 static_cast<std::uint8_t>(palette_index(layout_, colour));
     }
     void picture_finished() override;
+    std::string protect_input(const std::string& input) override;
+    int pictures_lost() const override { return pictures_lost_; }
     // Layer pixels take the palette entries after the mode's colours; a picture with any has
     // the layers' colours added to its palette.
     void write_layer_pixel(Layer layer, int x, int y) override;
@@ -158,6 +169,10 @@ private:
     ModeLayout finished_layout_{};
     std::vector<std::uint8_t> finished_pixels_;
     std::string last_picture_;
+    std::string input_;
+    int pictures_lost_ = 0;
+
+    std::string picture_path(int number) const;
 };
 
 // Blanks the terminal of standard output and homes its cursor, when it is a terminal.
