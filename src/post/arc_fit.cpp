@@ -180,7 +180,7 @@ std::optional<ArcPlane> arc_plane_of(const Circle& circle)
 
 std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t first,
                                const std::array<std::int64_t, 3>& start, const Circle& circle, ArcPlane plane,
-                               const NumberFormat& f, double tol)
+                               const NumberFormat& f, double tol, std::size_t max_steps)
 {
     const PlaneAxes ax = axes_of(plane);
     if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()))
@@ -198,7 +198,8 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     const double slack = 0.5 * tol;
     std::size_t last = first;
-    for (std::size_t k = first + 1; k < points.size(); ++k) {
+    const std::size_t end = first + max_steps < points.size() ? first + max_steps + 1 : points.size();
+    for (std::size_t k = first + 1; k < end; ++k) {
         const Planar p = planar(points[k], circle.centre, ax);
         if (std::abs(std::hypot(p.a, p.b) - circle.radius) > tol)
             break;

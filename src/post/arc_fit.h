@@ -35,10 +35,11 @@ struct ArcSpan {
 // The longest run from points[first] that one G2/G3 block reproduces: every point of the run
 // within the tolerance of the arc as posted (start and end on the grid, the centre on the grid
 // chosen to fit the circle, the axis coordinate changing evenly with the angle, as a helix), the
-// arc within the tolerance of the circle, turning one way, at most one turn. `start` is the
-// posted position, the grid point of points[first]. Nothing when not even one step fits.
+// arc within the tolerance of the circle, turning one way, at most one turn, at most max_steps
+// CL steps long. `start` is the posted position, the grid point of points[first]. Nothing when
+// not even one step fits.
 std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t first,
                                const std::array<std::int64_t, 3>& start, const Circle& circle, ArcPlane plane,
-                               const NumberFormat& format, double tolerance);
+                               const NumberFormat& format, double tolerance, std::size_t max_steps);
 
 } // namespace vorl::post

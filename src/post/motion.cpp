@@ -13,6 +13,9 @@ namespace vorl::post {
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
+// Every CL point ends a block, arcs included: the controller passes through each point the CL
+// data holds, and a block never stands for more than one chord of it.
+constexpr std::size_t steps_per_arc = 1;
 
 double distance(const Point& a, const Point& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
@@ -111,7 +114,7 @@ bool circle_motion(Post& p, const Item& item, const Circle& circle, ArcPlane pla
     p.rapid_next = false;
     std::size_t i = 0;
     while (i + 1 < points.size()) {
-        const auto span = fit_arc(points, i, grid_of(p, points[i]), circle, plane, p.out.format, p.tolerance);
+        const auto span = fit_arc(points, i, grid_of(p, points[i]), circle, plane, p.out.format, p.tolerance, steps_per_arc);
         if (span) {
             if (!arc_move(p, *span, points[span->last], plane))
                 return false;
