@@ -6,6 +6,7 @@
 #include "gcode_writer.h"
 #include "vocabulary.h"
 
+#include <iosfwd>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,6 +76,7 @@ struct Post {
     bool ended = false;             // the program end (M2) is written
     std::optional<Point> position;  // where the tool is, exactly as the CL data says
 
+    std::ostream* messages = nullptr; // the warnings
     Summary summary;
     std::string error;              // the first error: posting stops
     std::set<std::pair<int, std::string>> warned;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace vorl::post {
 
@@ -61,8 +62,8 @@ void spindle_words(Post& p)
 
 void Post::warn(const std::string& word, const std::string& text)
 {
-    if (warned.insert({isn, word}).second)
-        std::fprintf(stderr, "vorlpost: warning: ISN %d: %s\n", isn, text.c_str());
+    if (warned.insert({isn, word}).second && messages != nullptr)
+        *messages << "vorlpost: warning: ISN " << isn << ": " << text << "\n";
 }
 
 bool Post::fail(const std::string& text)

@@ -59,6 +59,7 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
 {
     Post p;
     p.options = options;
+    p.messages = &err;
     p.dialect = find_dialect(options.dialect);
     if (p.dialect == nullptr) {
         err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
