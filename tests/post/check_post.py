@@ -482,6 +482,8 @@ class Judge:
         group = [self.canon[i] for i in range(self.at, index + 1) if "end" in self.canon[i]]
         start = self.position
         for motion in group:
+            if motion["kind"] != "arc" and distance(motion["start"], motion["end"]) <= self.tol:
+                continue  # a move that goes nowhere asks nothing of the machine
             where = f"move to {fmt(motion['end'])} (canon line {motion['line']})"
             if step["rapid"] and motion["kind"] != "rapid":
                 self.fault(isn, f"{where}: {motion['name']} where the CL data marks a rapid move")
@@ -604,6 +606,11 @@ class Judge:
             if reached and (item["kind"] == "tap" or z >= point[2] - self.tol):
                 retracted = True
                 break
+        # Some cycles end on a move to where the tool already is.
+        while retracted and last + 1 < len(self.canon) and "end" in self.canon[last + 1] and \
+                self.canon[last + 1]["kind"] in ("rapid", "feed") and \
+                distance(self.canon[last + 1]["end"], here) <= self.tol:
+            last += 1
         if deepest > bottom + self.tol:
             self.fault(isn, f"{kind} hole {fmt(point)}: reaches z {deepest:.4f}, not its depth z {bottom:.4f}")
         elif deepest < bottom - self.tol:
