@@ -42,11 +42,16 @@ std::map<std::string, std::string> guide_messages()
     std::istringstream lines(guide.substr(section, end == std::string::npos ? std::string::npos : end - section));
     std::map<std::string, std::string> messages;
     const std::regex quoted("\"([^\"]+)\"");
-    // The tables of error lines; the guide's other tables list the programs' other lines.
+    // The tables of error lines of the three programs that share the reporter; the guide's
+    // other tables list the programs' other lines.
+    const std::set<std::string> reporting = {"### Section 1", "### Section 2", "### ORBISCO"};
+    std::string program;
     bool error_table = false;
     for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("### ", 0) == 0)
+            program = line;
         if (line.rfind("| Message |", 0) == 0)
-            error_table = line == "| Message | Cause | What to do |";
+            error_table = reporting.count(program) > 0 && line == "| Message | Cause | What to do |";
         if (!error_table || line.rfind("| \"", 0) != 0)
             continue;
         const std::size_t first_bar = line.find('|', 1);
