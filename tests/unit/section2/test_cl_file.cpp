@@ -168,7 +168,7 @@ TEST(ClListing, MotionRecordsShowThreeRealsToALine)
               (Lines{"     2     3 " "GTO/    " "  " "    1.00000" "    2.00000" "    3.00000"}));
 
     ClRecord from = record_of(5, 3, 3, 4);
-    for (int p = 0; p < 4; ++p)
+    for (float p = 0.0f; p < 4.0f; p += 1.0f)
         from.add_point(3.0f * p + 1, 3.0f * p + 2, 3.0f * p + 3);
     EXPECT_EQ(cl_listing_lines(from, vocabulary()),
               (Lines{"     3     4 " "FROM/   " "  " "    1.00000" "    2.00000" "    3.00000",
