@@ -265,7 +265,13 @@ bool post_hole(Post& p, const Point& hole)
             return false;
         if (d.canned_cycles) {
             const NumberFormat& f = p.out.format;
-            std::string words = join_words({std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
+            // The canned cycles drill along the axis of the plane in force: Z, after G17.
+            std::string plane;
+            if (p.out.plane != "G17") {
+                p.out.plane = "G17";
+                plane = "G17";
+            }
+            std::string words = join_words({plane, std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
                                             "Z" + f.text_of(r - c.depth), "R" + f.text_of(r)});
             if (c.kind == CycleKind::peck)
                 words += " Q" + f.text_of(c.peck);
