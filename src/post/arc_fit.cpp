@@ -192,7 +192,8 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
                                const NumberFormat& f, double tol, std::size_t max_steps)
 {
     const PlaneAxes ax = axes_of(plane);
-    if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()))
+    if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()) || !std::isfinite(circle.radius) ||
+        !std::isfinite(circle.centre[0] + circle.centre[1] + circle.centre[2]))
         return std::nullopt;
     const Planar p0 = planar(points[first], circle.centre, ax);
     if (std::abs(length(p0.a, p0.b) - circle.radius) > tol)

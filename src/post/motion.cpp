@@ -173,6 +173,12 @@ void post_motion(Post& p, const Item& item)
 {
     if (item.points.empty())
         return;
+    for (const Point& point : item.points)
+        for (double v : point)
+            if (!std::isfinite(v)) {
+                p.fail("a motion point that is not a number: the CL data is damaged");
+                return;
+            }
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.
         for (const Point& point : item.points)

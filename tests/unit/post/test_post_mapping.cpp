@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -232,6 +233,17 @@ TEST(PostMapping, AFromInsideACycleEndsItsBlock)
     const Posted posted = post_program(program);
     EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG0 X15\nG80\nG0 X20\n"
                                        "G99 G81 Z-1 R2 F150\nG80\n" + ending);
+}
+
+TEST(PostMapping, APointThatIsNotANumberIsAnError)
+{
+    ClProgram program;
+    program.post(code::feed, {100.0}).from({0, 0, 0}).gto({{1, std::nan(""), 0}}).fin();
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_FALSE(posted.file_left);
+    EXPECT_EQ(posted.err, "vorlpost: ISN 4: a motion point that is not a number: the CL data is damaged\n"
+                          "vorlpost: nothing written to " + (work_folder() / "part.ngc").string() + "\n");
 }
 
 TEST(PostMapping, FeedFromTheOptionOrAnError)
