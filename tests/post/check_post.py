@@ -733,7 +733,10 @@ def run_rs274(rs274, program):
         with open(table, "w") as out:
             for n in range(1, TOOL_COUNT + 1):
                 out.write(f"T{n} P{n} Z{n * TOOL_LENGTH_INCH} D0\n")
+        # rs274 keeps its tool table mapped in $HOME/.tool.mmap, truncated at every start: runs
+        # side by side (ctest -j) would cut each other's map away, so each gets a home of its own.
         run = subprocess.run([rs274, "-t", table, "-g", os.path.abspath(program)], cwd=work,
+                             env=dict(os.environ, HOME=work),
                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
     errors = [line for line in run.stderr.splitlines() if line.strip() and line.strip() != "executing"]
     return run.returncode, run.stdout.splitlines(), errors
