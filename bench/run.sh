@@ -7,7 +7,7 @@
 #
 # Builds vorlsec1, vorlsec2 and ORBISCO in Release (-O2) in build-bench (or the folder given),
 # writes the programs with bench/make_program into <build>/bench/work, and runs every stage N
-# times (default 3), keeping the fastest wall time and the largest peak memory that
+# times (default 3), keeping the median wall time and the largest peak memory that
 # /usr/bin/time -v reports. Section 1 and Section 2 write their listings to files; the plotter
 # draws headless into PPLOT1.PNG at the scale it recommends. Exit status 1 when a target is
 # missed. --markdown also writes the result table to FILE; --keep keeps the work folder.
@@ -31,6 +31,7 @@ section2_rate=2000000     # CL points per second, listing included
 plot_seconds_per_million=2
 peak_limit_kb=$((32 * 1024))
 linear_limit=11           # 3,000 to 30,000 statements: time within 11 times
+copy_rate=20000           # copy statements per second, listing included
 
 if [ ! -x /usr/bin/time ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
@@ -58,11 +59,13 @@ cd "$work"
 export VORL_DISPLAY=headless
 unset DISPLAY WAYLAND_DISPLAY
 
-# measure <stdin> <stdout> command...: sets seconds (fastest of the runs) and peak_kb (largest).
+# measure <stdin> <stdout> command...: sets seconds (the median of the runs) and peak_kb (the
+# largest). The median, not the fastest: one lucky run on a loaded machine proves nothing.
 measure() {
   local input=$1 output=$2
   shift 2
-  local best=0 run start end ns kb
+  local run start end kb
+  local -a times=()
   peak_kb=0
   for ((run = 0; run < runs; run++)); do
     start=$(date +%s%N)
@@ -72,12 +75,12 @@ measure() {
       exit 1
     fi
     end=$(date +%s%N)
-    ns=$((end - start))
-    if [ "$best" -eq 0 ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+    times+=($((end - start)))
     kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)
     if [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
   done
-  seconds=$(awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }')
+  seconds=$(printf '%s\n' "${times[@]}" | sort -n |
+    awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m / 1e9 }')
 }
 
 no_errors() { grep -Eq '^ \*\*\*\* +0 ERRORS \*\*\*\*$' "$1"; }
@@ -167,28 +170,56 @@ bench arcs       arcs     1340        no  yes yes
 bench helix      helix    670         no  yes yes
 bench pocket     pocket   140         no  yes no
 
+# Copy statements: each one finds its block in the CL data file. Judged in copies a second, and
+# by growth: ten times the copies may take at most eleven times as long.
+declare -A copy_seconds
+bench_copy() {
+  local label=$1 statements=$2 target=$3 summary copies rate ok
+  summary=$("$tools/make_program" copy "$statements" "$label.src")
+  echo "-- $label: $summary"
+  statements=$(sed -n 's/.* statements=\([0-9]*\) .*/\1/p' <<<"$summary")
+  "$bin/vorlsec1" "$label.src" >"$label.sec1.txt" 2>&1 </dev/null
+  no_errors "$label.sec1.txt" || { echo "Section 1 reported errors on $label" >&2; exit 1; }
+  copies=$(grep -c '^CPY/' "$label.src")
+  measure /dev/null "$label.sec2.txt" "$bin/vorlsec2" "$label.PRO"
+  no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
+  copy_seconds[$label]=$seconds
+  rate=$(rate_of "$copies")
+  if [ "$target" = yes ]; then
+    judge "$rate" "$copy_rate" "$label Section 2: $rate copies/s"
+    row "$label" "Section 2" "$copies" "$rate" "cpy/s" ">= $copy_rate cpy/s" "$ok"
+  else
+    row "$label" "Section 2" "$copies" "$rate" "cpy/s" "-" "-"
+  fi
+  [ "$keep" -eq 1 ] || rm -f "$label".*.txt "$label.CLF"
+}
+bench_copy copy600  600  no
+bench_copy copy     6000 yes
+
 echo
 lines=()
-for stage in 1 2; do
-  if [ $stage -eq 1 ]; then small=${section1_seconds[points3k]} large=${section1_seconds[points]}
-  else small=${section2_seconds[points3k]} large=${section2_seconds[points]}; fi
+for stage in 1 2 copy; do
+  if [ $stage = 1 ]; then small=${section1_seconds[points3k]} large=${section1_seconds[points]}
+  elif [ $stage = 2 ]; then small=${section2_seconds[points3k]} large=${section2_seconds[points]}
+  else small=${copy_seconds[copy600]} large=${copy_seconds[copy]}; fi
   ratio=$(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.2f", a / b }')
   ok=$(awk -v r="$ratio" -v l="$linear_limit" 'BEGIN { exit !(r <= l) }' && echo met || echo MISSED)
-  [ "$ok" = met ] || missed+=("Section $stage grows faster than linearly: $ratio")
-  line="| Section $stage, 3,000 to 30,000 statements | ${small} s | ${large} s | ${ratio} | <= $linear_limit | $ok |"
-  lines+=("$line")
-  echo "linearity: Section $stage, 3,000 -> 30,000 statements: $small s -> $large s, ratio $ratio (<= $linear_limit: $ok)"
+  if [ $stage = copy ]; then what="Copy statements, 600 to 6,000"
+  else what="Section $stage, 3,000 to 30,000 statements"; fi
+  [ "$ok" = met ] || missed+=("$what: grows faster than linearly, ratio $ratio")
+  lines+=("| $what | ${small} s | ${large} s | ${ratio} | <= $linear_limit | $ok |")
+  echo "linearity: $what: $small s -> $large s, ratio $ratio (<= $linear_limit: $ok)"
 done
 
 if [ -n "$markdown" ]; then
   {
-    echo "Peak memory target: under $((peak_limit_kb / 1024)) MB for every stage; every stage is the fastest of $runs runs."
+    echo "Peak memory target: under $((peak_limit_kb / 1024)) MB for every stage; every stage is the median of $runs runs."
     echo
     echo "| Workload | Stage | Work | Wall (s) | Peak (MB) | Throughput | Target | Result |"
     echo "|---|---|---:|---:|---:|---:|---|---|"
     printf '%s\n' "${rows[@]}"
     echo
-    echo "| Growth | 3,000 | 30,000 | Ratio | Target | Result |"
+    echo "| Growth | Small | Large | Ratio | Target | Result |"
     echo "|---|---:|---:|---:|---|---|"
     printf '%s\n' "${lines[@]}"
   } >"$markdown"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are there: installs them as root, otherwise
 # names exactly what to install. The window surface of the plotter (SDL2) and its test under
-# Xvfb are optional: without them the plotter draws headless only and that test is skipped.
+# Xvfb are optional: without them the plotter draws headless only and that test is skipped;
+# xdotool drives the window in the test of its zoom, status strip and keys (skipped without it).
 set -eu
 required=(g++ cmake make libgtest-dev libgmock-dev libpng-dev pkg-config)
-optional=(libsdl2-dev xvfb)
+optional=(libsdl2-dev xvfb xdotool)
 # LinuxCNC's stand-alone interpreter (rs274) judges the post processor's programs (tests post.*).
 judges=(linuxcnc-uspace)
 missing_of() {
@@ -35,7 +36,7 @@ if [ ${#missing_judges[@]} -gt 0 ]; then
   echo "Install it with: sudo apt-get install ${missing_judges[*]}"
 fi
 if [ ${#missing_optional[@]} -gt 0 ]; then
-  echo "Optional packages missing (plotter window and its Xvfb test): ${missing_optional[*]}"
+  echo "Optional packages missing (plotter window and its Xvfb tests): ${missing_optional[*]}"
   echo "Install them with: sudo apt-get install ${missing_optional[*]}"
 fi
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,6 +1,7 @@
 // Linux side of the platform layer: /proc/self/exe, the console prompt and /bin/sh.
 #include "platform.h"
 
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -93,10 +94,22 @@ int run_command_line(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool console_written()
+{
+    std::cout.flush();
+    // A failure may have come at any earlier flush, its cause long gone: the error state
+    // of the stream is what tells.
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout) && std::cout.good())
+        return true;
+    std::cerr << program_invocation_short_name << ": the console output could not be written\n" << std::flush;
+    return false;
+}
+
 void end_program(int status)
 {
-    std::cout << "Return code " << status << '\n' << std::flush;
-    std::exit(status);
+    std::cout << "Return code " << status << '\n';
+    std::exit(console_written() ? status : 1);
 }
 
 std::string search_path()

@@ -1,5 +1,6 @@
 // vorlxrf: a paged, numbered listing of part program sources with the cross reference of their symbols.
 #include "options.h"
+#include "platform.h"
 #include "xref_run.h"
 
 #include <iostream>
@@ -17,6 +18,5 @@ int main(int argc, char** argv)
     }
     print_banner(std::cout);
     const int status = run_xref(*options, std::cout, std::cerr);
-    std::cout.flush();
-    return status;
+    return vorl::platform::console_written() ? status : 1;
 }
