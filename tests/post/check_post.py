@@ -796,10 +796,42 @@ def run_rs274(rs274, program):
         with open(table, "w") as out:
             for n in range(1, TOOL_COUNT + 1):
                 out.write(f"T{n} P{n} Z{n * TOOL_LENGTH_INCH} D0\n")
-        run = subprocess.run([rs274, "-t", table, "-g", os.path.abspath(program)], cwd=work,
+        # rs274 maps its tool table into $HOME/.tool.mmap: runs side by side that share it read
+        # each other's tables or die of SIGBUS. Each run gets a home of its own.
+        environment = dict(os.environ, HOME=work)
+        run = subprocess.run([rs274, "-t", table, "-g", os.path.abspath(program)], cwd=work, env=environment,
                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
     errors = [line for line in run.stderr.splitlines() if line.strip() and line.strip() != "executing"]
     return run.returncode, run.stdout.splitlines(), errors
+
+
+def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None):
+    """Every fault of the G-code file program against the CL data read by read_cl_program, and
+    the number of moves rs274 reported."""
+    steps, end, faults = cl_program
+    faults = list(faults)
+    with open(program, encoding="latin-1") as text:
+        program_text = text.read()
+    status, errors = 0, []
+    if canon_lines is None:
+        status, canon_lines, errors = run_rs274(rs274, program)
+    if status != 0 or errors:
+        faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
+    canon = read_canon(canon_lines)
+    faults += Judge(steps, end, canon, dialect, units, feed).run()
+    if dialect == "grbl":
+        faults += grbl_faults(program_text)
+    return faults, sum(1 for c in canon if "end" in c)
+
+
+def report(name, faults, points, moves, out=sys.stdout):
+    # A point missed early can make everything after it wrong: the first faults tell.
+    for line in faults[:FAULTS_SHOWN]:
+        print(f"{name}: {line}", file=out)
+    if len(faults) > FAULTS_SHOWN:
+        print(f"{name}: ... and {len(faults) - FAULTS_SHOWN} more faults", file=out)
+    if not faults:
+        print(f"OK {name}: {points} CL points, {moves} moves", file=out)
 
 
 def main():
@@ -814,33 +846,16 @@ def main():
     parser.add_argument("program")
     args = parser.parse_args()
     try:
-        vocabulary = read_vocabulary(args.vocabulary)
-        steps, end, faults = read_cl_program(args.clf, vocabulary)
-        with open(args.program, encoding="latin-1") as text:
-            program_text = text.read()
+        cl_program = read_cl_program(args.clf, read_vocabulary(args.vocabulary))
+        canon_lines = None
+        if args.canon:
+            with open(args.canon) as saved:
+                canon_lines = saved.read().splitlines()
+        faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274, canon_lines)
     except (OSError, ValueError) as problem:
         fail_usage(str(problem))
-    if args.canon:
-        with open(args.canon) as saved:
-            status, canon_lines, errors = 0, saved.read().splitlines(), []
-    else:
-        status, canon_lines, errors = run_rs274(args.rs274, args.program)
-    if status != 0 or errors:
-        faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
-    canon = read_canon(canon_lines)
-    faults += Judge(steps, end, canon, args.dialect, args.units, args.feed).run()
-    if args.dialect == "grbl":
-        faults += grbl_faults(program_text)
-    name = os.path.basename(args.program)
-    # A point missed early can make everything after it wrong: the first faults tell.
-    for line in faults[:FAULTS_SHOWN]:
-        print(f"{name}: {line}")
-    if len(faults) > FAULTS_SHOWN:
-        print(f"{name}: ... and {len(faults) - FAULTS_SHOWN} more faults")
-    if faults:
-        return 1
-    print(f"OK {name}: {len(steps)} CL points, {sum(1 for c in canon if 'end' in c)} moves")
-    return 0
+    report(os.path.basename(args.program), faults, len(cl_program[0]), moves)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The post check: LinuxCNC's stand-alone interpreter judges what vorlpost makes of the CL data.
-#   run_post_check.sh fixtures BIN       the judge itself: the hand-written programs for
-#                                        fixtures/judge.src pass, every change of
-#                                        fixtures/changes.txt is judged as it says
+#   run_post_check.sh fixtures BIN       the judge itself (judge_fixtures.py): the hand-written
+#                                        programs for fixtures/judge.src pass, every change
+#                                        of fixtures/changes.txt is judged as it says
 #   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
 #                                        in both dialects, mm and inch, each program judged
 # Exit status 77 (skipped) when rs274 or vorlpost is missing; under CI rs274 must be there.
@@ -38,42 +38,7 @@ status=0
 case "$mode" in
 fixtures)
   cl_data "$here/fixtures/judge.src"
-  "${check[@]}" --dialect linuxcnc "$work/judge.CLF" "$here/fixtures/judge.ngc" || status=1
-  "${check[@]}" --dialect grbl "$work/judge.CLF" "$here/fixtures/judge.nc" || status=1
-  caught=0 cases=0
-  while IFS='|' read -r name program from to fault; do
-    case "$name" in ''|'#'*) continue ;; esac
-    trim() { local s=$1; s=${s#"${s%%[! ]*}"}; printf '%s' "${s%"${s##*[! ]}"}"; }
-    name=$(trim "$name") program=$(trim "$program") from=$(trim "$from") to=$(trim "$to") fault=$(trim "$fault")
-    dialect=linuxcnc; [ "${program##*.}" = nc ] && dialect=grbl
-    changed="$work/changed.${program##*.}"
-    if ! python3 -c '
-import sys
-text, old, new = open(sys.argv[1]).read(), sys.argv[2].replace("\\n", "\n") + "\n", sys.argv[3].replace("\\n", "\n")
-at = text.find(old) if text.startswith(old) else text.find("\n" + old) + 1
-if at <= 0 and not text.startswith(old):
-    sys.exit(1)
-sys.stdout.write(text[:at] + (new + "\n" if new else "") + text[at + len(old):])
-' "$here/fixtures/$program" "$from" "$to" >"$changed"; then
-      echo "negative case '$name': no line '$from' in $program"; status=1; continue
-    fi
-    "${check[@]}" --dialect "$dialect" "$work/judge.CLF" "$changed" >"$work/verdict" 2>&1
-    verdict=$?
-    cases=$((cases + 1))
-    if [ "$fault" = passes ]; then
-      if [ $verdict -ne 0 ]; then
-        echo "case '$name': the check should pass (status $verdict):"; cat "$work/verdict"; status=1
-      else
-        caught=$((caught + 1))
-      fi
-    elif [ $verdict -ne 1 ] || ! grep -qF -- "$fault" "$work/verdict"; then
-      echo "negative case '$name': the check should fail with \"$fault\" (status $verdict):"
-      cat "$work/verdict"; status=1
-    else
-      caught=$((caught + 1))
-    fi
-  done <"$here/fixtures/changes.txt"
-  echo "$caught of $cases changed programs judged as they should be"
+  python3 "$here/judge_fixtures.py" --vocabulary "$source_dir/data/VORL.TBL" "$work/judge.CLF" "$here/fixtures" || status=1
   ;;
 example)
   name=$3
