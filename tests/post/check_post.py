@@ -3,10 +3,11 @@
 
 LinuxCNC's stand-alone interpreter (rs274 -g) runs the program and reports the canonical machine
 commands; they are compared with the CL data file read here on its own: every CL point reached
-by the end of a move, in order, within the post tolerance; arcs on their CL circles; rapids only
-where the CL data marks them; feeds, spindle, coolant, tools, dwells and stops as the
-post-processor records ask; every cycle hole drilled to its depth. For the grbl dialect the words
-of the program are also held against the table of what GRBL 1.1 accepts.
+in order, within the post tolerance, at the end of a move or along it; arcs on their CL circles
+and turning the short way between the points; rapids only where the CL data marks them; feeds,
+spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
+drilled to its depth. For the grbl dialect the words of the program are also held against the
+table of what GRBL 1.1 accepts.
 
 check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--rs274 PATH] [--canon FILE]
               [--vocabulary VORL.TBL] FILE.CLF PROGRAM
@@ -47,7 +48,7 @@ def fail_usage(message):
 
 
 # ---------------------------------------------------------------------------------------------
-# The CL data file: gfortran-framed records of 16-bit words.
+# The CL data file: records of 16-bit words, each framed by its byte count before and after.
 
 def read_vocabulary(path):
     """Major and minor words by their number in their list, from VORL.TBL."""

@@ -4,7 +4,8 @@
 #                                        programs for fixtures/judge.src pass, every change
 #                                        of fixtures/changes.txt is judged as it says
 #   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
-#                                        in both dialects, mm and inch, each program judged
+#                                        in both dialects, mm and inch (with line numbers),
+#                                        each program judged
 # Exit status 77 (skipped) when rs274 or vorlpost is missing; under CI rs274 must be there.
 set -u
 mode=$1 bin_dir=$(cd "$2" && pwd)
@@ -53,8 +54,10 @@ example)
     extension=ngc; [ $dialect = grbl ] && extension=nc
     for units in mm inch; do
       program="$work/$name.$units.$extension"
+      # The inch programs carry line numbers too, so rs274 reads those as well.
+      numbers=(); [ $units = inch ] && numbers=(--line-numbers)
       if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
-          --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
+          "${numbers[@]}" --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
         echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
       fi
       "${check[@]}" --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
