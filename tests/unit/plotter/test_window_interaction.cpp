@@ -130,13 +130,7 @@ TEST(WindowInteraction, TitleStatusStripZoomAndKeysTypedInTheWindow)
     // PLOT AGAIN?, and "n" typed in the window answers it.
     ASSERT_EQ(run_xdotool({"windowfocus", "--sync", window_id}).first, 0);
     ASSERT_EQ(run_xdotool({"key", "x"}).first, 0);
-    const auto asking = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string transcript;
-    while (transcript.find("PLOT AGAIN? ") == std::string::npos && std::chrono::steady_clock::now() < asking) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(dir.path("window.out"));
-        transcript.assign((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string transcript = wait_for_text(dir.path("window.out"), "PLOT AGAIN? ");
     ASSERT_NE(transcript.find(" [Y/N] PLOT AGAIN? "), std::string::npos);
     const auto kept = steady_shot(shot_tool, display, dir.dir(), [](const Ppm& shot) { return shot.height == 492; });
     ASSERT_TRUE(kept.has_value());
@@ -183,13 +177,7 @@ TEST(WindowInteraction, ClosingTheWindowCountsAsEscape)
     // values and OK? take Enter; SINGLE STEP? Y holds the second plot before its first motion.
     const std::string typed = std::string("\n YN") + std::string(10, '\n') + "Y";
     ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string transcript;
-    while (transcript.find("SINGLE STEP? Y") == std::string::npos && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(dir.path("window.out"));
-        transcript.assign((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string transcript = wait_for_text(dir.path("window.out"), "SINGLE STEP? Y");
     ASSERT_NE(transcript.find("SINGLE STEP? Y"), std::string::npos) << transcript;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const pid_t closer = spawn({shot_tool, "--close"}, dir.dir(), -1, dir.path("close.out"), {{"DISPLAY", server.name()}});
