@@ -23,4 +23,8 @@ cd build/example
 ../bin/vorlsec1 "$example.src"
 ../bin/vorlsec2 "$example.PRO"
 VORL_DISPLAY=headless ../bin/ORBISCO "$example.CLF" ${options[@]+"${options[@]}"} </dev/null
-echo "Listing above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG"
+# The post step: G-code for LinuxCNC; a program without FED is cut at 300 per minute.
+../bin/vorlpost --feed 300 "$example.CLF"
+echo "G-code for LinuxCNC, build/example/$example.ngc:"
+cat "$example.ngc"
+echo "Listing above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG, G-code in build/example/$example.ngc"
