@@ -103,6 +103,18 @@ judge() {
   if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; then ok=met; else ok=MISSED; missed+=("$3"); fi
 }
 
+# judged_row <judged?> <target rate> <workload> <stage> <work> <rate> <unit>: the row, judged
+# against the target rate when asked.
+judged_row() {
+  local ok
+  if [ "$1" = yes ]; then
+    judge "$6" "$2" "$3 $4: $6 $7"
+    row "$3" "$4" "$5" "$6" "$7" ">= $2 $7" "$ok"
+  else
+    row "$3" "$4" "$5" "$6" "$7" "-" "-"
+  fi
+}
+
 rate_of() { awk -v n="$1" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
 
 declare -A section1_seconds section2_seconds
@@ -120,12 +132,7 @@ bench() {
   no_errors "$label.sec1.txt" || { echo "Section 1 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec1.txt" >&2; exit 1; }
   section1_seconds[$label]=$seconds
   rate=$(rate_of "$statements")
-  if [ "$target1" = yes ]; then
-    judge "$rate" "$section1_rate" "$label Section 1: $rate statements/s"
-    row "$label" "Section 1" "$statements" "$rate" "stmt/s" ">= $section1_rate stmt/s" "$ok"
-  else
-    row "$label" "Section 1" "$statements" "$rate" "stmt/s" "-" "-"
-  fi
+  judged_row "$target1" "$section1_rate" "$label" "Section 1" "$statements" "$rate" stmt/s
 
   measure /dev/null "$label.sec2.txt" "$bin/vorlsec2" "$label.PRO"
   no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
@@ -198,12 +205,7 @@ bench_copy() {
   no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
   copy_seconds[$label]=$seconds
   rate=$(rate_of "$copies")
-  if [ "$target" = yes ]; then
-    judge "$rate" "$copy_rate" "$label Section 2: $rate copies/s"
-    row "$label" "Section 2" "$copies" "$rate" "cpy/s" ">= $copy_rate cpy/s" "$ok"
-  else
-    row "$label" "Section 2" "$copies" "$rate" "cpy/s" "-" "-"
-  fi
+  judged_row "$target" "$copy_rate" "$label" "Section 2" "$copies" "$rate" cpy/s
   [ "$keep" -eq 1 ] || rm -f "$label".*.txt "$label.CLF"
 }
 bench_copy copy600  600  no
