@@ -217,6 +217,9 @@ std::vector<HoleMove> hole_moves(const Cycle& c, double r, double clearance)
     return moves;
 }
 
+// A hole of more pecks than this is a depth or a step mistyped, not a hole to drill.
+constexpr double most_pecks = 1000.0;
+
 void post_cycle_on(Post& p, const cl::ClRecord& r)
 {
     cancel_block(p);
@@ -224,6 +227,11 @@ void post_cycle_on(Post& p, const cl::ClRecord& r)
     if (!cycle_of(r, c)) {
         p.cycle.reset();
         post_unmapped(p, r);
+        return;
+    }
+    if (c.kind == CycleKind::peck && c.depth / c.peck > most_pecks) {
+        p.cycle.reset();
+        p.fail("CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step");
         return;
     }
     c.isn = r.isn;

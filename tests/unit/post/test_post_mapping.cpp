@@ -246,6 +246,22 @@ TEST(PostMapping, APointThatIsNotANumberIsAnError)
                           "vorlpost: nothing written to " + (work_folder() / "part.ngc").string() + "\n");
 }
 
+TEST(PostMapping, APeckStepTooSmallForTheDepthIsAnError)
+{
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_peck}, 1001.0, 1.0, 100.0}).gto({{10, 0, 2}}).fin();
+    Posted posted = post_program(program);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_NE(posted.err.find("vorlpost: ISN 3: CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step\n"),
+              std::string::npos)
+        << posted.err;
+    // A thousand pecks are still a hole.
+    ClProgram fine;
+    fine.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_peck}, 1000.0, 1.0, 100.0}).gto({{10, 0, 2}}).fin();
+    posted = post_program(fine);
+    EXPECT_EQ(posted.status, 0) << posted.err;
+}
+
 TEST(PostMapping, FeedFromTheOptionOrAnError)
 {
     ClProgram program;
