@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# Builds the system and runs the bundled example through all three stages: Section 1, Section 2
-# and the plotter (headless: the picture goes to build/example/PPLOT1.PNG).
+# Builds the programs (not the tests) and runs the bundled example through vorl: Section 1,
+# Section 2, the post processor (when it is built) and the plotter headless, each stage's listing
+# printed; every output goes to build/example (the picture is build/example/PPLOT1.PNG).
 # bash run-example.sh [example [plot options]]: another program of examples/, e.g. plate.
 set -eu
 cd "$(dirname "$0")"
 bash scripts/prerequisites.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target vorl_programs
 example=${1:-square}
 shift || true
 # Plot options: scale and translation that fit the square on the screen.
 options=("$@")
 [ ${#options[@]} -gt 0 ] || [ "$example" != square ] || options=(/SC0.15 /PX20 /PY20)
-mkdir -p build/example
-cp "examples/$example.src" build/example/
-# A program split over GET files brings its parts.
-for part in examples/"$example"_*.inc; do [ -e "$part" ] && cp "$part" build/example/; done
-cd build/example
-../bin/vorlsec1 "$example.src"
-../bin/vorlsec2 "$example.PRO"
-VORL_DISPLAY=headless ../bin/ORBISCO "$example.CLF" ${options[@]+"${options[@]}"} </dev/null
-echo "Listing above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG"
+post=()
+[ -x build/bin/vorlpost ] && post=(--post linuxcnc)
+# Section 1 runs in examples/, so the GET parts of a split program are found beside it.
+build/bin/vorl --listing ${post[@]+"${post[@]}"} --plot --plot-options "${options[*]-}" --outdir build/example "examples/$example.src"
+if [ ${#post[@]} -gt 0 ]; then
+  echo "G-code for LinuxCNC, build/example/$example.ngc:"
+  cat "build/example/$example.ngc"
+fi
+echo "Listings above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG"
