@@ -10,13 +10,16 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target vorl_programs
 example=${1:-square}
 shift || true
-# Plot options: scale and translation that fit the square on the screen.
+# Plot options: scale and translation that fit the square on the screen; any other example is
+# fitted to the picture.
 options=("$@")
-[ ${#options[@]} -gt 0 ] || [ "$example" != square ] || options=(/SC0.15 /PX20 /PY20)
+if [ ${#options[@]} -eq 0 ]; then
+  if [ "$example" = square ]; then options=(/SC0.15 /PX20 /PY20); else options=(/FT); fi
+fi
 post=()
 [ -x build/bin/vorlpost ] && post=(--post linuxcnc)
 # Section 1 runs in examples/, so the GET parts of a split program are found beside it.
-build/bin/vorl --listing ${post[@]+"${post[@]}"} --plot --plot-options "${options[*]-}" --outdir build/example "examples/$example.src"
+build/bin/vorl --listing ${post[@]+"${post[@]}"} --plot --plot-options "${options[*]}" --outdir build/example "examples/$example.src"
 if [ ${#post[@]} -gt 0 ]; then
   echo "G-code for LinuxCNC, build/example/$example.ngc:"
   cat "build/example/$example.ngc"

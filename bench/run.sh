@@ -7,7 +7,7 @@
 #
 # Builds vorlsec1, vorlsec2 and ORBISCO in Release (-O2) in build-bench (or the folder given),
 # writes the programs with bench/make_program into <build>/bench/work, and runs every stage N
-# times (default 3), keeping the fastest wall time and the largest peak memory that
+# times (default 3), keeping the median wall time and the largest peak memory that
 # /usr/bin/time -v reports. Section 1 and Section 2 write their listings to files; the plotter
 # draws headless into PPLOT1.PNG at the scale it recommends. Exit status 1 when a target is
 # missed. --markdown also writes the result table to FILE; --keep keeps the work folder.
@@ -58,11 +58,13 @@ cd "$work"
 export VORL_DISPLAY=headless
 unset DISPLAY WAYLAND_DISPLAY
 
-# measure <stdin> <stdout> command...: sets seconds (fastest of the runs) and peak_kb (largest).
+# measure <stdin> <stdout> command...: sets seconds (the median of the runs) and peak_kb (the
+# largest). The median, not the fastest: one lucky run on a loaded machine proves nothing.
 measure() {
   local input=$1 output=$2
   shift 2
-  local best=0 run start end ns kb
+  local run start end kb
+  local -a times=()
   peak_kb=0
   for ((run = 0; run < runs; run++)); do
     start=$(date +%s%N)
@@ -72,12 +74,12 @@ measure() {
       exit 1
     fi
     end=$(date +%s%N)
-    ns=$((end - start))
-    if [ "$best" -eq 0 ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+    times+=($((end - start)))
     kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)
     if [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
   done
-  seconds=$(awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }')
+  seconds=$(printf '%s\n' "${times[@]}" | sort -n |
+    awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m / 1e9 }')
 }
 
 no_errors() { grep -Eq '^ \*\*\*\* +0 ERRORS \*\*\*\*$' "$1"; }
@@ -182,7 +184,7 @@ done
 
 if [ -n "$markdown" ]; then
   {
-    echo "Peak memory target: under $((peak_limit_kb / 1024)) MB for every stage; every stage is the fastest of $runs runs."
+    echo "Peak memory target: under $((peak_limit_kb / 1024)) MB for every stage; every stage is the median of $runs runs."
     echo
     echo "| Workload | Stage | Work | Wall (s) | Peak (MB) | Throughput | Target | Result |"
     echo "|---|---|---:|---:|---:|---:|---|---|"

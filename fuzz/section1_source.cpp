@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     sec1::process_statements(*run);
     run->program_data.close();
-    bool canon_written = run->canon.has_entries() && run->canon.write_canon_file("fuzz_input.CAN");
+    bool canon_written = run->canon.has_entries() && run->canon.write_canon_file("fuzz_input.CAN") == Canon::FileWrite::written;
     check_output_files(canon_written);
     return 0;
 }

@@ -202,7 +202,7 @@ private:
             return Outcome::failed;
         }
         if (exit.signal != 0) {
-            repeat(report.message_lines());
+            repeat(report.problem_lines());
             complain("vorl: " + stage.program + " was ended by signal " + std::to_string(exit.signal) + " (" +
                      strsignal(exit.signal) + ")" + listing_note);
             return Outcome::failed;
@@ -213,21 +213,20 @@ private:
             return Outcome::errors;
         }
         if (exit.status != 0) {
-            repeat(report.message_lines());
-            repeat(report.error_lines());
+            repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended with status " + std::to_string(exit.status) + listing_note);
             return Outcome::failed;
         }
         if (!post && !report.summary_seen() && report.error_lines_seen() == 0) {
-            repeat(report.message_lines());
+            repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended without its error summary" + listing_note);
             return Outcome::failed;
         }
         if (errors > 0) {
-            repeat(report.error_lines());
-            if (report.error_lines_seen() > report.error_lines().size())
-                complain("vorl: ... and " + std::to_string(report.error_lines_seen() - report.error_lines().size()) +
-                         " more error lines");
+            repeat(report.problem_lines());
+            if (report.problem_lines_seen() > report.problem_lines().size())
+                complain("vorl: ... and " + std::to_string(report.problem_lines_seen() - report.problem_lines().size()) +
+                         " more lines in the listing");
             complain(stopping(stage, errors_text(errors) + listing_note));
             return Outcome::errors;
         }

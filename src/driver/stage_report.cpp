@@ -54,17 +54,28 @@ bool is_message_line(std::string_view line)
     return text.starts_with("***") || text.starts_with("-[");
 }
 
+void StageReport::keep_problem(std::string_view line)
+{
+    ++problem_lines_seen_;
+    keep(problem_lines_, line);
+}
+
 void StageReport::take_line(std::string_view line, bool from_stderr)
 {
     if (from_stderr)
         keep(stderr_lines_, line);
+    const bool name_line = name_follows_;
+    name_follows_ = false;
     if (std::optional<int> count = summary_count(line)) {
         summary_ = count;
     } else if (is_error_line(line)) {
         ++error_lines_seen_;
-        keep(error_lines_, line);
+        keep_problem(line);
     } else if (is_message_line(line)) {
-        keep(message_lines_, line);
+        keep_problem(line);
+        name_follows_ = line.find("UNABLE TO OPEN") != std::string_view::npos;
+    } else if (name_line && !trim(line).empty()) {
+        keep_problem(line);
     }
 }
 

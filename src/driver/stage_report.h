@@ -29,19 +29,24 @@ public:
     // The last summary's count (the plotter prints one per plot), else the error lines seen.
     int error_count() const { return summary_ ? *summary_ : static_cast<int>(error_lines_seen_); }
 
-    // The lines to repeat on standard error, at most `kept_lines` of each kind.
-    const std::vector<std::string>& error_lines() const { return error_lines_; }
-    const std::vector<std::string>& message_lines() const { return message_lines_; }
+    // The lines to repeat on standard error, at most `kept_lines` of each kind: the error lines
+    // and failure messages in their order (a message "UNABLE TO OPEN ..." with the line after
+    // it, which names the file), and what the stage wrote on standard error.
+    const std::vector<std::string>& problem_lines() const { return problem_lines_; }
     const std::vector<std::string>& stderr_lines() const { return stderr_lines_; }
     std::size_t error_lines_seen() const { return error_lines_seen_; }
+    std::size_t problem_lines_seen() const { return problem_lines_seen_; }
 
     static constexpr std::size_t kept_lines = 200;
 
 private:
+    void keep_problem(std::string_view line);
+
     std::optional<int> summary_;
     std::size_t error_lines_seen_ = 0;
-    std::vector<std::string> error_lines_;
-    std::vector<std::string> message_lines_;
+    std::size_t problem_lines_seen_ = 0;
+    bool name_follows_ = false;
+    std::vector<std::string> problem_lines_;
     std::vector<std::string> stderr_lines_;
 };
 

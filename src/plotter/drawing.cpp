@@ -2,6 +2,7 @@
 #include "screen.h"
 
 #include "keyboard.h"
+#include "small_font.h"
 #include "video_kit.h"
 
 #include <algorithm>
@@ -11,27 +12,18 @@ namespace vorl::plot {
 
 namespace {
 
-struct PixelStep {
-    int dx, dy;
-};
-
-// Cycle marks as the corners the pen passes through, from the symbol's centre (X, Y); pixel y
-// grows downwards.
-constexpr std::array<PixelStep, 5> diamond{{{0, -2}, {-3, 0}, {0, 2}, {3, 0}, {0, -2}}};
-constexpr std::array<PixelStep, 6> rectangle{{{0, -2}, {-3, -2}, {-3, 2}, {3, 2}, {3, -2}, {0, -2}}};
-constexpr std::array<PixelStep, 4> triangle{{{0, -2}, {-3, 1}, {3, 1}, {0, -2}}};
-constexpr std::array<PixelStep, 10> octagon{{{0, -2}, {-2, -2}, {-3, -1}, {-3, 1}, {-2, 2}, {2, 2}, {3, 1}, {3, -1}, {2, -2}, {0, -2}}};
-constexpr std::array<PixelStep, 5> hourglass{{{-3, -2}, {3, -2}, {-3, 2}, {3, 2}, {0, 0}}};
-
 // Arrowheads are 0.12 plot units long and 0.06 wide; shorter axes than 0.05 get none.
 constexpr Real arrow_length = 0.12f;
 constexpr Real arrow_half_width = 0.03f;
 constexpr Real shortest_arrowed_axis = 0.05f;
 
-// The axis letters, five pixels wide and seven high, the top row first, bit 4 the leftmost.
-constexpr std::array<std::uint8_t, 7> glyph_x{0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11};
-constexpr std::array<std::uint8_t, 7> glyph_y{0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04};
-constexpr std::array<std::uint8_t, 7> glyph_z{0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F};
+// Dashes of ten pixels lit and ten in the background.
+constexpr int dash_length = 10;
+
+// A cross on a layer is three pixels on each side of its point.
+constexpr int cross_half = 3;
+// Text beside a point starts this many pixels right of it and ends as far above it.
+constexpr int text_offset = 3;
 
 void boundary_values(WindowPoint& p)
 {
@@ -101,6 +93,15 @@ void Screen::draw_to(const Vec3& q, bool dashed)
 {
     const WindowPoint next = window_point(q);
     const WindowPoint& prev = previous_;
+    if (surface_.takes_vectors()) {
+        VectorItem item;
+        item.dashed = dashed;
+        item.x0 = prev.point[0];
+        item.y0 = prev.point[1];
+        item.x1 = next.point[0];
+        item.y1 = next.point[1];
+        record(item);
+    }
     bool shown = (prev.outcode & next.outcode) == 0;
     Real t_in = 0.0f;
     Real t_out = 1.0f;
@@ -165,77 +166,101 @@ void Screen::draw_to_end_point(const Vec4& end, bool dashed)
 
 void Screen::draw_pixels(int x1, int y1, bool dashed)
 {
-    const int dx = x1 - pen_x_;
-    const int dy = y1 - pen_y_;
-    const int sx = dx < 0 ? -1 : 1;
-    const int sy = dy < 0 ? -1 : 1;
-    const int ax = std::abs(dx);
-    const int ay = std::abs(dy);
-    if (ax == 0 && ay == 0)
-        return;
-    const int m = std::max(ax, ay);
-    int e1 = m;
-    int e2 = m;
-    surface_.write_pixel(pen_colour_, pen_x_, pen_y_);
-    // The longer axis steps every time, so the pen reaches (x1, y1) after exactly m steps.
-    for (int n = 0; n < m; ++n) {
-        e1 -= ax;
-        if (e1 <= 0) {
-            pen_x_ += sx;
-            e1 += m;
-        }
-        e2 -= ay;
-        if (e2 <= 0) {
-            pen_y_ += sy;
-            e2 += m;
-        }
-        // Dashes of ten pixels lit and ten in the background, from the first pixel after the start.
-        const bool lit = !dashed || (n / 10) % 2 == 0;
-        surface_.write_pixel(lit ? pen_colour_ : background_colour, pen_x_, pen_y_);
-    }
+    pixel_line(pen_x_, pen_y_, x1, y1, dashed, dash_length, [this](int x, int y, bool dark) {
+        pen_x_ = x;
+        pen_y_ = y;
+        put_pixel(dark ? background_colour : pen_colour_, x, y);
+    });
 }
 
 void Screen::cycle_symbol(int cycle_type)
 {
     const int x = pen_x_;
     const int y = pen_y_;
-    auto trace = [&](const auto& corners) {
-        for (const PixelStep& corner : corners)
-            draw_pixels(x + corner.dx, y + corner.dy);
-    };
-    switch (cycle_type % 16) {
-    case 2:
-        trace(diamond);
-        break;
-    case 3:
-        trace(rectangle);
-        break;
-    case 4:
-        trace(triangle);
-        break;
-    case 5:
-        trace(octagon);
-        break;
-    case 6:
-        trace(hourglass);
-        break;
-    default:
-        break;
+    if (surface_.takes_vectors()) {
+        VectorItem item;
+        item.kind = VectorItem::Kind::symbol;
+        item.code = static_cast<std::int16_t>(cycle_type % 16);
+        item.x0 = previous_.point[0];
+        item.y0 = previous_.point[1];
+        record(item);
     }
+    // The marks' corners: pixel y grows downwards.
+    for (const auto& [dx, dy] : cycle_corners(cycle_type))
+        draw_pixels(x + dx, y + dy);
     set_pen(x, y);
+}
+
+bool Screen::mark_at(const Vec3& q, VectorItem::Kind kind, int code, std::string_view text, int& x, int& y)
+{
+    const WindowPoint p = window_point(q);
+    if (!p.visible || !pixel_of(p.point, x, y))
+        return false;
+    if (surface_.takes_vectors()) {
+        VectorItem item;
+        item.kind = kind;
+        item.code = static_cast<std::int16_t>(code);
+        item.x0 = p.point[0];
+        item.y0 = p.point[1];
+        std::copy_n(text.begin(), std::min(text.size(), item.text.size() - 1), item.text.begin());
+        record(item);
+    }
+    return true;
 }
 
 void Screen::draw_label(char letter, const Vec3& position)
 {
-    const WindowPoint p = window_point(position);
     int x = 0, y = 0;
-    if (!p.visible || !pixel_of(p.point, x, y))
+    if (!mark_at(position, VectorItem::Kind::letter, letter, {}, x, y))
         return;
-    const auto& glyph = letter == 'X' ? glyph_x : letter == 'Y' ? glyph_y : glyph_z;
-    for (int row = 0; row < 7; ++row)
-        for (int column = 0; column < 5; ++column)
-            if (glyph[static_cast<std::size_t>(row)] & (0x10 >> column))
-                surface_.write_pixel(pen_colour_, x - 2 + column, y - 3 + row);
+    const char text[2] = {letter, 0};
+    text_pixels(text, x - 2, y - 3, 1, [&](int lx, int ly) { put_pixel(pen_colour_, lx, ly); });
+}
+
+void Screen::put_pixel(int colour, int x, int y)
+{
+    if (layer_ == Layer::path)
+        surface_.write_pixel(colour, x, y);
+    else if (colour != background_colour)
+        surface_.write_layer_pixel(layer_, x, y);
+}
+
+void Screen::record(VectorItem item)
+{
+    item.layer = layer_;
+    item.colour = static_cast<std::uint8_t>(pen_colour_);
+    surface_.add_vector(item);
+}
+
+void Screen::on_layer(Layer layer, const std::function<void()>& drawing)
+{
+    const WindowPoint previous = previous_;
+    const int x = pen_x_, y = pen_y_;
+    const Layer before = layer_;
+    layer_ = layer;
+    drawing();
+    layer_ = before;
+    previous_ = previous;
+    set_pen(x, y);
+}
+
+void Screen::cross_at(const Vec3& q)
+{
+    int x = 0, y = 0;
+    if (!mark_at(q, VectorItem::Kind::cross, 0, {}, x, y))
+        return;
+    set_pen(x - cross_half, y);
+    draw_pixels(x + cross_half, y);
+    set_pen(x, y - cross_half);
+    draw_pixels(x, y + cross_half);
+}
+
+void Screen::text_at(const Vec3& q, std::string_view text)
+{
+    int x = 0, y = 0;
+    if (!mark_at(q, VectorItem::Kind::text, text_offset, text, x, y))
+        return;
+    text_pixels(text, x + text_offset, y - text_offset - glyph_height, 1, [&](int lx, int ly) { put_pixel(pen_colour_, lx, ly); });
 }
 
 void Screen::axes(const Transform& plot_matrix)
@@ -277,6 +302,11 @@ void Screen::border_and_wait()
 {
     const int xmax = viewport_.xmax;
     const int ymax = viewport_.ymax;
+    if (surface_.takes_vectors()) {
+        VectorItem item;
+        item.kind = VectorItem::Kind::border;
+        record(item);
+    }
     set_pen(0, 0);
     draw_pixels(xmax, 0);
     draw_pixels(xmax, ymax);

@@ -3,9 +3,11 @@
 
 #include "clock.h"
 #include "console_format.h"
+#include "file_names.h"
 #include "keyboard.h"
 #include "platform.h"
 #include "video_kit.h"
+#include "viewer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -86,6 +88,8 @@ Plotter::Plotter(Surface& surface_in, Keyboard& keys_in, std::ostream& out_in)
 
 void Plotter::end(int status)
 {
+    if (report_lost_output())
+        status = 1;
     out.flush();
     restore_terminal();
     end_program(status);
@@ -103,6 +107,23 @@ void Plotter::pause(std::string_view text)
         restore_terminal();
         platform::run_command_line(reply);
     }
+}
+
+// Headless, the pictures are the run's product and PPLOT.TEM its record of the plot matrix:
+// neither may be lost without a word.
+bool Plotter::report_lost_output()
+{
+    bool lost = false;
+    if (!parameters.write_problem().empty()) {
+        out << fmt::blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name << " NOT WRITTEN: "
+            << parameters.write_problem() << " *****\n";
+        lost = true;
+    }
+    if (const int pictures = surface.pictures_lost(); pictures > 0) {
+        out << fmt::blanks(20) << "***** PICTURES NOT WRITTEN: " << pictures << " *****\n";
+        lost = true;
+    }
+    return lost;
 }
 
 int Plotter::ask_key(std::string_view question)
@@ -155,9 +176,20 @@ void run_orbisco(Plotter& p, const std::string& cl_file_name, const std::vector<
         p.out << blanks(20) << "***** UNABLE TO OPEN CL  DATA FILE *****\n";
         p.end(1);
     }
+    // "ORBISCO PPLOT.TEM" or "ORBISCO PPLOT1.PNG": the CL data file is one of the outputs.
+    std::string replaced = p.surface.protect_input(cl_file_name);
+    if (same_file(parameter_file_name, cl_file_name))
+        replaced = parameter_file_name;
+    if (!replaced.empty()) {
+        p.out << blanks(20) << replaced_input_message(replaced, cl_file_name) << '\n';
+        p.end(1);
+    }
     print_banner(p, false);
     if (!p.parameters.open(parameter_file_name)) {
-        p.out << blanks(20) << "***** UNABLE TO OPEN PLOT PARAMETER FILE " << parameter_file_name << " *****\n";
+        if (p.parameters.not_regular())
+            p.out << blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name << " IS NOT A PLAIN FILE *****\n";
+        else
+            p.out << blanks(20) << "***** UNABLE TO OPEN PLOT PARAMETER FILE " << parameter_file_name << " *****\n";
         p.end(1);
     }
     s.extents = Extents{};
@@ -174,8 +206,10 @@ void run_orbisco(Plotter& p, const std::string& cl_file_name, const std::vector<
     s.draw = true;
     s.isn.maximum = highest_isn;
     plot_options(p, arguments);
+    prepare_viewer(p, cl_file_name);
     if (s.options.given)
         command_line_plot_matrix(p);
+    draw_viewer_layers(p);
 
     for (;;) {
         s.draw = true;

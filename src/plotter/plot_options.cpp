@@ -2,6 +2,7 @@
 #include "plotter.h"
 
 #include "console_format.h"
+#include "viewer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -199,17 +200,31 @@ void plot_options(Plotter& p, const std::vector<std::string>& arguments)
     o.scales = {1.0f, 1.0f, 1.0f};
     o.xy = o.yz = o.zx = 0.0f;
     o.given = false;
+    o.fit = o.geometry = o.cutter_band = false;
+    o.cutter_diameter = 0.0f;
     for (const std::string& argument : arguments) {
         if (argument.empty())
             break;
-        if (argument.front() != '/')
+        // Neither the CL data file (the first argument) nor an option: a second file, or an
+        // option written the Linux way (-SC0.1), would otherwise be dropped without a word.
+        if (argument.front() != '/') {
+            p.out << " ILLEGAL OPTION: \"" << argument << "\"\n";
+            p.pause("Ctrl-C to abort; Enter to continue.");
             continue;
+        }
         std::string text = argument.substr(0, option_buffer);
         // A value written without a decimal point is a whole number, not one of 5 implied decimals.
         const std::size_t point = text.find('.');
         if (point == std::string::npos || point + 1 < 4)
             text += '.';
         const std::string_view name = std::string_view(text).substr(0, 3);
+        if (const auto viewer = viewer_option(name)) {
+            if (!take_viewer_option(o, *viewer, text)) {
+                p.out << " ILLEGAL OPTION VALUE: \"" << argument << "\"\n";
+                p.pause("Ctrl-C to abort; Enter to continue.");
+            }
+            continue;
+        }
         const auto found = std::find_if(option_names.begin(), option_names.end(), [&](const OptionName& n) { return name == n.text; });
         if (found == option_names.end()) {
             p.out << " ILLEGAL OPTION: \"" << argument << "\"\n";

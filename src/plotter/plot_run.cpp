@@ -1,6 +1,9 @@
 // Reading the CL records of one plot: the ISN window, plot commands, cycles, start and motion points.
 #include "plotter.h"
 
+#include "video_kit.h"
+#include "viewer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +95,9 @@ void title_command(Plotter& p)
 {
     // The end-of-plot report lists the titles from the parameter file.
     p.parameters.write_line("");
-    p.parameters.write_line(" " + title_text(p.state.area));
+    const std::string title = title_text(p.state.area);
+    p.parameters.write_line(" " + title);
+    show_title(p, title);
 }
 
 void post_record(Plotter& p)
@@ -138,6 +143,8 @@ void start_point(Plotter& p, const Vec3& point)
 void motion_point(Plotter& p, const Vec3& point)
 {
     PlotState& s = p.state;
+    if (s.draw)
+        band_for_segment(p, s.current_point, point);
     s.current_point = point;
     for (std::size_t i = 0; i < 3; ++i) {
         if (point[i] < s.extents.smallest[i])
@@ -203,6 +210,7 @@ void plot_run(Plotter& p)
         case cl::type_motion:
             p.screen.single_step_wait();
             motion_record(p);
+            p.surface.show_record(s.area.isn, s.plot_matrix);
             break;
         default: // TRA, copy and index records, circles: nothing to draw
             break;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ namespace vorl::plot {
 
 class Keyboard;
 class Surface;
+struct ViewerData;
 
 constexpr int highest_isn = 32767;
 
@@ -57,6 +59,11 @@ struct PlotOptions {
     int minimum_isn = 0;                      // MN
     int maximum_isn = 0;                      // MX
     bool given = false;
+    // What the viewer adds to the design's picture, each off unless asked for.
+    bool fit = false;                         // FT: scale and position from the part's extents
+    bool geometry = false;                    // GE: the canon's geometry under the path
+    bool cutter_band = false;                 // CU: the band the cutter sweeps
+    Real cutter_diameter = 0.0f;              // CUd; 0 takes the cutters of the program data file
 };
 
 // The plot state of the run: what persists from plot to plot.
@@ -88,11 +95,16 @@ struct Plotter {
     ParameterFile parameters;
     RecordReader cl_file;
     std::ostream& out;
+    // What the viewer's options read beside the CL file; nothing until they are read.
+    std::shared_ptr<ViewerData> viewer;
     // Ends the program with its return code; the platform's (which shows "Return code")
     // unless a test puts another in.
     std::function<void(int)> end_program;
 
+    // Ends the run; a picture or a PPLOT.TEM line that could not be written is reported
+    // first and makes the status 1.
     [[noreturn]] void end(int status);
+    bool report_lost_output();
     // The pause of a failure: the text, one line read, a reply of two or more characters run
     // as a command line.
     void pause(std::string_view text);

@@ -3,12 +3,15 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <cerrno>
+#include <string>
+#include <unistd.h>
 
 namespace vorl::plot {
 
@@ -97,9 +100,24 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
         problem = "picture without pixels or palette";
         return false;
     }
-    FilePtr file(std::fopen(path.c_str(), "wb"));
+    // A picture that is there but may not be written stays, as it would for a write in place.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    // Written under a name of this run beside the target and renamed when whole, so the target
+    // is never half written nor a splice of two runs.
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    FilePtr file(::fdopen(fd, "wb"));
     if (!file) {
         problem = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
         return false;
     }
     const int depth = bit_depth_for(image.palette.size());
@@ -110,14 +128,25 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
     std::vector<png_color> palette;
     for (const Rgb& c : image.palette)
         palette.push_back(png_color{c.r, c.g, c.b});
-    if (!write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), depth,
-                          palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem))
-        return false;
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-        problem = "write failed";
-        return false;
+    bool written = write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                                    depth, palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem);
+    if (written && (std::fflush(file.get()) != 0 || std::ferror(file.get()))) {
+        problem = std::strerror(errno);
+        written = false;
     }
-    return true;
+    if (written && std::fclose(file.release()) != 0) {
+        problem = std::strerror(errno);
+        written = false;
+    }
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        problem = std::strerror(errno);
+        written = false;
+    }
+    if (!written) {
+        file.reset();
+        ::unlink(temporary.c_str());
+    }
+    return written;
 }
 
 std::optional<IndexedImage> read_png(const std::string& path, std::string& problem)

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "cl_record.h"
+#include "picture_vectors.h"
 #include "vector_lib.h"
 
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vorl::plot {
 
@@ -105,6 +107,15 @@ public:
     // Plot command 38.
     void display_mode_command(Real value);
 
+    // Draws on a layer under the path (move_to, draw_to, cross_at, text_at inside), leaving the
+    // path's previous point and pen as they were.
+    void on_layer(Layer layer, const std::function<void()>& drawing);
+    // A small cross, and a short text beside a point, when the point is inside the window.
+    void cross_at(const Vec3& q);
+    void text_at(const Vec3& q, std::string_view text);
+    // Called after every switch to a graphics mode, with the screen cleared.
+    std::function<void()> on_mode_set;
+
     // Single step: on while the cell holds a space.
     bool single_step() const { return step_cell_ == key_space_code; }
     void set_single_step(bool on) { step_cell_ = on ? key_space_code : 0; }
@@ -123,6 +134,10 @@ private:
     void draw_to_end_point(const Vec4& end, bool dashed);
     void check_keyboard();
     void draw_label(char letter, const Vec3& position);
+    void put_pixel(int colour, int x, int y);
+    // The pixel of a point inside the window, its mark recorded for a surface that takes vectors.
+    bool mark_at(const Vec3& q, VectorItem::Kind kind, int code, std::string_view text, int& x, int& y);
+    void record(VectorItem item);
 
     Surface& surface_;
     Keyboard& keys_;
@@ -135,6 +150,7 @@ private:
     int graphics_mode_ = 6;
     int startup_mode_ = 3;
     int step_cell_ = 0;
+    Layer layer_ = Layer::path;
 };
 
 } // namespace vorl::plot

@@ -110,6 +110,8 @@ void Screen::set_graphics_mode(int mode)
     graphics_mode_ = mode;
     viewport_ = viewport_for_mode(mode);
     surface_.set_video_mode(mode);
+    if (on_mode_set)
+        on_mode_set();
 }
 
 void Screen::restore_startup_mode() { surface_.set_video_mode(startup_mode_); }

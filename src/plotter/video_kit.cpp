@@ -1,6 +1,8 @@
 // The display modes and palettes, the headless surface with its PNG pictures, and the choice of surface.
 #include "video_kit.h"
 
+#include "console_format.h"
+#include "file_names.h"
 #include "png_image.h"
 
 #include <cstdlib>
@@ -81,7 +83,19 @@ void HeadlessSurface::set_video_mode(int mode)
         clear_text_screen();
     mode_ = mode;
     layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
+    layers_used_ = false;
     pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+}
+
+void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
+{
+    if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height || layer == Layer::path)
+        return;
+    std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
+    if (pixel != 0 && pixel < layout_.colours)
+        return;
+    pixel = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
+    layers_used_ = true;
 }
 
 int HeadlessSurface::pixel(int x, int y) const
@@ -120,14 +134,39 @@ void HeadlessSurface::picture_finished()
     image.height = layout_.height;
     const Rgb* palette = mode_palette(layout_);
     image.palette.assign(palette, palette + layout_.colours);
+    if (layers_used_) {
+        image.palette.push_back(geometry_colour);
+        image.palette.push_back(band_colour);
+    }
     image.pixels = pixels_;
-    std::string name = "PPLOT" + std::to_string(pictures_) + ".PNG";
-    std::string path = folder_.empty() ? name : folder_ + "/" + name;
+    const std::string path = picture_path(pictures_);
+    if (!input_.empty() && same_file(path, input_)) {
+        ++pictures_lost_;
+        std::cout << fmt::blanks(20) << replaced_input_message(path, input_) << '\n';
+        return;
+    }
     std::string problem;
-    if (write_png(path, image, problem))
+    if (write_png(path, image, problem)) {
         last_picture_ = path;
-    else
+        // Headless, the file is all there is of the picture: say where it went.
+        std::cout << " PICTURE WRITTEN TO " << path << '\n' << std::flush;
+    } else {
+        ++pictures_lost_;
         std::cout << " PICTURE NOT WRITTEN: " << path << " (" << problem << ")\n";
+    }
+}
+
+std::string HeadlessSurface::picture_path(int number) const
+{
+    std::string name = "PPLOT" + std::to_string(number) + ".PNG";
+    return folder_.empty() ? name : folder_ + "/" + name;
+}
+
+std::string HeadlessSurface::protect_input(const std::string& input)
+{
+    input_ = input;
+    const std::string first = picture_path(pictures_ + 1);
+    return write_pictures_ && same_file(first, input) ? first : std::string();
 }
 
 int adapter_from_environment()

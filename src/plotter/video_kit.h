@@ -1,6 +1,9 @@
 // The video graphics kit: the display modes, the drawing surface behind them, and its choice.
 #pragma once
 
+#include "picture_vectors.h"
+#include "vector_lib.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,10 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
+
+// The dim colours of the layers drawn under the path (the canon's geometry, the cutter's band).
+constexpr Rgb geometry_colour{0x50, 0x78, 0xA0};
+constexpr Rgb band_colour{0x80, 0x60, 0x28};
 
 // Resolution and palette of one graphics mode.
 struct ModeLayout {
@@ -67,6 +74,31 @@ public:
 
     // A picture is finished (the border wait or an abort): the moment to keep or show it.
     virtual void picture_finished() {}
+    // Pictures kept as files never replace the input given (the CL data file). Answers the
+    // name of the first picture file when that would already be the input; empty otherwise.
+    virtual std::string protect_input(const std::string& input)
+    {
+        (void)input;
+        return {};
+    }
+    // Finished pictures that could not be kept as files.
+    virtual int pictures_lost() const { return 0; }
+
+    // A pixel of a layer under the path, in that layer's colour: never written over the path.
+    virtual void write_layer_pixel(Layer layer, int x, int y)
+    {
+        (void)layer, (void)x, (void)y;
+    }
+    // A surface that draws the picture again at its own size takes what was drawn as vectors.
+    virtual bool takes_vectors() const { return false; }
+    virtual void add_vector(const VectorItem& item) { (void)item; }
+    // What a window shows beside the picture: its title, and the ISN of the last motion record
+    // drawn under the plot matrix of that moment.
+    virtual void set_caption(const std::string& text) { (void)text; }
+    virtual void show_record(int isn, const Transform& plot_matrix)
+    {
+        (void)isn, (void)plot_matrix;
+    }
 
     // Keys pressed in a window of the surface and taken by pump, one at a time (codes as on
     // the keyboard: 13 Enter, 27 Escape, characters by their code). False when none is waiting.
@@ -107,6 +139,11 @@ public:
                 static_cast<std::uint8_t>(palette_index(layout_, colour));
     }
     void picture_finished() override;
+    std::string protect_input(const std::string& input) override;
+    int pictures_lost() const override { return pictures_lost_; }
+    // Layer pixels take the palette entries after the mode's colours; a picture with any has
+    // the layers' colours added to its palette.
+    void write_layer_pixel(Layer layer, int x, int y) override;
 
     // The palette index at (x, y); -1 outside the picture.
     int pixel(int x, int y) const;
@@ -127,10 +164,15 @@ private:
     int mode_ = text_mode;
     ModeLayout layout_{};
     std::vector<std::uint8_t> pixels_;
+    bool layers_used_ = false;
     int pictures_ = 0;
     ModeLayout finished_layout_{};
     std::vector<std::uint8_t> finished_pixels_;
     std::string last_picture_;
+    std::string input_;
+    int pictures_lost_ = 0;
+
+    std::string picture_path(int number) const;
 };
 
 // Blanks the terminal of standard output and homes its cursor, when it is a terminal.

@@ -2,6 +2,7 @@
 #include "canon_print.h"
 
 #include "console_format.h"
+#include "undefined_names.h"
 #include "vocab_codes.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ void print_named(Token name, GeometryContext& geometry, std::ostream& out)
 {
     CanonEntry entry;
     if (!fetch_entry(geometry.canon, geometry.reference, name, entry)) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        report_not_in_canon(geometry.errors, name);
         return;
     }
     if (is_spline_type(entry.type()) && entry.value_count() == 2 && entry.words[2] == static_cast<Word>(name)) {

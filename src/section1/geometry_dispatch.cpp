@@ -3,6 +3,7 @@
 
 #include "definitions.h"
 #include "matrix_pattern_spline.h"
+#include "undefined_names.h"
 #include "vector_lib.h"
 #include "vocab_codes.h"
 
@@ -38,7 +39,14 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     ArgumentReader args = geometry.reader(statement);
     CanonEntry operand;
     Real selector = 0.0f;
-    if (!args.entry(first, operand) || !args.comma_value(first + 1, selector)) {
+    if (!args.entry(first, operand)) {
+        if (token::is_name(args.token(first)))
+            report_not_in_canon(geometry.errors, args.token(first));
+        else
+            geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+        return false;
+    }
+    if (!args.comma_value(first + 1, selector)) {
         geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
         return false;
     }

@@ -47,13 +47,21 @@ int main(int argc, char** argv)
 
     std::string source_name = platform::file_name_argument(argc, argv, 2);
     if (!run->sources[1].open(source_name)) {
-        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN SOURCE FILE ******\n";
+        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN SOURCE FILE ******\n"
+                  << fmt::blanks(20) << source_name << '\n';
         platform::end_program(1);
     }
     std::string pro_name = derive_name(source_name, "PRO");
     std::string can_name = derive_name(source_name, "CAN");
     std::cout << fmt::blanks(20) << "Source File: " << name_field(source_name) << '\n' << '\n';
 
+    // "X.PRO", "X.PRO.src" and "X.CAN" derive an output name that is the source itself.
+    for (const std::string& output : {pro_name, can_name}) {
+        if (same_file(output, source_name)) {
+            std::cout << fmt::blanks(20) << replaced_input_message(output, source_name) << '\n';
+            platform::end_program(1);
+        }
+    }
     if (!run->program_data.open(pro_name)) {
         std::cout << fmt::blanks(20) << "*** UNABLE TO OPEN PROGRAM DATA FILE ***\n";
         platform::end_program(1);
@@ -66,8 +74,14 @@ int main(int argc, char** argv)
     int status = run->program_data.failed() ? 1 : 0;
     if (!run->canon.has_entries())
         platform::end_program(status);
-    if (!run->canon.write_canon_file(can_name)) {
+    switch (run->canon.write_canon_file(can_name)) {
+    case Canon::FileWrite::written:
+        break;
+    case Canon::FileWrite::not_opened:
         std::cout << fmt::blanks(20) << "**** UNABLE TO OPEN CANON DATA FILE ****\n";
+        platform::end_program(1);
+    case Canon::FileWrite::not_written:
+        std::cout << fmt::blanks(20) << "*** UNABLE TO WRITE CANON DATA FILE ***\n";
         platform::end_program(1);
     }
     print_times(start, clock::current_time());

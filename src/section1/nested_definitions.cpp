@@ -68,7 +68,8 @@ bool define_nested(Statement& statement, Token major, int& position, GeometryCon
     if (named) {
         name = statement.tokens[position];
     } else {
-        name = static_cast<Token>(names.next_name);
+        // The name is taken as the definition is built: one that then fails has used it up.
+        name = static_cast<Token>(names.next_name++);
         tokens[++n] = name;
         tokens[++n] = equals;
     }
@@ -80,8 +81,6 @@ bool define_nested(Statement& statement, Token major, int& position, GeometryCon
     tokens.count = n;
     if (!dispatch_geometry(definition, geometry))
         return false;
-    if (!named)
-        ++names.next_name;
     statement.tokens[position] = name;
     statement.tokens[position + 1] = token::line_feed;
     statement.tokens.count = position + 1;

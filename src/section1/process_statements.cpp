@@ -5,6 +5,7 @@
 #include "console_format.h"
 #include "lexer.h"
 #include "platform.h"
+#include "undefined_names.h"
 #include "vocab_codes.h"
 
 #include <cstdint>
@@ -15,11 +16,24 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr int get_name_window = 40; // characters scanned for the GET file name
+constexpr std::size_t get_name_window = 40; // characters scanned for the GET file name
 
 bool is_text_statement(Token major)
 {
     return major == code::pno || major == code::ppr || major == code::rem || major == code::ins;
+}
+
+// A GET file is opened from the current folder and, failing that, a relative name is looked
+// for beside the file holding the GET statement, so that a program and its GET files may be
+// processed from any folder.
+bool open_beside(SourceStream& stream, const std::string& name, const std::string& including)
+{
+    if (stream.open(name))
+        return true;
+    std::size_t slash = including.rfind('/');
+    if (name.front() == '/' || slash == std::string::npos)
+        return false;
+    return stream.open(including.substr(0, slash + 1) + name);
 }
 
 // GET/name: opens the named file one level down; the name ends at the first line feed within 40
@@ -30,20 +44,14 @@ void open_get_file(Section1& run, const std::string& squeezed)
         run.errors.report_error("GET FILES NESTED TOO DEEP", 25);
         return;
     }
-    std::string name;
-    bool ended = false;
-    for (std::size_t i = 4; i < squeezed.size() && i < 4 + get_name_window; ++i) {
-        if (squeezed[i] == '\n') {
-            ended = true;
-            break;
-        }
-        name.push_back(squeezed[i]);
-    }
+    std::string name = squeezed.substr(4, squeezed.find('\n', 4) - 4);
+    SourceStream& including = run.sources[static_cast<std::size_t>(run.level)];
     SourceStream& stream = run.sources[static_cast<std::size_t>(run.level + 1)];
     // A name of 40 or more characters does not fit the GET statement: it is refused like a file
     // that cannot be opened.
-    if (!ended || name.empty() || !stream.open(name)) {
-        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN \"GET\" FILE ******\n";
+    if (name.size() >= get_name_window || name.empty() || !open_beside(stream, name, including.path())) {
+        std::cout << fmt::blanks(20) << "****** UNABLE TO OPEN \"GET\" FILE ******\n"
+                  << fmt::blanks(20) << name << '\n';
         return;
     }
     ++run.level;
@@ -133,6 +141,7 @@ void process_statements(Section1& run)
             print_canon(run.statement, run.geometry, std::cout);
             continue;
         }
+        report_undefined_name(run.statement, run.canon, run.errors);
         if (dispatch_geometry(run.statement, run.geometry))
             continue;
         if (expand_nested_definitions(run.statement, run.geometry, run.nested, run.program_data,

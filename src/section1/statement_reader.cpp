@@ -22,6 +22,7 @@ bool SourceStream::open(const std::string& path)
         return false;
     }
     file_ = file;
+    path_ = path;
     return true;
 }
 

@@ -25,6 +25,9 @@ public:
     bool open(const std::string& path);
     void close();
     bool is_open() const { return file_ != nullptr; }
+    // The name under which the file was last opened; a GET file's own GET files are looked for
+    // beside it.
+    const std::string& path() const { return path_; }
 
     enum class LineStatus { ok, end_of_file, read_error };
     // Reads one line and keeps at most width characters of it (the rest is skipped).
@@ -32,6 +35,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
 };
 
 // The statement buffer: 256 characters and the closing line feed, indexed from 1.

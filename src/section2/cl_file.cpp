@@ -338,6 +338,8 @@ bool cl_write_record(ClWriter& writer)
     ErrorReporter& errors = *writer.errors;
     std::ostream& console = writer.out ? *writer.out : std::cout;
     cl::ClRecord& record = writer.buffer;
+    if (writer.failed)
+        return false;
     if (writer.next_sequence > cl::max_sequence) {
         errors.report_error("CL SEQUENCE OVERFLOW", 20);
         return false;
@@ -346,6 +348,7 @@ bool cl_write_record(ClWriter& writer)
     record.isn = errors.isn;
     bool written = record.n >= 0 && record.n <= cl::max_data_words && writer.file->write(cl::encode_record(record));
     if (!written) {
+        writer.failed = true;
         errors.report_error("CL FILE WRITE FAILED", 20);
         console << std::flush;
         if (writer.pause)
@@ -356,6 +359,16 @@ bool cl_write_record(ClWriter& writer)
     }
     cl_list_record(record, *writer.vocabulary, console);
     ++writer.next_sequence;
+    return true;
+}
+
+bool cl_report_incomplete(ClWriter& writer)
+{
+    if (!writer.failed)
+        return false;
+    writer.errors->report_error("CL FILE WRITE FAILED", 20);
+    std::ostream& console = writer.out ? *writer.out : std::cout;
+    console << fmt::blanks(20) << "****** CL DATA FILE IS INCOMPLETE ******\n";
     return true;
 }
 

@@ -26,14 +26,22 @@ struct ClWriter {
     ErrorReporter* errors = nullptr;
     std::ostream* out = nullptr;       // console; standard output when null
     cl::PauseFn pause;                 // the CONTINUE? pause; the console's when empty
+    // A record could not be written: the file stops there, so no later record fills the gap
+    // and a reader never takes the rest for a whole tool path.
+    bool failed = false;
 };
 
 // Writes the buffer as the next CL record (N, type, subtype and data set by the caller) and
-// lists it. On failure reports "CL FILE WRITE FAILED", holds the CONTINUE? pause, and the next
-// record reuses the sequence number. A buffer whose N lies outside 0 .. 515 is refused the same
+// lists it. On failure reports "CL FILE WRITE FAILED", holds the CONTINUE? pause and marks the
+// writer failed; from then on every record is dropped without a word (the run goes on, so its
+// other errors are still found). A buffer whose N lies outside 0 .. 515 is refused the same
 // way, since no reader could take it. After record 32767 the 16-bit sequence number is spent:
 // every further record is refused with "CL SEQUENCE OVERFLOW". True when the record was written.
 bool cl_write_record(ClWriter& writer);
+
+// At the end of the run, when a write failed: reports "CL FILE WRITE FAILED" once more and says
+// that the CL data file is incomplete. True when it did.
+bool cl_report_incomplete(ClWriter& writer);
 
 // The console listing of one record: its lines, without line ends. Empty for the kinds that are
 // not listed (a type 1 or 2 subtype that the vocabulary does not name, a type-1 subtype other

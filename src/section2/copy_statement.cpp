@@ -4,6 +4,7 @@
 #include "section2.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vorl::sec2 {
 
@@ -17,11 +18,16 @@ enum class Outcome {
     work_failure, // the work file could not be written or read back
 };
 
+// Any opening index record, whatever its index.
+bool opens_a_block(const cl::ClRecord& r)
+{
+    return r.type == cl::type_control && r.subtype == cl::subtype_idx && r.word(1) == cl::minor_on;
+}
+
 // The record that opens the block of index i: IDX/ON, i.
 bool opens_block(const cl::ClRecord& r, Real i)
 {
-    return r.type == cl::type_control && r.subtype == cl::subtype_idx && r.word(1) == cl::minor_on &&
-           std::trunc(r.real(2)) == i;
+    return opens_a_block(r) && std::trunc(r.real(2)) == i;
 }
 
 // The records that end it: IDX/OFF, i, or a copy record of the same index (the copy statement's
@@ -37,27 +43,36 @@ bool ends_block(const cl::ClRecord& r, Real i)
 
 class Copy {
 public:
-    explicit Copy(Section2& run) : run_(run), cl_file_(*run.cl.file), work_(run.copy_work), isn_(run.errors.isn) {}
+    explicit Copy(Section2& run)
+        : run_(run), cl_file_(*run.cl.file), work_(run.copy_work), marks_(run.copy_marks), isn_(run.errors.isn)
+    {
+    }
 
     void run()
     {
         if (!copy_record())
             return;
+        // The copy record is the last one written: the copies go after it.
+        if (cl_file_.at_end())
+            end_ = cl_file_.place();
         switch (collect()) {
         case Outcome::done:
             break;
         case Outcome::cl_failure:
+            marks_.forget();
             leave_for_writing();
             report("CL FILE FAILURE ", 15);
             return;
         case Outcome::work_failure:
+            marks_.forget();
             leave_for_writing();
             report("COPYMASTER FILE FAILURE ", 23);
             return;
         }
         if (!found_)
             return;
-        if (!leave_for_writing()) {
+        if (!move_to_end()) {
+            marks_.forget();
             report("CL FILE FAILURE ", 15);
             return;
         }
@@ -125,13 +140,29 @@ private:
     // A record past the last one written belongs to no statement of this run.
     bool beyond_written(const cl::ClRecord& r) const { return r.sequence >= run_.cl.next_sequence; }
 
-    // Finds the opening record of the index and saves the block up to its end in the work file.
-    Outcome collect()
+    // Finds the first opening record of the index, read into r: where an earlier search saw it,
+    // or else by reading on from where the earlier searches stopped. The file read in one go
+    // from its start would give the same record, at the cost of reading it all for every copy.
+    Outcome find_opening(cl::ClRecord& r, bool& found)
     {
-        if (cl_file_.rewind() != RecordStatus::ok)
-            return Outcome::cl_failure;
-        cl::ClRecord r;
+        auto known = marks_.openings.find(index_);
+        if (known != marks_.openings.end()) {
+            if (cl_file_.seek(known->second) == RecordStatus::ok &&
+                cl::read_cl_record(cl_file_, r) == cl::ClReadStatus::ok && !beyond_written(r) &&
+                opens_block(r, index_)) {
+                found = true;
+                return Outcome::done;
+            }
+            // The file is no longer what was learnt of it: search it all again.
+            marks_.forget();
+        }
+        if (cl_file_.seek(marks_.searched) != RecordStatus::ok) {
+            marks_.forget();
+            if (cl_file_.rewind() != RecordStatus::ok)
+                return Outcome::cl_failure;
+        }
         for (;;) {
+            const RecordPlace before = cl_file_.place();
             cl::ClReadStatus status = cl::read_cl_record(cl_file_, r);
             if (status == cl::ClReadStatus::ok && beyond_written(r)) {
                 report("COPY INDEX NOT FOUND", 20);
@@ -143,9 +174,24 @@ private:
             }
             if (status != cl::ClReadStatus::ok)
                 return Outcome::cl_failure;
-            if (opens_block(r, index_))
-                break;
+            marks_.searched = cl_file_.place();
+            // Only the first opening record of an index is ever found.
+            if (opens_a_block(r) && !std::isnan(r.real(2)))
+                marks_.openings.emplace(std::trunc(r.real(2)), before);
+            if (opens_block(r, index_)) {
+                found = true;
+                return Outcome::done;
+            }
         }
+    }
+
+    // Finds the opening record of the index and saves the block up to its end in the work file.
+    Outcome collect()
+    {
+        cl::ClRecord r;
+        bool opening = false;
+        if (Outcome outcome = find_opening(r, opening); outcome != Outcome::done || !opening)
+            return outcome;
         if (!work_.is_open() && !work_.open_scratch())
             return Outcome::work_failure;
         // Each copy statement writes the work file from its start.
@@ -157,8 +203,9 @@ private:
                 return Outcome::work_failure;
             ++block_records_;
             if (block_records_ > 1 && ends_block(r, index_)) {
-                // The end record is read again on the way to the end of the file.
-                if (cl_file_.backspace() != RecordStatus::ok)
+                // The end record is read again on the way to the end of the file, unless the
+                // way there is known.
+                if (!end_ && cl_file_.backspace() != RecordStatus::ok)
                     return Outcome::cl_failure;
                 break;
             }
@@ -199,6 +246,15 @@ private:
             if (beyond_written(r))
                 return cl_file_.backspace() == RecordStatus::ok;
         }
+    }
+
+    // Back to the end of the CL data file after the block was read: straight to the place after
+    // the copy record when it was the file's last, else by reading on.
+    bool move_to_end()
+    {
+        if (end_)
+            return cl_file_.seek(*end_) == RecordStatus::ok;
+        return leave_for_writing();
     }
 
     // The block's records appended copies_ times, copy k moved by the step applied k times.
@@ -257,6 +313,7 @@ private:
     Section2& run_;
     RecordFile& cl_file_;
     RecordFile& work_;
+    CopyMarks& marks_;
     const int isn_; // the copy statement's own
     Real index_ = 0.0f;
     long long copies_ = 1;
@@ -264,6 +321,7 @@ private:
     Transform step_ = MotionState::identity_transform();
     int block_records_ = 0;
     bool found_ = false;
+    std::optional<RecordPlace> end_; // the place after the copy record
 };
 
 } // namespace

@@ -1,9 +1,25 @@
 // The copy statement: an indexed block of the CL data file repeated, each copy moved once more.
 #pragma once
 
+#include "record_file.h"
+#include "types.h"
+
+#include <map>
+
 namespace vorl::sec2 {
 
 struct Section2;
+
+// What the copy statements of a run have learnt of the CL data file, so that a copy need not
+// read the whole file again: how far it has been searched, and where the first opening index
+// record of each index met so far starts. Records are only ever added at the end, so both stay
+// true while the file is sound; a copy that meets a fault forgets them.
+struct CopyMarks {
+    RecordPlace searched;                // every record before this place has been searched
+    std::map<Real, RecordPlace> openings; // index (truncated) to its first opening record
+
+    void forget() { *this = CopyMarks{}; }
+};
 
 // CPY/index, count [, matrix]: writes the copy record, finds the block that the opening index
 // record of the index starts in the CL data file, saves it in the run's work file and appends it

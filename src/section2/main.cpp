@@ -75,6 +75,12 @@ int main(int argc, char** argv)
     std::string can_name = derive_name(pro_name, "CAN");
 
     load_canon(*run, can_name);
+    // "Y.CLF" derives its own name for the CL data; a link may make the canon that file too.
+    const std::string inputs[] = {pro_name, can_name};
+    if (const std::string input = input_replaced_by(clf_name, inputs); !input.empty()) {
+        std::cout << fmt::blanks(20) << replaced_input_message(clf_name, input) << '\n';
+        platform::end_program(1);
+    }
     if (!run->cl_file.open(clf_name, OpenMode::create))
         fail_open("***** UNABLE TO OPEN CL  DATA FILE *****");
     std::cout << fmt::blanks(20) << "CL Data File: " << name_field(clf_name) << '\n' << '\n';
@@ -92,7 +98,7 @@ int main(int argc, char** argv)
     sec2::initialise_run(*run);
 
     sec2::process_records(*run);
-    int status = 0;
+    int status = run->cl.failed ? 1 : 0;
     if (!run->cl_file.close()) {
         std::cout << fmt::blanks(20) << "**** CL DATA FILE NOT CLOSED: DATA MAY BE LOST ****\n";
         status = 1;

@@ -40,10 +40,13 @@ void text_record(Section2& run)
     cl_write_record(run.cl);
 }
 
+// A CL data file that stopped at a failed write gets no end record: it must not look whole.
 void end_record(Section2& run)
 {
-    run.cl.buffer.start(cl::type_post, cl::subtype_fin);
-    cl_write_record(run.cl);
+    if (!cl_report_incomplete(run.cl)) {
+        run.cl.buffer.start(cl::type_post, cl::subtype_fin);
+        cl_write_record(run.cl);
+    }
     run.console() << " \n";
 }
 
@@ -127,6 +130,7 @@ void process_records(Section2& run)
             // No end record and no summary: the program data stopped short of FIN.
             run.errors.report_error("EOF FOUND BEFORE FIN", 20);
             run.hold_pause("FINI?");
+            cl_report_incomplete(run.cl);
             return;
         }
         Token major = run.statement.tokens[1];

@@ -4,6 +4,7 @@
 #include "argument_access.h"
 #include "canon.h"
 #include "cl_file.h"
+#include "copy_statement.h"
 #include "error_reporter.h"
 #include "motion_state.h"
 #include "record_file.h"
@@ -25,6 +26,7 @@ struct Section2 {
     RecordReader program_data;
     RecordFile cl_file; // read back by the copy statement
     RecordFile copy_work; // the copy statement's block; a nameless file, gone when the run ends
+    CopyMarks copy_marks; // where the copy statements found their blocks
     ClWriter cl;
     MotionState motion;
     Token contouring_mode = code::ton; // TLF, TRG or TON: only those statements change it

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorl {
 
@@ -227,14 +229,20 @@ void Canon::index_entries()
     }
 }
 
-bool Canon::write_canon_file(const std::string& path) const
+Canon::FileWrite Canon::write_canon_file(const std::string& path) const
 {
     RecordWriter file;
     if (!file.open(path))
-        return false;
+        return FileWrite::not_opened;
     std::vector<std::int16_t> record = canon_record();
     bool written = file.write_words(record);
-    return file.close() && written;
+    if (file.close() && written)
+        return FileWrite::written;
+    // Only a plain file is removed: a name that leads to a device stays as it was.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(path.c_str());
+    return FileWrite::not_written;
 }
 
 bool Canon::load_canon_file(const std::string& path, std::string& message)

@@ -107,10 +107,12 @@ public:
     // canon as it was.
     bool load_canon_record(std::span<const std::int16_t> record, std::string& message);
 
-    // The canon data file: one record holding canon_record(). Writing answers false when the
-    // file cannot be created or written; loading gives a message when the file cannot be opened
-    // or its record is unusable, and then leaves the canon as it was.
-    bool write_canon_file(const std::string& path) const;
+    // The canon data file: one record holding canon_record(). A file that was created but could
+    // not be written whole (a full disk) is removed, so no partial canon is left to be read;
+    // loading gives a message when the file cannot be opened or its record is unusable, and
+    // then leaves the canon as it was.
+    enum class FileWrite { written, not_opened, not_written };
+    FileWrite write_canon_file(const std::string& path) const;
     bool load_canon_file(const std::string& path, std::string& message);
 
 private:

@@ -125,8 +125,18 @@ void append_real_field(std::string& text, double value, int width, int decimals)
         constexpr std::uint64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
                                                   10000000, 100000000, 1000000000};
         const std::uint64_t unit = powers_of_10[decimals];
-        Wide whole = scaled / unit;
-        put(static_cast<std::uint64_t>(scaled % unit), decimals);
+        Wide whole = 0;
+        std::uint64_t fraction = 0;
+        // A 128-bit division is a library call: the values of a listing need none.
+        if (scaled <= UINT64_MAX) {
+            auto narrow = static_cast<std::uint64_t>(scaled);
+            whole = narrow / unit;
+            fraction = narrow % unit;
+        } else {
+            whole = scaled / unit;
+            fraction = static_cast<std::uint64_t>(scaled % unit);
+        }
+        put(fraction, decimals);
         if (decimals > 0)
             *--first = '.';
         do { // at least the units digit

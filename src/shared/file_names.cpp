@@ -1,7 +1,9 @@
-// Derivation of the .PRO, .CAN and .CLF names from the name the user gave.
+// Derivation of the .PRO, .CAN and .CLF names from the name the user gave, and the same-file check.
 #include "file_names.h"
 
 #include "console_format.h"
+
+#include <sys/stat.h>
 
 namespace vorl {
 
@@ -27,5 +29,27 @@ std::string derive_name(std::string_view name, std::string_view extension)
 }
 
 std::string name_field(std::string_view name) { return fmt::pad_right(name, 32); }
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string input_replaced_by(const std::string& output, std::span<const std::string> inputs)
+{
+    for (const std::string& input : inputs)
+        if (same_file(output, input))
+            return input;
+    return {};
+}
+
+std::string replaced_input_message(const std::string& output, const std::string& input)
+{
+    return "**** " + output + " WOULD REPLACE THE INPUT FILE " + input + " ****";
+}
 
 } // namespace vorl

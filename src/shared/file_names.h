@@ -1,6 +1,8 @@
-// Output file names derived from an input name, and the 32-column name field of the listings.
+// Output file names derived from an input name, the check that an output spares the inputs, and
+// the 32-column name field of the listings.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,15 @@ std::string derive_name(std::string_view name, std::string_view extension);
 
 // A name as the listings show it: blank-padded to 32 columns, longer names in full.
 std::string name_field(std::string_view name);
+
+// Whether two names lead to one file: the same device and inode, so "./x", "sub/../x" and links
+// count as the file itself. False when either cannot be found.
+bool same_file(const std::string& a, const std::string& b);
+
+// The first input that creating or replacing the output would destroy; empty when none.
+std::string input_replaced_by(const std::string& output, std::span<const std::string> inputs);
+
+// The console line that refuses such an output, naming both files.
+std::string replaced_input_message(const std::string& output, const std::string& input);
 
 } // namespace vorl

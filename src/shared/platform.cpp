@@ -1,8 +1,10 @@
 // Linux side of the platform layer: /proc/self/exe, the console prompt and /bin/sh.
 #include "platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <sys/wait.h>
@@ -93,10 +95,25 @@ int run_command_line(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool console_written()
+{
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout) && std::cout.good())
+        return true;
+    std::cerr << program_invocation_short_name << ": the console output could not be written";
+    if (!flushed && error != 0)
+        std::cerr << " (" << std::strerror(error) << ")";
+    std::cerr << '\n' << std::flush;
+    return false;
+}
+
 void end_program(int status)
 {
-    std::cout << "Return code " << status << '\n' << std::flush;
-    std::exit(status);
+    std::cout << "Return code " << status << '\n';
+    std::exit(console_written() ? status : 1);
 }
 
 std::string search_path()

@@ -27,7 +27,13 @@ void buffer_console_output();
 // Runs an operator's command line through /bin/sh; returns its exit status.
 int run_command_line(const std::string& command);
 
-// Ends the process: prints "Return code <status>" and exits with that status.
+// Flushes the console. False, with a line on standard error, when what was printed could not
+// all be written (a console sent to a full disk): the listing is the run's report, so the run
+// then ends with status 1.
+bool console_written();
+
+// Ends the process: prints "Return code <status>" and exits with that status (1 when the
+// console could not be written).
 [[noreturn]] void end_program(int status);
 
 // The search path, $PATH as it stands (callers split it at ":").

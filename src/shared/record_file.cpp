@@ -177,6 +177,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         window_ = std::move(other.window_);
         frame_ = std::move(other.frame_);
         window_start_ = other.window_start_;
+        window_fill_ = other.window_fill_;
         window_length_ = std::exchange(other.window_length_, 0);
     }
     return *this;
@@ -271,9 +272,11 @@ RecordStatus RecordFile::read_at(std::uint64_t offset, Byte* into, std::size_t c
         window_.resize(window_size);
         window_length_ = 0;
         window_start_ = offset;
+        std::size_t ahead = std::max(window_fill_, count);
+        window_fill_ = std::min(2 * window_fill_, window_size);
         ssize_t n;
         do
-            n = ::pread(fd_, window_.data(), window_size, static_cast<off_t>(offset));
+            n = ::pread(fd_, window_.data(), ahead, static_cast<off_t>(offset));
         while (n < 0 && errno == EINTR);
         if (n > 0)
             window_length_ = static_cast<std::size_t>(n);
@@ -318,26 +321,27 @@ RecordStatus RecordFile::next_frame(Frame& frame)
     if (position_ >= size_)
         return fail(RecordStatus::end_of_file, "end of file");
     std::uint64_t remaining = size_ - position_;
-    std::string where = at_byte(index_ + 1, position_);
+    // Only a damaged record needs the text: every read passes here.
+    auto where = [&] { return at_byte(index_ + 1, position_); };
     if (remaining < 4)
         return fail(RecordStatus::damaged,
-                    where + ": the file ends inside the record count (" + std::to_string(remaining) + " bytes left)");
+                    where() + ": the file ends inside the record count (" + std::to_string(remaining) + " bytes left)");
     Byte raw[4];
     if (RecordStatus status = read_at(position_, raw, 4); status != RecordStatus::ok)
         return status;
     std::uint32_t count = get_u32(raw);
     if (count > max_count)
         return fail(RecordStatus::damaged,
-                    where + ": impossible record count " + std::to_string(static_cast<std::int32_t>(count)));
+                    where() + ": impossible record count " + std::to_string(static_cast<std::int32_t>(count)));
     if (count + 8 > remaining)
-        return fail(RecordStatus::damaged, where + ": a record of " + std::to_string(count) +
+        return fail(RecordStatus::damaged, where() + ": a record of " + std::to_string(count) +
                                                " bytes runs past the end of the file (" + std::to_string(size_) +
                                                " bytes)");
     if (RecordStatus status = read_at(position_ + 4 + count, raw, 4); status != RecordStatus::ok)
         return status;
     std::uint32_t trailing = get_u32(raw);
     if (trailing != count)
-        return fail(RecordStatus::damaged, where + ": leading count " + std::to_string(count) + " and trailing count " +
+        return fail(RecordStatus::damaged, where() + ": leading count " + std::to_string(count) + " and trailing count " +
                                                std::to_string(trailing) + " disagree");
     frame.data = position_ + 4;
     frame.length = count;
@@ -478,25 +482,49 @@ RecordStatus RecordFile::backspace()
     if (position_ == 0)
         return RecordStatus::ok;
     // Stepping back is rare (the copy statement): it reads the file itself, not the window.
-    std::string where = "the record before byte " + std::to_string(position_);
+    auto where = [&] { return "the record before byte " + std::to_string(position_); };
     if (position_ < 8)
-        return fail(RecordStatus::damaged, where + ": too little room for its counts");
+        return fail(RecordStatus::damaged, where() + ": too little room for its counts");
     Byte raw[4];
     if (RecordStatus status = read_direct(position_ - 4, raw, 4); status != RecordStatus::ok)
         return status;
     std::uint64_t count = get_u32(raw);
     if (count > max_count || count + 8 > position_)
-        return fail(RecordStatus::damaged, where + ": impossible trailing count " + std::to_string(count));
+        return fail(RecordStatus::damaged, where() + ": impossible trailing count " + std::to_string(count));
     std::uint64_t start = position_ - 8 - count;
     if (RecordStatus status = read_direct(start, raw, 4); status != RecordStatus::ok)
         return status;
     if (get_u32(raw) != count)
-        return fail(RecordStatus::damaged, where + ": leading count " + std::to_string(get_u32(raw)) +
+        return fail(RecordStatus::damaged, where() + ": leading count " + std::to_string(get_u32(raw)) +
                                                " and trailing count " + std::to_string(count) + " disagree");
     position_ = start;
     if (index_ > 0)
         --index_;
     return RecordStatus::ok;
+}
+
+RecordPlace RecordFile::place() const
+{
+    return {in_record_ ? rest_.end : position_, index_};
+}
+
+RecordStatus RecordFile::seek(RecordPlace place)
+{
+    if (fd_ < 0)
+        return fail(RecordStatus::io_error, "the file is not open");
+    if (place.offset > size_)
+        return fail(RecordStatus::damaged, "byte " + std::to_string(place.offset) + " lies past the end of the file (" +
+                                               std::to_string(size_) + " bytes)");
+    in_record_ = false;
+    position_ = place.offset;
+    index_ = place.index;
+    window_fill_ = first_window_bytes;
+    return RecordStatus::ok;
+}
+
+bool RecordFile::at_end() const
+{
+    return fd_ >= 0 && place().offset >= size_;
 }
 
 bool RecordFile::truncate_after_current()

@@ -79,6 +79,12 @@ enum class OpenMode {
     update, // kept if it exists, created otherwise; read and write from its start
 };
 
+// A place between two records of a file, to come back to without reading the records before it.
+struct RecordPlace {
+    std::uint64_t offset = 0; // of the next record's leading count
+    std::size_t index = 0;    // records before it
+};
+
 // One record file with its position. Reading and writing follow sequential-file rules: a write
 // goes at the current position and the record written becomes the last one of the file, so a
 // file can be read, stepped back and then continued from the last record read.
@@ -115,6 +121,13 @@ public:
     // Drops every record after the current position.
     bool truncate_after_current();
 
+    // The place before the next record (after a begun two-step read, the place after its record),
+    // and a return to a place taken from this file. A place past the end is refused as damaged.
+    RecordPlace place() const;
+    RecordStatus seek(RecordPlace place);
+    // True when the next read would meet the end of the file.
+    bool at_end() const;
+
     // Writes one record; false (with problem() set) when it could not be written whole, and the
     // file is then as it was before the call.
     bool write(std::span<const Byte> bytes);
@@ -139,7 +152,11 @@ private:
     RecordStatus fail(RecordStatus status, std::string why);
     RecordStatus read_at(std::uint64_t offset, Byte* into, std::size_t count);
     RecordStatus read_direct(std::uint64_t offset, Byte* into, std::size_t count);
-    void forget_window() { window_length_ = 0; }
+    void forget_window()
+    {
+        window_length_ = 0;
+        window_fill_ = first_window_bytes;
+    }
     RecordStatus finish_rest(Frame frame, std::span<Byte> area, std::size_t& length);
     void finish_record();
 
@@ -159,6 +176,11 @@ private:
     std::vector<Byte> frame_; // the record being written with its two counts, kept for reuse
     std::uint64_t window_start_ = 0;
     std::size_t window_length_ = 0;
+    // The read-ahead starts small after a write or a jump and doubles while reads go on in order:
+    // the copy statement reads a few records at a place it knows, where reading far ahead would
+    // cost more than the records.
+    static constexpr std::size_t first_window_bytes = 4 * 1024;
+    std::size_t window_fill_ = first_window_bytes; // bytes the next read-ahead asks for
 };
 
 // The reading side alone (the program data file, the canon data file, the plotter's CL file).

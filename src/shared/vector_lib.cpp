@@ -10,53 +10,6 @@ namespace vorl {
 // Results are built in locals and stored last, so a result may share storage with an operand.
 // Every sum runs left to right in REAL; the exact order decides the last bit of each value.
 
-void vec_add(const Vec3& a, const Vec3& b, Vec3& r)
-{
-    r = Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-
-void vec_sub(const Vec3& a, const Vec3& b, Vec3& r)
-{
-    r = Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-void vec_scale(Real s, const Vec3& a, Vec3& r)
-{
-    r = Vec3{s * a[0], s * a[1], s * a[2]};
-}
-
-Real vec_dot(const Vec3& a, const Vec3& b)
-{
-    Real sum = 0.0f;
-    sum += a[0] * b[0];
-    sum += a[1] * b[1];
-    sum += a[2] * b[2];
-    return sum;
-}
-
-void vec_cross(const Vec3& a, const Vec3& b, Vec3& r)
-{
-    r = Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Real vec_length(const Vec3& a)
-{
-    return std::sqrt(vec_dot(a, a));
-}
-
-int vec_unit(const Vec3& a, Vec3& u)
-{
-    Real length = vec_length(a);
-    if (!(length - 5.0e-6f > 0.0f))
-        return 0;
-    // A length that overflowed REAL would make every component 0: no direction is known.
-    if (!std::isfinite(length))
-        return 0;
-    // Divided, not multiplied by the reciprocal: the two differ in the last bit.
-    u = Vec3{a[0] / length, a[1] / length, a[2] / length};
-    return 1;
-}
-
 void vec_copy(const Vec3& a, Vec3& r)
 {
     r = a;

@@ -4,6 +4,7 @@
 #include "types.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace vorl {
@@ -27,16 +28,50 @@ static_assert(sizeof(Transform) == 12 * sizeof(Real), "a transform is twelve REA
 // Every operation below that stores a result computes it completely first, so the result may be
 // given the same storage as an operand (vec_cross(a, b, a), mat_transpose(m, m), ...).
 
-// Vectors.
-void vec_add(const Vec3& a, const Vec3& b, Vec3& r);
-void vec_sub(const Vec3& a, const Vec3& b, Vec3& r);
-void vec_scale(Real s, const Vec3& a, Vec3& r);
-// a1 b1 + a2 b2 + a3 b3, summed in that order from 0.0 in REAL.
-Real vec_dot(const Vec3& a, const Vec3& b);
-void vec_cross(const Vec3& a, const Vec3& b, Vec3& r);
-Real vec_length(const Vec3& a);
+// Vectors. The small ones are defined here, so that the loops of the motions that call them for
+// every point (pockets, walks, the listing of points) need no call for each.
+inline void vec_add(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+inline void vec_sub(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+inline void vec_scale(Real s, const Vec3& a, Vec3& r)
+{
+    r = Vec3{s * a[0], s * a[1], s * a[2]};
+}
+// a1 b1 + a2 b2 + a3 b3, summed in that order from 0.0 in REAL (so that -0.0 comes out as 0.0).
+inline Real vec_dot(const Vec3& a, const Vec3& b)
+{
+    Real sum = 0.0f;
+    sum += a[0] * b[0];
+    sum += a[1] * b[1];
+    sum += a[2] * b[2];
+    return sum;
+}
+inline void vec_cross(const Vec3& a, const Vec3& b, Vec3& r)
+{
+    r = Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline Real vec_length(const Vec3& a)
+{
+    return std::sqrt(vec_dot(a, a));
+}
 // 1 and u = a / |a| when |a| exceeds 5.0E-6 (and did not overflow); otherwise 0 with u untouched.
-int vec_unit(const Vec3& a, Vec3& u);
+inline int vec_unit(const Vec3& a, Vec3& u)
+{
+    Real length = vec_length(a);
+    if (!(length - 5.0e-6f > 0.0f))
+        return 0;
+    // A length that overflowed REAL would make every component 0: no direction is known.
+    if (!std::isfinite(length))
+        return 0;
+    // Divided, not multiplied by the reciprocal: the two differ in the last bit.
+    u = Vec3{a[0] / length, a[1] / length, a[2] / length};
+    return 1;
+}
 void vec_copy(const Vec3& a, Vec3& r);
 void vec_zero(Vec3& r);
 // (a1/a3, a2/a3, 1); r is left untouched when a3 is exactly 0.0 (parallel lines).

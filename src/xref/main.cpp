@@ -1,6 +1,7 @@
 // vorlxrf: a paged, numbered listing of part program sources with the cross reference of their symbols.
 #include "command_line.h"
 #include "options.h"
+#include "platform.h"
 #include "usage.h"
 #include "xref_run.h"
 
@@ -20,6 +21,5 @@ int main(int argc, char** argv)
     }
     print_banner(std::cout);
     const int status = run_xref(*options, std::cout, std::cerr);
-    std::cout.flush();
-    return status;
+    return vorl::platform::console_written() ? status : 1;
 }

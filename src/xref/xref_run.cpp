@@ -1,12 +1,14 @@
 // One run of vorlxrf: opens the files, reads each source line, scans it, lists it, then the symbols.
 #include "xref_run.h"
 
+#include "file_names.h"
 #include "listing.h"
 #include "scanner.h"
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 namespace vorl::xref {
 
@@ -33,20 +35,13 @@ bool open_source(const std::string& name, std::ifstream& source)
 }
 
 // Creating the listing replaces the file of that name, which must not be one of the inputs.
-bool replaces_an_input(const std::string& listing_name, const Options& options)
-{
-    for (const std::string& argument : options.inputs) {
-        std::error_code error;
-        if (std::filesystem::equivalent(listing_name, input_file_name(argument), error))
-            return true;
-    }
-    return false;
-}
-
 bool open_listing(const std::string& name, const Options& options, std::ofstream& listing, std::ostream& out)
 {
-    if (replaces_an_input(name, options)) {
-        out << "Listing file " << name << " would replace an input file\n";
+    std::vector<std::string> inputs;
+    for (const std::string& argument : options.inputs)
+        inputs.push_back(input_file_name(argument));
+    if (const std::string input = input_replaced_by(name, inputs); !input.empty()) {
+        out << "Listing file " << name << " would replace the input file " << input << '\n';
         return false;
     }
     listing.open(name, std::ios::binary | std::ios::trunc);

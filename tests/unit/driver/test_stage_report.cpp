@@ -54,10 +54,33 @@ TEST(StageReport, CountsFromTheLastSummaryElseFromTheErrorLines)
     report.take_line(" ****   3 ERRORS ****", false);
     EXPECT_TRUE(report.summary_seen());
     EXPECT_EQ(report.error_count(), 3);
-    EXPECT_EQ(report.error_lines().size(), 2u);
-    EXPECT_EQ(report.error_lines()[1], " **** ERROR #  2; ISN #    4 **** SYNTAX ERROR");
-    EXPECT_TRUE(report.message_lines().empty());
+    EXPECT_EQ(report.problem_lines().size(), 2u);
+    EXPECT_EQ(report.problem_lines()[1], " **** ERROR #  2; ISN #    4 **** SYNTAX ERROR");
     EXPECT_TRUE(report.stderr_lines().empty());
+}
+
+TEST(StageReport, ProblemLinesInTheirOrderWithTheFileNamed)
+{
+    StageReport report;
+    const char* listing[] = {
+        "    2 GET/nothere.inc",
+        "                    ****** UNABLE TO OPEN \"GET\" FILE ******",
+        "                    nothere.inc",
+        "    3 GTO/P7",
+        " **** ERROR #  1; ISN #    3 **** SYMBOL NOT IN CANON P7",
+        "                    ****** UNABLE TO OPEN \"GET\" FILE ******",
+        "",
+        "    4 FIN",
+    };
+    for (const char* line : listing)
+        report.take_line(line, false);
+    ASSERT_EQ(report.problem_lines().size(), 4u);
+    EXPECT_EQ(report.problem_lines()[0], listing[1]);
+    EXPECT_EQ(report.problem_lines()[1], listing[2]); // the name after the message
+    EXPECT_EQ(report.problem_lines()[2], listing[4]);
+    EXPECT_EQ(report.problem_lines()[3], listing[5]); // an empty line names nothing
+    EXPECT_EQ(report.error_count(), 1);
+    EXPECT_EQ(report.problem_lines_seen(), 4u);
 }
 
 TEST(StageReport, KeepsABoundedNumberOfLines)
@@ -69,7 +92,8 @@ TEST(StageReport, KeepsABoundedNumberOfLines)
     }
     EXPECT_EQ(report.error_lines_seen(), 500u);
     EXPECT_EQ(report.error_count(), 500);
-    EXPECT_EQ(report.error_lines().size(), StageReport::kept_lines);
+    EXPECT_EQ(report.problem_lines().size(), StageReport::kept_lines);
+    EXPECT_EQ(report.problem_lines_seen(), 500u);
     EXPECT_EQ(report.stderr_lines().size(), StageReport::kept_lines);
 }
 

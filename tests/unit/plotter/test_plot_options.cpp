@@ -118,10 +118,12 @@ TEST(PlotOptions, ValueThatIsNoNumberIsReportedAndIgnored)
                                  " ILLEGAL OPTION VALUE: \"/SY1..2\"\nCtrl-C to abort; Enter to continue.\n");
 }
 
-TEST(PlotOptions, OtherArgumentsAreSkippedAndAnEmptyOneEndsTheOptions)
+TEST(PlotOptions, ArgumentsThatAreNoOptionsAreIllegalAndAnEmptyOneEndsTheOptions)
 {
-    OptionsRun run({"part2.CLF", "/SC2", "", "/SX3"});
+    OptionsRun run({"part2.CLF", "-SC0.1", "/SC2", "", "/SX3", "-X"}, "\n\n");
     EXPECT_EQ(run.state().options.scales, (Vec3{2.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(run.rig.out.str(), " ILLEGAL OPTION: \"part2.CLF\"\nCtrl-C to abort; Enter to continue.\n"
+                                 " ILLEGAL OPTION: \"-SC0.1\"\nCtrl-C to abort; Enter to continue.\n");
 }
 
 TEST(ReadRealField, FixedFieldsAsAFormattedReadTakesThem)

@@ -212,9 +212,14 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(lit, 2000) << "border, square, dashes and marks";
-    // Both runs printed the same report.
+    // Both runs printed the same report, but for the line that names the headless picture.
     std::ifstream a(dir.path("headless.out")), b(dir.path("window.out"));
-    const std::string text_a((std::istreambuf_iterator<char>(a)), {}), text_b((std::istreambuf_iterator<char>(b)), {});
+    std::string text_a((std::istreambuf_iterator<char>(a)), {});
+    const std::string text_b((std::istreambuf_iterator<char>(b)), {});
+    const std::string picture_line = " PICTURE WRITTEN TO PPLOT1.PNG\n";
+    const std::size_t at = text_a.find(picture_line);
+    ASSERT_NE(at, std::string::npos);
+    text_a.erase(at, picture_line.size());
     EXPECT_EQ(text_a, text_b);
 }
 

@@ -138,7 +138,7 @@ TEST_F(PrintFixture, ErrorsOfTheStatement)
     const Case cases[] = {
         {"unknown name between known ones",
          StatementBuilder(PRT).name('P', 1).comma().name('P', 9).comma().name('K', 1).done(),
-         point_lines + error_line(1, isn, "SYMBOL NOT IN CANON ") + scalar_lines},
+         point_lines + error_line(1, isn, "SYMBOL NOT IN CANON P9") + scalar_lines},
         {"a number after a comma", StatementBuilder(PRT).name('P', 1).comma().value(5).done(),
          point_lines + error_line(1, isn, "SYNTAX ERROR")},
         {"no comma after a name", StatementBuilder(PRT).name('P', 1).token(ALL).done(),

@@ -100,10 +100,18 @@ TEST(NestedDefinitions, FailedDefinitionLeavesTheStatementToTheCaller)
 {
     NestedRun run;
     Token p1 = token::name_token('P', 1), p2 = token::name_token('P', 2);
-    // Two names that are not in the canon: the point definition refuses them.
+    // Two names that are not in the canon: the point definition refuses them. The refused
+    // definition has used its name a0 up, so the next point in place is a1.
     EXPECT_FALSE(run.expand(StatementBuilder(code::from).token(p1).comma().token(p2).done()));
-    EXPECT_TRUE(run.records().empty());
-    EXPECT_EQ(run.names.next_name, NestedDefinitions::first_name);
+    EXPECT_EQ(run.names.next_name, NestedDefinitions::first_name + 1);
+    EXPECT_TRUE(run.expand(StatementBuilder(code::gto).values({4, 5, 6}).done()));
+    auto records = run.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (std::vector<Token>{code::gto, a0 + 1, 10}));
+    CanonEntry point;
+    EXPECT_FALSE(run.canon.fetch(a0, point));
+    ASSERT_TRUE(run.canon.fetch(a0 + 1, point));
+    EXPECT_EQ(point.value(1), 4.0f);
 }
 
 TEST(NestedDefinitions, GeneratedNamesRunOut)

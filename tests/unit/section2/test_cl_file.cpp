@@ -439,7 +439,7 @@ TEST(ClWrite, WritesNumbersAndListsEachRecord)
     EXPECT_TRUE(rig.pauses.empty());
 }
 
-TEST(ClWrite, FailedWriteReportsAndTheNextRecordReusesTheNumber)
+TEST(ClWrite, AfterAFailedWriteNothingMoreIsWritten)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -456,14 +456,34 @@ TEST(ClWrite, FailedWriteReportsAndTheNextRecordReusesTheNumber)
     EXPECT_EQ(rig.console.str(), " **** ERROR #  1; ISN #    5 **** CL FILE WRITE FAILED\n");
     EXPECT_EQ(rig.pauses, (std::vector<std::string>{"CONTINUE?"}));
     EXPECT_EQ(rig.writer.next_sequence, 1);
+    EXPECT_TRUE(rig.writer.failed);
 
+    // Even a file that would take it gets no later record: a record after the gap would make
+    // the rest look whole.
     rig.writer.file = &rig.file;
     rig.console.str("");
     rig.errors.isn = 6;
     rig.writer.buffer.start(2, 35);
+    EXPECT_FALSE(vorl::sec2::cl_write_record(rig.writer));
+    EXPECT_EQ(rig.console.str(), "");
+    EXPECT_EQ(rig.pauses.size(), 1u);
+    EXPECT_EQ(rig.writer.next_sequence, 1);
+    EXPECT_TRUE(rig.file_bytes().empty());
+
+    EXPECT_TRUE(vorl::sec2::cl_report_incomplete(rig.writer));
+    EXPECT_EQ(rig.console.str(), " **** ERROR #  2; ISN #    6 **** CL FILE WRITE FAILED\n"
+                                 "                    ****** CL DATA FILE IS INCOMPLETE ******\n");
+}
+
+TEST(ClWrite, AWholeFileIsNotReportedIncomplete)
+{
+    WriterRig rig;
+    rig.writer.buffer.start(2, 35);
     ASSERT_TRUE(vorl::sec2::cl_write_record(rig.writer));
-    EXPECT_EQ(rig.console.str(), "     1     6 FIN/    \n");
-    EXPECT_EQ(rig.file_bytes(), framed_words({5, 1, 2, 35, 6}));
+    rig.console.str("");
+    EXPECT_FALSE(vorl::sec2::cl_report_incomplete(rig.writer));
+    EXPECT_EQ(rig.console.str(), "");
+    EXPECT_EQ(rig.errors.error_count, 0);
 }
 
 TEST(ClWrite, RecordsNoReaderCouldTakeAreRefused)
@@ -478,6 +498,7 @@ TEST(ClWrite, RecordsNoReaderCouldTakeAreRefused)
         EXPECT_EQ(rig.pauses.size(), 1u) << n;
         EXPECT_EQ(rig.writer.next_sequence, 1) << n;
         EXPECT_TRUE(rig.file_bytes().empty()) << n;
+        EXPECT_TRUE(rig.writer.failed) << n;
     }
 }
 

@@ -377,7 +377,7 @@ TEST_F(ProcessRecords, TruncatedProgramDataEndsTheLoop)
     EXPECT_EQ(pauses, std::vector<std::string>{"FINI?"});
 }
 
-TEST_F(ProcessRecords, ClFileThatCannotBeWrittenReportsAndTheRunGoesOn)
+TEST_F(ProcessRecords, ClFileThatCannotBeWrittenStopsAtTheFailureAndTheRunGoesOn)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -387,16 +387,35 @@ TEST_F(ProcessRecords, ClFileThatCannotBeWrittenReportsAndTheRunGoesOn)
     define(entry(P1, canon_type::point, {1, 2, 3}));
     add(1, StatementBuilder(code::gto).token(P1).done());
     add(2, StatementBuilder(spn).values({1200}).done());
-    add(3, fin());
+    add(3, StatementBuilder(code::tra).token(P1).done()); // not a matrix: still reported
+    add(4, fin());
     run_program();
 
     const std::string failed = "CL FILE WRITE FAILED";
-    EXPECT_EQ(take_console(), error_line(1, 1, failed) + error_line(2, 2, failed) + error_line(3, 3, failed) +
+    EXPECT_EQ(take_console(), error_line(1, 1, failed) + error_line(2, 3, "TRA/ SYNTAX ERROR ") +
+                                  error_line(3, 4, failed) + "                    ****** CL DATA FILE IS INCOMPLETE ******\n" +
                                   " \n ****   3 ERRORS ****\n");
-    EXPECT_EQ(pauses, (std::vector<std::string>{"CONTINUE?", "CONTINUE?", "CONTINUE?"}));
-    EXPECT_EQ(run->cl.next_sequence, 1) << "every failed record leaves its number to the next";
+    EXPECT_EQ(pauses, (std::vector<std::string>{"CONTINUE?"}));
+    EXPECT_EQ(run->cl.next_sequence, 1);
+    EXPECT_TRUE(run->cl.failed);
     // The motion itself was made: the statement went on after the failed write.
     EXPECT_EQ(run->motion.tool_position, (Vec3{1, 2, 3}));
+}
+
+TEST_F(ProcessRecords, AnIncompleteClFileIsReportedAlsoWhenFinIsMissing)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    std::string link = dir.path("full.CLF");
+    fs::create_symlink("/dev/full", link);
+    ASSERT_TRUE(run->cl_file.open(link, OpenMode::create));
+    add(1, StatementBuilder(spn).values({1200}).done());
+    run_program();
+
+    const std::string failed = "CL FILE WRITE FAILED";
+    EXPECT_EQ(take_console(), error_line(1, 1, failed) + error_line(2, 1, "EOF FOUND BEFORE FIN") +
+                                  error_line(3, 1, failed) + "                    ****** CL DATA FILE IS INCOMPLETE ******\n");
+    EXPECT_EQ(pauses, (std::vector<std::string>{"CONTINUE?", "FINI?"}));
 }
 
 } // namespace

@@ -310,7 +310,7 @@ TEST_F(CanonFixture, DataFileRoundTripAndUnusableFiles)
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("canon_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "PART.CAN").string();
-    ASSERT_TRUE(canon.write_canon_file(path));
+    ASSERT_EQ(canon.write_canon_file(path), Canon::FileWrite::written);
 
     Canon loaded;
     std::string message;
@@ -332,7 +332,10 @@ TEST_F(CanonFixture, DataFileRoundTripAndUnusableFiles)
 
     EXPECT_FALSE(refused.load_canon_file((dir / "MISSING.CAN").string(), message));
     EXPECT_FALSE(message.empty());
-    EXPECT_FALSE(canon.write_canon_file((dir / "no_such_dir" / "X.CAN").string()));
+    EXPECT_EQ(canon.write_canon_file((dir / "no_such_dir" / "X.CAN").string()), Canon::FileWrite::not_opened);
+    // A device that takes no data: opened, not written, and left in place.
+    EXPECT_EQ(canon.write_canon_file("/dev/full"), Canon::FileWrite::not_written);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
     std::filesystem::remove_all(dir);
 }
 

@@ -131,8 +131,19 @@ TEST_F(XrefRun, TheListingNeverReplacesAnInput)
 {
     write("part.x", "GTO/P1\n");
     EXPECT_EQ(run({path("part.x")}), 1);
-    EXPECT_EQ(out.str(), "Listing file " + path("part.x") + " would replace an input file\n");
+    EXPECT_EQ(out.str(), "Listing file " + path("part.x") + " would replace the input file " + path("part.x") + "\n");
     EXPECT_EQ(read("part.x"), "GTO/P1\n");
+}
+
+TEST_F(XrefRun, AListingNamedAnotherWayIsStillTheInput)
+{
+    write("a.src", "GTO/P1\n");
+    write("part.x", "GTO/P2\n");
+    // The listing names the second input by another path; the refusal comes before any listing.
+    const std::string other = dir.string() + "/./part.x";
+    EXPECT_EQ(run({"-o", other, path("a.src"), path("part.x")}), 1);
+    EXPECT_EQ(out.str(), "Listing file " + other + " would replace the input file " + path("part.x") + "\n");
+    EXPECT_EQ(read("part.x"), "GTO/P2\n");
 }
 
 TEST_F(XrefRun, NoInputFilePrintsTheUsageText)

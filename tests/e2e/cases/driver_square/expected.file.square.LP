@@ -10,6 +10,7 @@
 
                     **** Press ENTER to begin plotting ****
 
+ PICTURE WRITTEN TO PPLOT1.PNG
  ****   0 ERRORS ****
                     ========================================
                               VORL  Post  Processor
