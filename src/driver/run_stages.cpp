@@ -73,6 +73,8 @@ public:
         int status = 0;
         for (const Stage& stage : plan_.stages) {
             const Outcome outcome = run_one(stage);
+            if (int signal = interrupting_signal())
+                end_by_signal(signal);
             if (outcome == Outcome::failed)
                 return 1;
             if (outcome == Outcome::errors) {

@@ -2,8 +2,11 @@
 #include "stage_runner.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
@@ -16,6 +19,41 @@ extern char** environ;
 namespace vorl::driver {
 
 namespace {
+
+constexpr int passed_on_signals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t received_signal = 0;
+volatile pid_t running_stage = 0;
+
+extern "C" void pass_signal_on(int signal)
+{
+    received_signal = signal;
+    if (running_stage > 0)
+        ::kill(running_stage, signal);
+}
+
+// Handlers from before the spawn to the stage's end; every other time the defaults stand.
+class SignalsPassedOn {
+public:
+    SignalsPassedOn()
+    {
+        struct sigaction action {};
+        action.sa_handler = pass_signal_on;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(passed_on_signals); ++i)
+            ::sigaction(passed_on_signals[i], &action, &saved_[i]);
+    }
+    ~SignalsPassedOn()
+    {
+        running_stage = 0;
+        for (std::size_t i = 0; i < std::size(passed_on_signals); ++i)
+            ::sigaction(passed_on_signals[i], &saved_[i], nullptr);
+    }
+    SignalsPassedOn(const SignalsPassedOn&) = delete;
+    SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
+
+private:
+    struct sigaction saved_[std::size(passed_on_signals)] {};
+};
 
 bool is_executable_file(const std::string& path)
 {
@@ -130,9 +168,15 @@ StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& re
     std::vector<std::string> environment = child_environment(command.environment_additions);
     std::vector<char*> argv = pointers_to(arguments);
     std::vector<char*> envp = pointers_to(environment);
+    SignalsPassedOn signals;
     pid_t pid = 0;
     int spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        running_stage = pid;
+        if (received_signal != 0) // came before the stage was known
+            ::kill(pid, received_signal);
+    }
     out.close_write();
     err.close_write();
     if (spawned != 0) {
@@ -155,6 +199,15 @@ StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& re
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     return result;
+}
+
+int interrupting_signal() { return received_signal; }
+
+void end_by_signal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 std::string find_program(const std::string& name, const std::string& own_directory, const std::string& search_path)

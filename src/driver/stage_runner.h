@@ -26,6 +26,11 @@ struct StageExit {
 // and standard error goes to `listing_fd` as it comes, and its lines to the report.
 StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& report);
 
+// While a stage runs, SIGINT, SIGTERM and SIGHUP sent to vorl are passed on to the stage and
+// remembered, so that vorl can tidy up after it before ending by the same signal.
+int interrupting_signal(); // 0 when none came
+[[noreturn]] void end_by_signal(int signal);
+
 // The full path of a program: beside `own_directory` (ending in "/") when there, else the first
 // executable of that name along `search_path` (":"-separated). Empty when none is found.
 std::string find_program(const std::string& name, const std::string& own_directory, const std::string& search_path);
