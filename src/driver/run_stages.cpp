@@ -187,11 +187,12 @@ private:
         if (files.empty())
             files = " nothing";
 
-        // The post has no summary line: its messages on standard error are its errors.
+        // The post has no summary line: it stops at its first error, with status 1, and says why
+        // on standard error (with what it did or did not write).
         const bool post = stage.kind == StageKind::post;
         int errors = report.error_count();
         if (post)
-            errors = exit.status == 0 ? 0 : std::max<int>(1, static_cast<int>(report.stderr_lines().size()));
+            errors = exit.status == 0 ? 0 : 1;
         say(stage.title + ": " + ran + ": " + errors_text(errors) + "; wrote" + files);
 
         const std::string listing_note = options_.listing ? "" : " (listing in " + shown(stage.listing) + ")";
