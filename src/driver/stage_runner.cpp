@@ -103,13 +103,37 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts)
     return pointers;
 }
 
+// Both ends close with the pipe; the stage keeps its own copy of the write end.
 struct Pipe {
     int read_end = -1;
     int write_end = -1;
-    bool open() { int fds[2]; if (::pipe2(fds, O_CLOEXEC) != 0) return false; read_end = fds[0]; write_end = fds[1]; return true; }
-    void close_read() { if (read_end >= 0) ::close(read_end); read_end = -1; }
-    void close_write() { if (write_end >= 0) ::close(write_end); write_end = -1; }
-    ~Pipe() { close_read(); close_write(); }
+
+    bool open()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read_end = fds[0];
+        write_end = fds[1];
+        return true;
+    }
+    void close_read()
+    {
+        if (read_end >= 0)
+            ::close(read_end);
+        read_end = -1;
+    }
+    void close_write()
+    {
+        if (write_end >= 0)
+            ::close(write_end);
+        write_end = -1;
+    }
+    ~Pipe()
+    {
+        close_read();
+        close_write();
+    }
 };
 
 // Reads both pipes until the stage has closed them, passing every chunk on as it comes.
