@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the programs (not the tests) and runs the bundled example through vorl: Section 1,
-# Section 2, the post processor (when it is built) and the plotter headless, each stage's listing
+# Section 2, the post processor and the plotter headless, each stage's listing
 # printed; every output goes to build/example (the picture is build/example/PPLOT1.PNG).
 # bash run-example.sh [example [plot options]]: another program of examples/, e.g. plate.
 set -eu
@@ -16,12 +16,10 @@ options=("$@")
 if [ ${#options[@]} -eq 0 ]; then
   if [ "$example" = square ]; then options=(/SC0.15 /PX20 /PY20); else options=(/FT); fi
 fi
-post=()
-[ -x build/bin/vorlpost ] && post=(--post linuxcnc)
-# Section 1 runs in examples/, so the GET parts of a split program are found beside it.
-build/bin/vorl --listing ${post[@]+"${post[@]}"} --plot --plot-options "${options[*]}" --outdir build/example "examples/$example.src"
-if [ ${#post[@]} -gt 0 ]; then
-  echo "G-code for LinuxCNC, build/example/$example.ngc:"
-  cat "build/example/$example.ngc"
-fi
-echo "Listings above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG"
+# Section 1 runs in examples/, so the GET parts of a split program are found beside it. The post
+# writes G-code for LinuxCNC; a program without FED is cut at 300 per minute.
+build/bin/vorl --listing --post linuxcnc --post-options '--feed 300' --plot --plot-options "${options[*]}" \
+  --outdir build/example "examples/$example.src"
+echo "G-code for LinuxCNC, build/example/$example.ngc:"
+cat "build/example/$example.ngc"
+echo "Listings above; CL data in build/example/$example.CLF, the plot in build/example/PPLOT1.PNG, G-code in build/example/$example.ngc"

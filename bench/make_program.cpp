@@ -2,7 +2,7 @@
 //
 //   make_program KIND STATEMENTS OUT.src
 //
-// KIND is points, canon, contour, arcs, helix or pocket; STATEMENTS counts every statement of the
+// KIND is points, canon, contour, arcs, helix, pocket or copy; STATEMENTS counts every statement of the
 // program, FIN included, at most 30,000 (ISNs and CL sequence numbers are 16-bit). The program
 // never asks for more than the canon holds (entries in words 1 to 32,699) or more than the 7,680
 // generated names, and its CL file stays within 32,767 records: the records of arcs and helices
@@ -596,12 +596,35 @@ void pocket_program(Program& p)
     }
 }
 
+// Copy statements, each repeating one small block: every copy searches the CL data file for the
+// block's opening index record, so the copies cost what the searches cost.
+void copy_program(Program& p)
+{
+    p.add("PNO/ COPIES");
+    p.add("REM/ one indexed block of two moves, copied once by every copy statement");
+    p.add("CUTR/8");
+    p.generate(point_words);
+    p.add("FROM/0,0,10");
+    p.add("IDX/ON,1");
+    for (const char* move : {"GTO/10,0,0", "GTO/10,10,0"}) {
+        p.generate(point_words);
+        p.add(move);
+    }
+    p.add("IDX/OFF,1");
+    p.records(6, 3);
+    // A copy record, then the block: its two index records and its two moves.
+    while (!p.full()) {
+        p.add("CPY/1,1");
+        p.records(5, 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: make_program points|canon|contour|arcs|helix|pocket STATEMENTS OUT.src\n";
+        std::cerr << "usage: make_program points|canon|contour|arcs|helix|pocket|copy STATEMENTS OUT.src\n";
         return 2;
     }
     const std::string kind = argv[1];
@@ -609,6 +632,7 @@ int main(int argc, char** argv)
     const std::map<std::string, void (*)(Program&)> kinds = {
         {"points", points_program}, {"canon", canon_program}, {"contour", contour_program},
         {"arcs", arcs_program},     {"helix", helix_program}, {"pocket", pocket_program},
+        {"copy", copy_program},
     };
     try {
         auto found = kinds.find(kind);

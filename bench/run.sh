@@ -31,6 +31,7 @@ section2_rate=2000000     # CL points per second, listing included
 plot_seconds_per_million=2
 peak_limit_kb=$((32 * 1024))
 linear_limit=11           # 3,000 to 30,000 statements: time within 11 times
+copy_rate=20000           # copy statements per second, listing included
 
 if [ ! -x /usr/bin/time ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
@@ -169,17 +170,45 @@ bench arcs       arcs     1340        no  yes yes
 bench helix      helix    670         no  yes yes
 bench pocket     pocket   140         no  yes no
 
+# Copy statements: each one finds its block in the CL data file. Judged in copies a second, and
+# by growth: ten times the copies may take at most eleven times as long.
+declare -A copy_seconds
+bench_copy() {
+  local label=$1 statements=$2 target=$3 summary copies rate ok
+  summary=$("$tools/make_program" copy "$statements" "$label.src")
+  echo "-- $label: $summary"
+  statements=$(sed -n 's/.* statements=\([0-9]*\) .*/\1/p' <<<"$summary")
+  "$bin/vorlsec1" "$label.src" >"$label.sec1.txt" 2>&1 </dev/null
+  no_errors "$label.sec1.txt" || { echo "Section 1 reported errors on $label" >&2; exit 1; }
+  copies=$(grep -c '^CPY/' "$label.src")
+  measure /dev/null "$label.sec2.txt" "$bin/vorlsec2" "$label.PRO"
+  no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
+  copy_seconds[$label]=$seconds
+  rate=$(rate_of "$copies")
+  if [ "$target" = yes ]; then
+    judge "$rate" "$copy_rate" "$label Section 2: $rate copies/s"
+    row "$label" "Section 2" "$copies" "$rate" "cpy/s" ">= $copy_rate cpy/s" "$ok"
+  else
+    row "$label" "Section 2" "$copies" "$rate" "cpy/s" "-" "-"
+  fi
+  [ "$keep" -eq 1 ] || rm -f "$label".*.txt "$label.CLF"
+}
+bench_copy copy600  600  no
+bench_copy copy     6000 yes
+
 echo
 lines=()
-for stage in 1 2; do
-  if [ $stage -eq 1 ]; then small=${section1_seconds[points3k]} large=${section1_seconds[points]}
-  else small=${section2_seconds[points3k]} large=${section2_seconds[points]}; fi
+for stage in 1 2 copy; do
+  if [ $stage = 1 ]; then small=${section1_seconds[points3k]} large=${section1_seconds[points]}
+  elif [ $stage = 2 ]; then small=${section2_seconds[points3k]} large=${section2_seconds[points]}
+  else small=${copy_seconds[copy600]} large=${copy_seconds[copy]}; fi
   ratio=$(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.2f", a / b }')
   ok=$(awk -v r="$ratio" -v l="$linear_limit" 'BEGIN { exit !(r <= l) }' && echo met || echo MISSED)
-  [ "$ok" = met ] || missed+=("Section $stage grows faster than linearly: $ratio")
-  line="| Section $stage, 3,000 to 30,000 statements | ${small} s | ${large} s | ${ratio} | <= $linear_limit | $ok |"
-  lines+=("$line")
-  echo "linearity: Section $stage, 3,000 -> 30,000 statements: $small s -> $large s, ratio $ratio (<= $linear_limit: $ok)"
+  if [ $stage = copy ]; then what="Copy statements, 600 to 6,000"
+  else what="Section $stage, 3,000 to 30,000 statements"; fi
+  [ "$ok" = met ] || missed+=("$what: grows faster than linearly, ratio $ratio")
+  lines+=("| $what | ${small} s | ${large} s | ${ratio} | <= $linear_limit | $ok |")
+  echo "linearity: $what: $small s -> $large s, ratio $ratio (<= $linear_limit: $ok)"
 done
 
 if [ -n "$markdown" ]; then
@@ -190,7 +219,7 @@ if [ -n "$markdown" ]; then
     echo "|---|---|---:|---:|---:|---:|---|---|"
     printf '%s\n' "${rows[@]}"
     echo
-    echo "| Growth | 3,000 | 30,000 | Ratio | Target | Result |"
+    echo "| Growth | Small | Large | Ratio | Target | Result |"
     echo "|---|---:|---:|---:|---|---|"
     printf '%s\n' "${lines[@]}"
   } >"$markdown"

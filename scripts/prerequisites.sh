@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are there: installs them as root, otherwise
 # names exactly what to install. The window surface of the plotter (SDL2) and its test under
-# Xvfb are optional: without them the plotter draws headless only and that test is skipped.
+# Xvfb are optional: without them the plotter draws headless only and that test is skipped;
+# xdotool drives the window in the test of its zoom, status strip and keys (skipped without it).
 set -eu
 required=(g++ cmake make libgtest-dev libgmock-dev libpng-dev pkg-config)
-optional=(libsdl2-dev xvfb)
+optional=(libsdl2-dev xvfb xdotool)
+# LinuxCNC's stand-alone interpreter (rs274) judges the post processor's programs (tests post.*).
+judges=(linuxcnc-uspace)
 missing_of() {
   local package
   for package in "$@"; do
@@ -13,16 +16,27 @@ missing_of() {
 }
 mapfile -t missing < <(missing_of "${required[@]}")
 mapfile -t missing_optional < <(missing_of "${optional[@]}")
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
+mapfile -t missing_judges < <(missing_of "${judges[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && [ ${#missing_judges[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-  echo "Installing: ${missing[*]} ${missing_optional[*]}"
+  echo "Installing: ${missing[*]} ${missing_optional[*]} ${missing_judges[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" "${missing_optional[@]}"
+  if [ ${#missing[@]} -gt 0 ] || [ ${#missing_optional[@]} -gt 0 ]; then
+    apt-get install -y -qq "${missing[@]}" "${missing_optional[@]}"
+  fi
+  if [ ${#missing_judges[@]} -gt 0 ]; then
+    apt-get install -y -qq "${missing_judges[@]}" ||
+      echo "${missing_judges[*]} could not be installed: the post check will be skipped (under CI it fails)"
+  fi
   exit 0
 fi
+if [ ${#missing_judges[@]} -gt 0 ]; then
+  echo "Optional package missing (LinuxCNC's interpreter for the post check): ${missing_judges[*]}"
+  echo "Install it with: sudo apt-get install ${missing_judges[*]}"
+fi
 if [ ${#missing_optional[@]} -gt 0 ]; then
-  echo "Optional packages missing (plotter window and its Xvfb test): ${missing_optional[*]}"
+  echo "Optional packages missing (plotter window and its Xvfb tests): ${missing_optional[*]}"
   echo "Install them with: sudo apt-get install ${missing_optional[*]}"
 fi
 if [ ${#missing[@]} -gt 0 ]; then

@@ -149,7 +149,8 @@ std::vector<std::pair<int, int>> cycle_corners(int cycle_type)
     }
 }
 
-void render_vectors(const PictureVectors& vectors, const View& view, const PictureArea& area, int scale, const PixelSink& put)
+void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area, int scale,
+                    const PixelSink& put)
 {
     const int s = std::max(scale, 1);
     auto pixel_of = [&](const Shown& p, int& x, int& y) {
@@ -216,13 +217,9 @@ void render_vectors(const PictureVectors& vectors, const View& view, const Pictu
             return;
         }
     };
-    // The layers under the path first, so that the path lies over them.
-    for (const VectorItem& item : vectors.items())
-        if (item.layer != Layer::path)
-            draw(item);
-    for (const VectorItem& item : vectors.items())
-        if (item.layer == Layer::path)
-            draw(item);
+    const auto& items = vectors.items();
+    for (std::size_t k = first; k < items.size(); ++k)
+        draw(items[k]);
 }
 
 } // namespace vorl::plot

@@ -128,9 +128,11 @@ void pixel_line(int x0, int y0, int x1, int y1, bool dashed, int dash, Put&& put
 // A pixel to light: position, the layer and the colour number (for the path).
 using PixelSink = std::function<void(int x, int y, Layer layer, int colour, bool background)>;
 
-// Draws the picture at the area's size under the view: segments clipped to the area and drawn
-// as the screen draws pixel lines (dashes of 10 pixels, times scale), marks, letters and text
-// at scale times their size. background is set for the dark pixels of a dash.
-void render_vectors(const PictureVectors& vectors, const View& view, const PictureArea& area, int scale, const PixelSink& put);
+// Draws the picture's things from the first given on, in their order, at the area's size under
+// the view: segments clipped to the area and drawn as the screen draws pixel lines (dashes of 10
+// pixels, times scale), marks, letters and text at scale times their size. background is set
+// for the dark pixels of a dash. The sink keeps the path over the layers, as the screen does.
+void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area, int scale,
+                    const PixelSink& put);
 
 } // namespace vorl::plot

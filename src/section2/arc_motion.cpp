@@ -350,10 +350,11 @@ bool arc_generate(Section2& run, Real& tol, Real& start, Real& end, Real k, Circ
     MotionPoints points(run);
     Vec3 previous = motion.tool_position;
     const Vec3& c = circle.centre;
+    const PartSurface surface(motion);
     for (int i = 0; i <= n; ++i) {
         // In the plane parallel to XY through the centre, whatever the circle's axis.
         Vec3 p{c[0] + r * std::cos(start), c[1] + r * std::sin(start), c[2]};
-        if (!place_on_part_surface(motion, p, run.errors))
+        if (!surface.place(p, run.errors))
             return arc_failed(run);
         points.add(p);
         Vec3 move;

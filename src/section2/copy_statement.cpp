@@ -83,8 +83,10 @@ public:
             report("CL SEQUENCE OVERFLOW", 20);
             return;
         }
-        if (!replay())
+        if (!replay()) {
+            marks_.saved_block.reset();
             report("COPYMASTER FILE FAILURE ", 23);
+        }
         work_.rewind();
         run_.errors.isn = isn_;
     }
@@ -150,6 +152,7 @@ private:
             if (cl_file_.seek(known->second) == RecordStatus::ok &&
                 cl::read_cl_record(cl_file_, r) == cl::ClReadStatus::ok && !beyond_written(r) &&
                 opens_block(r, index_)) {
+                opening_ = known->second;
                 found = true;
                 return Outcome::done;
             }
@@ -179,6 +182,7 @@ private:
             if (opens_a_block(r) && !std::isnan(r.real(2)))
                 marks_.openings.emplace(std::trunc(r.real(2)), before);
             if (opens_block(r, index_)) {
+                opening_ = before;
                 found = true;
                 return Outcome::done;
             }
@@ -192,6 +196,14 @@ private:
         bool opening = false;
         if (Outcome outcome = find_opening(r, opening); outcome != Outcome::done || !opening)
             return outcome;
+        // The records of the CL data file before its end never change: a block saved whole is
+        // the same block the next time.
+        if (marks_.saved_block == opening_.offset && work_.is_open()) {
+            block_records_ = marks_.saved_records;
+            found_ = true;
+            return Outcome::done;
+        }
+        marks_.saved_block.reset();
         if (!work_.is_open() && !work_.open_scratch())
             return Outcome::work_failure;
         // Each copy statement writes the work file from its start.
@@ -207,6 +219,8 @@ private:
                 // way there is known.
                 if (!end_ && cl_file_.backspace() != RecordStatus::ok)
                     return Outcome::cl_failure;
+                marks_.saved_block = opening_.offset;
+                marks_.saved_records = block_records_;
                 break;
             }
             cl::ClReadStatus status = cl::read_cl_record(cl_file_, r);
@@ -322,6 +336,7 @@ private:
     int block_records_ = 0;
     bool found_ = false;
     std::optional<RecordPlace> end_; // the place after the copy record
+    RecordPlace opening_;            // the place of the block's opening record
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "record_file.h"
 #include "types.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 
 namespace vorl::sec2 {
 
@@ -17,6 +19,10 @@ struct Section2;
 struct CopyMarks {
     RecordPlace searched;                // every record before this place has been searched
     std::map<Real, RecordPlace> openings; // index (truncated) to its first opening record
+    // Where the block that the work file holds starts, when it was saved whole, up to its end
+    // record: a later copy of the block that starts there finds it in the work file as it is.
+    std::optional<std::uint64_t> saved_block;
+    int saved_records = 0;
 
     void forget() { *this = CopyMarks{}; }
 };

@@ -74,7 +74,7 @@ int record_tool_position(MotionState& state, cl::ClRecord& record, int index, co
     return index + 3;
 }
 
-bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& errors)
+PartSurface::PartSurface(const MotionState& state)
 {
     Vec3 n = state.ps_normal;
     Real e = state.ps_distance;
@@ -97,13 +97,27 @@ bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& err
         if (state.ps_modifier == code::to)
             e = e + (state.cutter.diameter / 2.0f - state.cutter.corner_radius * (1.0f - t)) * s;
     }
-    Mat3 rows{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, n[0], n[1], n[2]};
-    Vec3 right{p[0], p[1], e};
-    if (!mat_solve(rows, right, p)) {
+    distance_ = e;
+    // x and y kept, the tool tip on the plane: solving it is applying its inverse, which is the
+    // same for every point.
+    const Mat3 rows{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, n[0], n[1], n[2]};
+    solvable_ = mat_inverse(rows, inverse_) != 0;
+}
+
+bool PartSurface::place(Vec3& p, ErrorReporter& errors) const
+{
+    if (!solvable_) {
         errors.report_error("PART SURFACE CALCULATION FAILED ", 31);
         return false;
     }
+    const Vec3 right{p[0], p[1], distance_};
+    mat_apply(inverse_, right, p);
     return true;
+}
+
+bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& errors)
+{
+    return PartSurface(state).place(p, errors);
 }
 
 bool cutr_statement(Section2& run)

@@ -70,6 +70,20 @@ int record_tool_position(MotionState& state, cl::ClRecord& record, int index, co
 // "PART SURFACE CALCULATION FAILED " and answers false when the part surface is vertical.
 bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& errors);
 
+// The same for every point of one motion: the part surface, the tool axis and the cutter do not
+// change while a motion is generated, so its system is solved once, for all of its points. Each
+// point comes out as place_on_part_surface gives it.
+class PartSurface {
+public:
+    explicit PartSurface(const MotionState& state);
+    bool place(Vec3& p, ErrorReporter& errors) const;
+
+private:
+    Mat3 inverse_{};
+    Real distance_ = 0.0f; // of the plane that the tool tip meets
+    bool solvable_ = false;
+};
+
 // The statements that only change the motion state.
 // Each takes the statement in run.statement, reports its own message on failure and always
 // answers true.

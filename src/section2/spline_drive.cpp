@@ -44,9 +44,9 @@ Real side_of(Real dx, Real dy, Real nx, Real ny) { return dx * nx + dy * ny >= 0
 
 // Makes p a tool position on the part surface and records it; false when the surface cannot
 // carry it (reported).
-bool place_and_record(Section2& run, Vec3 p, int& index)
+bool place_and_record(Section2& run, const PartSurface& surface, Vec3 p, int& index)
 {
-    if (!place_on_part_surface(run.motion, p, run.errors))
+    if (!surface.place(p, run.errors))
         return false;
     index = record_tool_position(run.motion, run.cl.buffer, index, p);
     return true;
@@ -62,9 +62,17 @@ void write_open_record(Section2& run, int index)
 
 Real spline_drive_step(Real rho, Real tol)
 {
-    const Real h = rho - chord_height_part * tol;
+    const Real s = chord_height_part * tol;
+    const Real h = rho - s;
     // Written so that a root of a negative number (NaN) takes the short step too.
-    const Real step = rho * std::sin(2.0f * std::atan2(std::sqrt(rho * rho - h * h), rho));
+    Real step = rho * std::sin(2.0f * std::atan2(std::sqrt(rho * rho - h * h), rho));
+    // Where rho is large beside tol, rho * rho - h * h cancels in REAL, to nothing once s is
+    // below half a unit of rho's last place (h rounds to rho), and the step would collapse to
+    // 2 tol on a nearly straight stretch. The same half chord from the height alone,
+    // sqrt(s (2 rho - s)), does not cancel; it is taken only where the first form fell short,
+    // so every step the first form gives stays as it was.
+    if (!(step >= tol))
+        step = rho * std::sin(2.0f * std::atan2(std::sqrt(s * (2.0f * rho - s)), rho));
     return step >= tol ? step : 2.0f * tol;
 }
 
@@ -83,7 +91,21 @@ bool spline_nearest(Section2& run, const CanonEntry& reference, const Vec3& p, k
     if (!kernel::spline_reference_of(reference, index, offset))
         return false;
     kernel::SplineCursor cursor = spline_cursor(run);
-    return kernel::spline_nearest_point(run.canon, cursor, index, offset, p, out);
+    if (kernel::spline_nearest_point(run.canon, cursor, index, offset, p, out))
+        return true;
+    // A tool a hair before the start of the curve or past its end has no foot point on it: so
+    // stands the tool that a drive along the spline before left just short of the junction
+    // with this one. Within the point tolerance of an end it starts from that end.
+    for (bool at_end : {false, true}) {
+        kernel::SplineCursor ends = spline_cursor(run);
+        kernel::SplinePoint end;
+        if (kernel::spline_end_point(run.canon, ends, index, offset, at_end, end) &&
+            std::hypot(p[0] - end.point[0], p[1] - end.point[1]) <= run.tolerances.point_tolerance) {
+            out = end;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool offset_spline(Section2& run, Token modifier, CanonEntry& reference, Real off)
@@ -173,7 +195,8 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
     record.start(cl::type_motion, cl::subtype_gto);
     int slot = 1;
     Vec3 first = start.point;
-    if (!place_on_part_surface(motion, first, run.errors))
+    const PartSurface surface(motion);
+    if (!surface.place(first, run.errors))
         return;
     Vec3 gap;
     vec_sub(first, motion.tool_position, gap);
@@ -201,7 +224,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         }
         if (cursor.ended) {
             // The rest of the curve is shorter than a step: the check point ends the drive.
-            if (place_and_record(run, check.point, slot))
+            if (place_and_record(run, surface, check.point, slot))
                 write_open_record(run, slot);
             return;
         }
@@ -215,7 +238,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         moving = reached;
         current = {cursor.current.x, cursor.current.y, 0.0f};
         rho = std::fabs(cursor.current.radius);
-        if (!place_and_record(run, current, slot))
+        if (!place_and_record(run, surface, current, slot))
             return;
         if (slot > 3 * points_per_record) {
             write_open_record(run, slot);

@@ -1,10 +1,9 @@
 // Linux side of the platform layer: /proc/self/exe, the console prompt and /bin/sh.
 #include "platform.h"
 
-#include <cerrno>
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <sys/wait.h>
@@ -98,15 +97,12 @@ int run_command_line(const std::string& command)
 bool console_written()
 {
     std::cout.flush();
-    errno = 0;
+    // A failure may have come at any earlier flush, its cause long gone: the error state
+    // of the stream is what tells.
     const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
     if (flushed && !std::ferror(stdout) && std::cout.good())
         return true;
-    std::cerr << program_invocation_short_name << ": the console output could not be written";
-    if (!flushed && error != 0)
-        std::cerr << " (" << std::strerror(error) << ")";
-    std::cerr << '\n' << std::flush;
+    std::cerr << program_invocation_short_name << ": the console output could not be written\n" << std::flush;
     return false;
 }
 

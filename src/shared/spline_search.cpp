@@ -55,6 +55,19 @@ bool prepare_spline(const Canon& canon, SplineCursor& cursor, int index, Real of
     return true;
 }
 
+// The walk from the start (direction 1) or the end (-1) of the curve asked for the point in
+// cursor.current, which lies there: the foot test's value is exactly 0 at its first point.
+bool walk_to_end_point(const Canon& canon, SplineCursor& cursor, int direction, SplinePoint& out)
+{
+    set_check_point(cursor, cursor.current.x, cursor.current.y);
+    start_walk(cursor, 1, direction);
+    spline_step(canon, cursor);
+    if (cursor.error || cursor.ended)
+        return false;
+    out = point_of(cursor);
+    return true;
+}
+
 } // namespace
 
 bool spline_reference_of(const CanonEntry& slot, int& index, Real& offset)
@@ -66,6 +79,16 @@ bool spline_reference_of(const CanonEntry& slot, int& index, Real& offset)
     return true;
 }
 
+bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end,
+                      SplinePoint& out)
+{
+    if (!prepare_spline(canon, cursor, index, offset))
+        return false;
+    const int segment = at_end ? cursor.last_segment : cursor.first_segment;
+    const Real u = at_end ? cursor.end_parameter : cursor.start_parameter;
+    return spline_evaluate(canon, cursor, segment, u) && walk_to_end_point(canon, cursor, at_end ? -1 : 1, out);
+}
+
 bool spline_nearest_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, const Vec3& p,
                           SplinePoint& out)
 {
@@ -75,15 +98,9 @@ bool spline_nearest_point(const Canon& canon, SplineCursor& cursor, int index, R
     // every term of the foot test is nearly 0, so its tolerance vanishes and the rounding of f
     // decides. The walk is asked for the start point itself instead, where f is exactly 0.
     if (spline_evaluate(canon, cursor, cursor.first_segment, cursor.start_parameter) &&
-        distance_xy(p, Vec3{cursor.current.x, cursor.current.y, 0.0f}) < close_enough) {
-        set_check_point(cursor, cursor.current.x, cursor.current.y);
-        start_walk(cursor, 1, 1);
-        spline_step(canon, cursor);
-        if (!cursor.error && !cursor.ended) {
-            out = point_of(cursor);
-            return true;
-        }
-    }
+        distance_xy(p, Vec3{cursor.current.x, cursor.current.y, 0.0f}) < close_enough &&
+        walk_to_end_point(canon, cursor, 1, out))
+        return true;
     set_check_point(cursor, p[0], p[1]);
     Real best = far_away;
     bool kept = false;

@@ -24,6 +24,12 @@ struct SplinePoint {
 // is. False for any other entry.
 bool spline_reference_of(const CanonEntry& slot, int& index, Real& offset);
 
+// The first (at_end false) or last point of the walked curve, with its normal, segment,
+// parameter and radius of curvature, for the spline or reference at index moved by offset.
+// False when the chain does not end in a spline or the curve cannot be evaluated there.
+bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end,
+                      SplinePoint& out);
+
 // The point of the walked curve nearest to p in XY: the spline or reference at index, moved by
 // offset plus the offsets along its chain. The foot points of p are met one after another; the
 // search keeps the nearest and stops at the first that is not nearer, when one is closer than

@@ -1,4 +1,4 @@
-// window_shot: the pixels of the X window named ORBISCO as a PPM file (for the window test).
+// window_shot: the pixels of the X window whose title begins with ORBISCO as a PPM file (for the window test).
 //
 //   window_shot out.ppm      exit 0 when written, 1 when no mapped window of that name exists
 #include <X11/Xlib.h>
@@ -13,7 +13,8 @@ Window find_named(Display* display, Window window, const char* name)
 {
     char* window_name = nullptr;
     if (XFetchName(display, window, &window_name) && window_name) {
-        const bool same = std::strcmp(window_name, name) == 0;
+        // The title begins with the program's name; the CL file and the part's title follow it.
+        const bool same = std::strncmp(window_name, name, std::strlen(name)) == 0;
         XFree(window_name);
         if (same)
             return window;

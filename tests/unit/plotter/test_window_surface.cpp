@@ -1,5 +1,7 @@
-// The window surface under Xvfb: a screenshot of ORBISCO's window shows the headless picture pixel for pixel.
+// The window surface under Xvfb: at the mode's own size the window's picture, drawn again from
+// the vectors, is the headless picture pixel for pixel.
 #include "plotter_fixture.h"
+#include "window_rig.h"
 
 #include "png_image.h"
 
@@ -15,99 +17,11 @@ namespace {
 
 using plotter_test::ClFile;
 using plotter_test::TempDir;
+using namespace window_rig;
 namespace fs = std::filesystem;
 
-std::string find_on_path(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
-            return dir + "/" + program;
-    return {};
-}
-
-// A child process in the folder, standard input from in_fd, output to a file.
-pid_t spawn(const std::vector<std::string>& argv, const fs::path& folder, int in_fd, const std::string& out_path,
-            const std::vector<std::pair<std::string, std::string>>& environment, int keep_fd = -1)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    if (::chdir(folder.c_str()) != 0)
-        _exit(126);
-    if (in_fd >= 0)
-        dup2(in_fd, STDIN_FILENO);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-    }
-    for (const auto& [name, value] : environment) {
-        if (value.empty())
-            ::unsetenv(name.c_str());
-        else
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keep_fd)
-            ::close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-// The exit status, or -1 when the child had to be killed after the time given.
-int wait_for(pid_t pid, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-struct Ppm {
-    int width = 0, height = 0;
-    std::string rgb;
-    vorl::plot::Rgb at(int x, int y) const
-    {
-        const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
-        return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]), static_cast<std::uint8_t>(rgb[i + 2])};
-    }
-};
-
-std::optional<Ppm> read_ppm(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    Ppm ppm;
-    int depth = 0;
-    if (!(in >> magic >> ppm.width >> ppm.height >> depth) || magic != "P6" || depth != 255)
-        return std::nullopt;
-    in.get();
-    ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (ppm.rgb.size() != 3u * static_cast<std::size_t>(ppm.width) * static_cast<std::size_t>(ppm.height))
-        return std::nullopt;
-    return ppm;
-}
-
-// The mode's pixel (x, y) in a 4:3 window picture: the centre of its scaled-up cell.
-vorl::plot::Rgb sample(const Ppm& shot, int x, int y, int width, int height)
-{
-    const int sx = static_cast<int>((2 * x + 1) * static_cast<long>(shot.width) / (2 * width));
-    const int sy = static_cast<int>((2 * y + 1) * static_cast<long>(shot.height) / (2 * height));
-    return shot.at(sx, sy);
-}
+// The status strip under a picture 640 pixels wide: a line of 7-pixel glyphs with 5 pixels of room.
+constexpr int strip_rows = 12;
 
 TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
 {
@@ -144,28 +58,16 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
     const auto picture = vorl::plot::read_png((dir.dir() / "headless" / "PPLOT1.PNG").string(), problem);
     ASSERT_TRUE(picture.has_value()) << problem;
 
-    // A display of its own.
-    int display_pipe[2];
-    ASSERT_EQ(pipe(display_pipe), 0);
-    const pid_t server = spawn({xvfb, "-displayfd", std::to_string(display_pipe[1]), "-screen", "0", "1400x1100x24", "-nolisten", "tcp"},
-                               dir.dir(), -1, dir.path("xvfb.out"), {}, display_pipe[1]);
-    ::close(display_pipe[1]);
-    std::string display;
-    struct pollfd watch{display_pipe[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&watch, 1, 10000) > 0 && ::read(display_pipe[0], &c, 1) == 1 && c != '\n')
-        display.push_back(c);
-    ::close(display_pipe[0]);
-    if (display.empty()) {
-        kill(server, SIGTERM);
-        wait_for(server, std::chrono::seconds(5));
+    // A display of its own, too small for a window larger than the mode's 640 x 480.
+    XDisplay server(xvfb, "800x700x24", dir.dir());
+    if (server.name().empty())
         GTEST_SKIP() << "Xvfb did not start";
-    }
+    const std::string display = server.name();
 
     int keys[2];
     ASSERT_EQ(pipe(keys), 0);
     auto window_env = quiet;
-    window_env.push_back({"DISPLAY", ":" + display});
+    window_env.push_back({"DISPLAY", display});
     window_env.push_back({"VORL_DISPLAY", ""});
     window_env.push_back({"WAYLAND_DISPLAY", ""});
     const pid_t plotter = spawn({orbisco, "part.CLF"}, dir.dir(), keys[0], dir.path("window.out"), window_env);
@@ -173,34 +75,17 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
     ASSERT_EQ(::write(keys[1], "\n", 1), 1);
 
     // The picture is complete at the border wait: two shots alike, the border's corners lit.
-    std::optional<Ppm> shot;
-    std::string previous;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const pid_t taker = spawn({shot_tool, dir.path("shot.ppm")}, dir.dir(), -1, dir.path("shot.out"), {{"DISPLAY", ":" + display}});
-        if (wait_for(taker, std::chrono::seconds(10)) != 0)
-            continue;
-        auto taken = read_ppm(dir.path("shot.ppm"));
-        if (!taken)
-            continue;
-        const vorl::plot::Rgb white{255, 255, 255};
-        const bool bordered = sample(*taken, 0, 0, 640, 480) == white && sample(*taken, 639, 479, 640, 480) == white;
-        if (bordered && taken->rgb == previous) {
-            shot = std::move(taken);
-            break;
-        }
-        previous = bordered ? taken->rgb : std::string();
-    }
+    const vorl::plot::Rgb white{255, 255, 255};
+    const std::optional<Ppm> shot = steady_shot(shot_tool, display, dir.dir(), [&](const Ppm& taken) {
+        return taken.width == 640 && taken.height == 480 + strip_rows && taken.at(0, 0) == white && taken.at(639, 479) == white;
+    });
     ASSERT_EQ(::write(keys[1], " N", 2), 2);
     ::close(keys[1]);
     const int plotter_status = wait_for(plotter, std::chrono::seconds(20));
-    kill(server, SIGTERM);
-    wait_for(server, std::chrono::seconds(5));
 
     ASSERT_TRUE(shot.has_value()) << "no complete picture in the window";
     EXPECT_EQ(plotter_status, 0);
-    EXPECT_EQ(shot->width * 3, shot->height * 4) << "the window keeps the 4:3 of the screen";
+    EXPECT_EQ(shot->width * 3, (shot->height - strip_rows) * 4) << "the picture keeps the 4:3 of the screen";
     ASSERT_EQ(picture->width, 640);
     ASSERT_EQ(picture->height, 480);
     long differing = 0, lit = 0;
@@ -208,7 +93,7 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
         for (int x = 0; x < 640; ++x) {
             const vorl::plot::Rgb expected = picture->colour_at(x, y);
             lit += expected != vorl::plot::Rgb{};
-            differing += sample(*shot, x, y, 640, 480) != expected;
+            differing += shot->at(x, y) != expected;
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(lit, 2000) << "border, square, dashes and marks";

@@ -230,6 +230,34 @@ TEST_F(Copy, MissingIndexIsReportedAndTheCopyRecordStays)
     EXPECT_EQ(all.back().sequence, block_size + 3);
 }
 
+// What a copy statement learns of the file stays true for the next ones: an index searched for
+// in vain is found once its block is written, a block saved in the work file gives way to
+// another and comes back, and the first opening record of an index still wins over the
+// copies of it made since.
+TEST_F(Copy, LaterCopiesFindWhatEarlierSearchesPassed)
+{
+    block(1);
+    take_console();
+    EXPECT_TRUE(copy(2, 1, 0, 6)); // 2 is not yet there
+    EXPECT_EQ(take_console().find(error_line(1, 6, "COPY INDEX NOT FOUND")) != std::string::npos, true);
+    block(2);                         // records 7 to 11
+    EXPECT_TRUE(copy(2, 1, M1, 7));   // 12, then 13 to 17: block 2 moved by 10
+    EXPECT_TRUE(copy(1, 2, M1, 8));   // 18, then 19 to 28: block 1 moved by 10 and 20
+    EXPECT_TRUE(copy(2, 1, M1, 9));   // 29, then 30 to 34: the original block 2 again
+    EXPECT_TRUE(copy(2, 1, 0, 10));   // 35, then 36 to 40: the same block, not moved
+    std::vector<cl::ClRecord> all = records();
+    ASSERT_EQ(all.size(), 40u);
+    expect_block(all, 12, 10, 13);
+    expect_block(all, 18, 10, 19);
+    expect_block(all, 23, 20, 24);
+    expect_block(all, 29, 10, 30);
+    expect_block(all, 35, 0, 36);
+    for (std::size_t i : {12u, 29u, 35u})
+        EXPECT_EQ(all[i].real(2), 2.0f) << "record " << i; // each opens a copy of block 2
+    EXPECT_EQ(all[18].real(2), 1.0f);
+    EXPECT_EQ(run->errors.error_count, 1);
+}
+
 struct SyntaxCase {
     const char* name;
     Statement statement;

@@ -1,0 +1,241 @@
+// Arc and helix recognition: which runs of the points after a circle record post as G2/G3.
+#include "arc_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vorl::post {
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+constexpr double pi = 3.141592653589793;
+// cos(0.1 degree): an axis this close to X, Y or Z is taken as that axis.
+constexpr double axis_cosine = 0.9999984769132877;
+// Controllers treat an arc of less than about 5e-7 radians as a full circle; keep clear of it.
+constexpr double smallest_sweep = 1.0e-6;
+
+double wrap(double angle)
+{
+    while (angle > pi)
+        angle -= two_pi;
+    while (angle <= -pi)
+        angle += two_pi;
+    return angle;
+}
+
+struct Planar {
+    double a, b, h; // in-plane coordinates about the circle's centre, and the axis coordinate
+};
+
+Planar planar(const Point& p, const Point& centre, PlaneAxes ax)
+{
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    return {p[u] - centre[u], p[v] - centre[v], p[w]};
+}
+
+// The arc as a controller turns it from the posted numbers.
+struct PostedArc {
+    double cu, cv;         // centre
+    double r1, r2;         // radius at start and end
+    double theta_s;        // angle of the start
+    double sweep;          // (0, 2 pi]
+    double hs, he;         // axis coordinate at start and end
+    int sense;             // +1 counter-clockwise about w
+};
+
+bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
+                const std::array<std::int64_t, 3>& centre, int sense, PlaneAxes ax, const NumberFormat& f,
+                PostedArc& arc)
+{
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    arc.cu = f.value_of(centre[u]);
+    arc.cv = f.value_of(centre[v]);
+    const double su = f.value_of(start[u]) - arc.cu, sv = f.value_of(start[v]) - arc.cv;
+    const double eu = f.value_of(end[u]) - arc.cu, ev = f.value_of(end[v]) - arc.cv;
+    arc.r1 = std::hypot(su, sv);
+    arc.r2 = std::hypot(eu, ev);
+    if (arc.r1 <= 0.0 || arc.r2 <= 0.0)
+        return false;
+    arc.theta_s = std::atan2(sv, su);
+    const double theta_e = std::atan2(ev, eu);
+    const bool same_point = start[u] == end[u] && start[v] == end[v];
+    double sweep = sense > 0 ? theta_e - arc.theta_s : arc.theta_s - theta_e;
+    if (same_point)
+        sweep = two_pi;
+    else {
+        while (sweep <= 0.0)
+            sweep += two_pi;
+        while (sweep > two_pi)
+            sweep -= two_pi;
+        if (sweep < smallest_sweep || sweep > two_pi - smallest_sweep)
+            return false;
+    }
+    arc.sweep = sweep;
+    arc.hs = f.value_of(start[w]);
+    arc.he = f.value_of(end[w]);
+    arc.sense = sense;
+    return true;
+}
+
+// The grid centre near the circle's that fits the posted start and end best.
+std::array<std::int64_t, 3> best_centre(const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
+                                        const Circle& circle, PlaneAxes ax, const NumberFormat& f)
+{
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v);
+    std::array<std::int64_t, 3> best{};
+    best[u] = f.quantize(circle.centre[u]);
+    best[v] = f.quantize(circle.centre[v]);
+    double best_error = std::numeric_limits<double>::infinity();
+    const std::int64_t cu = best[u], cv = best[v];
+    for (std::int64_t du = -1; du <= 1; ++du)
+        for (std::int64_t dv = -1; dv <= 1; ++dv) {
+            const double x = f.value_of(cu + du), y = f.value_of(cv + dv);
+            const double r1 = std::hypot(f.value_of(start[u]) - x, f.value_of(start[v]) - y);
+            const double r2 = std::hypot(f.value_of(end[u]) - x, f.value_of(end[v]) - y);
+            const double off = std::hypot(x - circle.centre[u], y - circle.centre[v]);
+            const double error = off + std::max(std::abs(r1 - circle.radius), std::abs(r2 - circle.radius));
+            if (error < best_error) {
+                best_error = error;
+                best[u] = cu + du;
+                best[v] = cv + dv;
+            }
+        }
+    return best;
+}
+
+// Every point of the run against the arc as posted; the arc against the circle.
+bool verify(const std::vector<Point>& points, std::size_t first, std::size_t last, const std::vector<double>& turned,
+            const std::array<std::int64_t, 3>& start, const Circle& circle, int sense, PlaneAxes ax,
+            const NumberFormat& f, double tol, ArcSpan& span)
+{
+    std::array<std::int64_t, 3> end{};
+    for (std::size_t k = 0; k < 3; ++k)
+        end[k] = f.quantize(points[last][k]);
+    const std::array<std::int64_t, 3> centre = best_centre(start, end, circle, ax, f);
+    PostedArc arc{};
+    if (!posted_arc(start, end, centre, sense, ax, f, arc))
+        return false;
+    const double total = turned[last - first];
+    if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol)
+        return false;
+    // The posted arc's distance from the circle is at most the centre's offset and the radius error.
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    const double offset = std::hypot(arc.cu - circle.centre[u], arc.cv - circle.centre[v]);
+    if (offset + std::max(std::abs(arc.r1 - circle.radius), std::abs(arc.r2 - circle.radius)) > tol)
+        return false;
+    for (std::size_t m = first + 1; m <= last; ++m) {
+        const Point& p = points[m];
+        const double a = p[u] - arc.cu, b = p[v] - arc.cv;
+        const double rho = std::hypot(a, b);
+        // The point's angle from the start, unwrapped near where the CL data has turned to.
+        const double expected = std::abs(turned[m - first]);
+        double alpha = sense * (std::atan2(b, a) - arc.theta_s);
+        alpha += two_pi * std::round((expected - alpha) / two_pi);
+        const double t = std::clamp(alpha / arc.sweep, 0.0, 1.0);
+        const double r = arc.r1 + t * (arc.r2 - arc.r1);
+        const double h = arc.hs + t * (arc.he - arc.hs);
+        if (std::hypot(rho - r, p[w] - h) > tol)
+            return false;
+        if (std::abs(alpha - t * arc.sweep) * rho > tol)
+            return false;
+    }
+    span.last = last;
+    span.counter_clockwise = sense > 0;
+    span.centre = centre;
+    span.sweep = arc.sweep;
+    span.radius = arc.r1;
+    return true;
+}
+
+} // namespace
+
+PlaneAxes axes_of(ArcPlane plane)
+{
+    switch (plane) {
+    case ArcPlane::xy:
+        return {0, 1, 2};
+    case ArcPlane::zx:
+        return {2, 0, 1};
+    case ArcPlane::yz:
+        break;
+    }
+    return {1, 2, 0};
+}
+
+std::optional<ArcPlane> arc_plane_of(const Circle& circle)
+{
+    const double length = std::hypot(circle.axis[0], circle.axis[1], circle.axis[2]);
+    if (!(length > 0.0))
+        return std::nullopt;
+    if (std::abs(circle.axis[2]) / length >= axis_cosine)
+        return ArcPlane::xy;
+    if (std::abs(circle.axis[1]) / length >= axis_cosine)
+        return ArcPlane::zx;
+    if (std::abs(circle.axis[0]) / length >= axis_cosine)
+        return ArcPlane::yz;
+    return std::nullopt;
+}
+
+std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t first,
+                               const std::array<std::int64_t, 3>& start, const Circle& circle, ArcPlane plane,
+                               const NumberFormat& f, double tol, std::size_t max_steps)
+{
+    const PlaneAxes ax = axes_of(plane);
+    if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()))
+        return std::nullopt;
+    const Planar p0 = planar(points[first], circle.centre, ax);
+    if (std::abs(std::hypot(p0.a, p0.b) - circle.radius) > tol)
+        return std::nullopt;
+
+    // Walk forward while the points stay on the circle, turn one way, within one turn, and
+    // their axis coordinate stays on a line in the angle turned (the window of slopes that
+    // every point so far allows). The run found is then checked as posted.
+    std::vector<double> turned{0.0}; // signed angle turned from points[first]
+    double theta = std::atan2(p0.b, p0.a);
+    int sense = 0;
+    double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
+    const double slack = 0.5 * tol;
+    std::size_t last = first;
+    const std::size_t end = first + max_steps < points.size() ? first + max_steps + 1 : points.size();
+    for (std::size_t k = first + 1; k < end; ++k) {
+        const Planar p = planar(points[k], circle.centre, ax);
+        if (std::abs(std::hypot(p.a, p.b) - circle.radius) > tol)
+            break;
+        const double next = std::atan2(p.b, p.a);
+        const double step = wrap(next - theta);
+        if (std::abs(step) * circle.radius < 0.5 * f.resolution())
+            break; // a repeated point: no direction to turn
+        const int s = step > 0.0 ? 1 : -1;
+        if (sense == 0)
+            sense = s;
+        else if (s != sense)
+            break;
+        const double total = turned.back() + step;
+        if (std::abs(total) > two_pi + tol / circle.radius)
+            break;
+        const double angle = std::abs(total);
+        const double slope = (p.h - p0.h) / angle;
+        if (slope < low - 1e-12 || slope > high + 1e-12)
+            break;
+        turned.push_back(total);
+        theta = next;
+        last = k;
+        low = std::max(low, (p.h - p0.h - slack) / angle);
+        high = std::min(high, (p.h - p0.h + slack) / angle);
+    }
+    // The greedy run may still fail as posted (the grid, the centre chosen); shorten it until it
+    // passes, taking longer steps back as it keeps failing.
+    std::size_t back = 1;
+    while (last > first) {
+        ArcSpan span;
+        if (verify(points, first, last, turned, start, circle, sense, ax, f, tol, span))
+            return span;
+        last = last > first + back ? last - back : first;
+        back *= 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace vorl::post

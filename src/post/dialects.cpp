@@ -1,0 +1,161 @@
+// The dialect tables: what each CL record becomes for LinuxCNC and for GRBL 1.1.
+#include "dialects.h"
+
+#include "cycles.h"
+#include "post_records.h"
+#include "vocab_codes.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace vorl::post {
+
+namespace {
+
+// What every dialect maps alike.
+constexpr std::array<MappingRow, 18> common_rows{{
+    {code::tra, post_nothing, "nothing (the points already include it)"},
+    {code::copy, post_nothing, "nothing (the copies follow as CL records)"},
+    {code::idx, post_nothing, "nothing"},
+    {code::plt, post_nothing, "nothing (plotter only)"},
+    {code::display_mode, post_nothing, "nothing (plotter only)"},
+    {code::rapid, post_rapid, "the next motion segment as G0"},
+    {code::pno, post_comment_text, "(title)"},
+    {code::ppr, post_comment_text, "(text)"},
+    {code::feed, post_feed, "F with the next feed move"},
+    {code::spindle, post_spindle, "S and M3/M4; M5 for SPS or OFF"},
+    {code::coolant, post_coolant, "M8 (ON, FLOOD), M7 (MIST), M9 (OFF)"},
+    {code::dwell, post_dwell, "G4 P t"},
+    {code::delay, post_dwell, "G4 P t"},
+    {code::program_stop, post_stop, "M0"},
+    {code::optional_stop, post_optional_stop, "M1"},
+    {code::program_end, post_end, "M5 M9, then M2"},
+    {code::fin, post_end, "M5 M9, then M2 (unless END wrote them)"},
+    {code::cycle_off, post_cycle_off, "G80 when a canned cycle is in force"},
+}};
+
+// Each dialect's own rows; a row here takes the place of a common one.
+constexpr std::array<MappingRow, 6> linuxcnc_rows{{
+    {code::ins, post_insert, "the text as it stands"},
+    {code::cycle, post_cycle_on, "a canned cycle G81, G83, G82, G84, G85 at each following point"},
+    {code::load_tool, post_tool_change, "T n M6"},
+    {code::tool_number, post_tool_select, "T n"},
+    {code::tool_length, post_length_offset, "G43 H n"},
+    {code::offset_register, post_length_offset, "G43 H n"},
+}};
+
+// GRBL changes no tools, keeps no offset table and has no canned cycles.
+constexpr std::array<MappingRow, 6> grbl_rows{{
+    {code::ins, post_insert, "the text when GRBL reads every word of it, else a comment and a warning"},
+    {code::cycle, post_cycle_on, "each following point expanded into G0/G1/G4 moves"},
+    {code::load_tool, post_tool_change_by_pause, "M5, M0 (LOAD TOOL n), the spindle restarted"},
+    {code::tool_number, post_as_comment, "(TNO/n)"},
+    {code::tool_length, post_as_comment, "(TLO/n)"},
+    {code::offset_register, post_as_comment, "(OFST/n)"},
+}};
+
+// GRBL 1.1's g-code words (its wiki's list of supported commands).
+constexpr std::array<std::string_view, 62> grbl_words{{
+    "G0",  "G1",  "G2",   "G3",   "G4",   "G10",  "G17", "G18",  "G19",   "G20", "G21", "G28",
+    "G28.1", "G30", "G30.1", "G38.2", "G38.3", "G38.4", "G38.5", "G40", "G43.1", "G49", "G53", "G54",
+    "G55", "G56", "G57",  "G58",  "G59",  "G61",  "G80", "G90",  "G91",   "G91.1", "G92", "G92.1",
+    "G93", "G94", "M0",   "M1",   "M2",   "M30",  "M3",  "M4",   "M5",    "M7",  "M8",  "M9",
+    "M56", "F",   "I",    "J",    "K",    "L",    "N",   "P",    "R",     "S",   "T",   "X",
+    "Y",   "Z",
+}};
+
+constexpr std::array<Dialect, 2> all_dialects{{
+    {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
+     {}, linuxcnc_rows},
+    {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999, grbl_words, grbl_rows},
+}};
+
+bool in_list(std::span<const std::string_view> list, std::string_view word)
+{
+    for (std::string_view w : list)
+        if (w == word)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::span<const Dialect> dialects() { return all_dialects; }
+
+std::span<const MappingRow> common_mapping() { return common_rows; }
+
+const Dialect* find_dialect(std::string_view name)
+{
+    for (const Dialect& d : all_dialects)
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+RecordRoutine routine_for(const Dialect& dialect, int subtype)
+{
+    for (const MappingRow& row : dialect.rows)
+        if (code::vocabulary_index(row.major) == subtype)
+            return row.routine;
+    for (const MappingRow& row : common_rows)
+        if (code::vocabulary_index(row.major) == subtype)
+            return row.routine;
+    return post_unmapped;
+}
+
+bool accepts_text(const Dialect& d, std::string_view text)
+{
+    if (d.accepted_words.empty())
+        return true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '(') {
+            const auto close = text.find(')', i);
+            if (close == std::string_view::npos)
+                return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == ';')
+            return true;
+        const char letter = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (letter < 'A' || letter > 'Z')
+            return false;
+        std::size_t j = i + 1;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+            ++j;
+        const std::size_t number_start = j;
+        while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' || text[j] == '-' || text[j] == '+'))
+            ++j;
+        if (j == number_start)
+            return false;
+        const std::string number(text.substr(number_start, j - number_start));
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() || *end != '\0')
+            return false;
+        std::string word(1, letter);
+        if (letter == 'G' || letter == 'M') {
+            const long tenths = std::lround(value * 10.0);
+            word += std::to_string(tenths / 10);
+            if (tenths % 10 != 0)
+                word += "." + std::to_string(tenths % 10);
+            if (std::abs(value * 10.0 - static_cast<double>(tenths)) > 1e-9)
+                return false;
+        }
+        if (!in_list(d.accepted_words, word))
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+} // namespace vorl::post

@@ -1,0 +1,199 @@
+// The motion mapping: FROM and GTO points as G0/G1, the points after a circle record as G2/G3
+// where they lie on it, the rapid mark.
+#include "motion.h"
+
+#include "arc_fit.h"
+#include "cycles.h"
+#include "post.h"
+
+#include <cmath>
+
+namespace vorl::post {
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+// Every CL point ends a block, arcs included: the controller passes through each point the CL
+// data holds, and a block never stands for more than one chord of it.
+constexpr std::size_t steps_per_arc = 1;
+
+double distance(const Point& a, const Point& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+void account_move(Post& p, const Point& target, double length, std::optional<double> feed)
+{
+    if (feed) {
+        p.summary.cut_length += length;
+        p.summary.cut_minutes += length / *feed;
+    } else {
+        p.summary.rapid_length += length;
+    }
+    p.summary.extend(target);
+}
+
+const char* plane_word(ArcPlane plane)
+{
+    switch (plane) {
+    case ArcPlane::xy:
+        return "G17";
+    case ArcPlane::zx:
+        return "G18";
+    case ArcPlane::yz:
+        break;
+    }
+    return "G19";
+}
+
+// The arc's extreme points along the plane's axes count in the extents.
+void extend_by_arc(Post& p, const Point& centre, double radius, double start, double sweep, int sense, PlaneAxes ax,
+                   const Point& from)
+{
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double angle = quarter * (two_pi / 4.0);
+        double turned = sense * (angle - start);
+        turned -= two_pi * std::floor(turned / two_pi);
+        if (turned > sweep)
+            continue;
+        Point q = from;
+        q[static_cast<std::size_t>(ax.u)] = centre[static_cast<std::size_t>(ax.u)] + radius * std::cos(angle);
+        q[static_cast<std::size_t>(ax.v)] = centre[static_cast<std::size_t>(ax.v)] + radius * std::sin(angle);
+        p.summary.extend(q);
+    }
+}
+
+bool arc_move(Post& p, const ArcSpan& span, const Point& target, ArcPlane plane)
+{
+    double feed = 0.0;
+    if (!feed_in_force(p, feed))
+        return false;
+    const PlaneAxes ax = axes_of(plane);
+    const GridPoint start{*p.out.position[0], *p.out.position[1], *p.out.position[2]};
+    const GridPoint end = grid_of(p, target);
+    std::array<bool, 3> always{};
+    always[static_cast<std::size_t>(ax.u)] = true;
+    always[static_cast<std::size_t>(ax.v)] = true;
+    std::string plane_change;
+    if (p.out.plane != plane_word(plane)) {
+        p.out.plane = plane_word(plane);
+        plane_change = p.out.plane;
+    }
+    const std::string motion = p.out.motion_word(span.counter_clockwise ? "G3" : "G2");
+    const std::string axes = p.out.axis_words(end, always);
+    std::string offsets;
+    constexpr char letters[3] = {'I', 'J', 'K'};
+    for (int a = 0; a < 3; ++a) {
+        if (a != ax.u && a != ax.v)
+            continue;
+        const auto k = static_cast<std::size_t>(a);
+        if (!offsets.empty())
+            offsets.push_back(' ');
+        offsets.push_back(letters[k]);
+        offsets += p.out.format.text(span.centre[k] - start[k]);
+    }
+    p.out.block(join_words({plane_change, motion, axes, offsets, p.out.feed_word(feed)}));
+
+    const auto w = static_cast<std::size_t>(ax.w);
+    const Point from{p.out.format.value_of(start[0]), p.out.format.value_of(start[1]), p.out.format.value_of(start[2])};
+    const double rise = p.out.format.value_of(end[w] - start[w]);
+    account_move(p, target, std::hypot(span.sweep * span.radius, rise), feed);
+    Point centre{};
+    for (std::size_t k = 0; k < 3; ++k)
+        centre[k] = p.out.format.value_of(span.centre[k]);
+    const double start_angle = std::atan2(from[static_cast<std::size_t>(ax.v)] - centre[static_cast<std::size_t>(ax.v)],
+                                          from[static_cast<std::size_t>(ax.u)] - centre[static_cast<std::size_t>(ax.u)]);
+    extend_by_arc(p, centre, span.radius, start_angle, span.sweep, span.counter_clockwise ? 1 : -1, ax, target);
+    p.position = target;
+    return true;
+}
+
+bool circle_motion(Post& p, const Item& item, const Circle& circle, ArcPlane plane)
+{
+    const std::vector<Point>& points = item.points;
+    // The way onto the circle is a straight move; the arcs start at its first point.
+    if (!straight_move(p, points[0], p.rapid_next))
+        return false;
+    p.rapid_next = false;
+    std::size_t i = 0;
+    while (i + 1 < points.size()) {
+        const auto span = fit_arc(points, i, grid_of(p, points[i]), circle, plane, p.out.format, p.tolerance, steps_per_arc);
+        if (span) {
+            if (!arc_move(p, *span, points[span->last], plane))
+                return false;
+            i = span->last;
+        } else {
+            if (!straight_move(p, points[i + 1], false))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+GridPoint grid_of(const Post& p, const Point& point)
+{
+    return {p.out.format.quantize(point[0]), p.out.format.quantize(point[1]), p.out.format.quantize(point[2])};
+}
+
+bool feed_in_force(Post& p, double& feed)
+{
+    if (p.feed)
+        feed = *p.feed;
+    else if (p.options.feed)
+        feed = *p.options.feed;
+    else
+        return p.fail("a feed move before any feed is set: give FED in the part program, or --feed");
+    return true;
+}
+
+bool straight_move(Post& p, const Point& target, bool rapid)
+{
+    const GridPoint grid = grid_of(p, target);
+    const std::optional<Point> from = p.position;
+    p.position = target;
+    if (p.out.at(grid)) {
+        p.summary.extend(target);
+        return true;
+    }
+    double feed = 0.0;
+    if (!rapid && !feed_in_force(p, feed))
+        return false;
+    const std::string axes = p.out.axis_words(grid);
+    const std::string motion = p.out.motion_word(rapid ? "G0" : "G1");
+    p.out.block(join_words({motion, axes, rapid ? std::string() : p.out.feed_word(feed)}));
+    account_move(p, target, from ? distance(*from, target) : 0.0, rapid ? std::nullopt : std::optional<double>(feed));
+    return true;
+}
+
+void post_motion(Post& p, const Item& item)
+{
+    if (item.points.empty())
+        return;
+    if (item.from) {
+        // Positioning: the rapid mark waits for the motion after it.
+        for (const Point& point : item.points)
+            if (!straight_move(p, point, true))
+                return;
+        return;
+    }
+    if (p.cycle) {
+        p.rapid_next = false;
+        for (const Point& hole : item.points)
+            if (!post_hole(p, hole))
+                return;
+        return;
+    }
+    if (item.circle) {
+        if (const auto plane = arc_plane_of(*item.circle)) {
+            circle_motion(p, item, *item.circle, *plane);
+            return;
+        }
+    }
+    for (const Point& point : item.points) {
+        if (!straight_move(p, point, p.rapid_next))
+            return;
+        p.rapid_next = false;
+    }
+}
+
+} // namespace vorl::post

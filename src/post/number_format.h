@@ -1,0 +1,24 @@
+// Numbers of the G-code: fixed decimals by the unit, trailing zeros trimmed, never "-0".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorl::post {
+
+// Values are posted on a grid of 10^-decimals; a coordinate is kept as its whole number of grid
+// steps, so "the same word as before" is an exact comparison.
+struct NumberFormat {
+    int decimals = 3;
+
+    std::int64_t steps_per_unit() const;
+    double resolution() const { return 1.0 / static_cast<double>(steps_per_unit()); }
+    // Nearest grid step, halves away from zero.
+    std::int64_t quantize(double value) const;
+    double value_of(std::int64_t steps) const { return static_cast<double>(steps) * resolution(); }
+    // "12.5", "-0.001", "0", "100": the grid value with trailing zeros and a bare "." dropped.
+    std::string text(std::int64_t steps) const;
+    std::string text_of(double value) const { return text(quantize(value)); }
+};
+
+} // namespace vorl::post

@@ -1,0 +1,90 @@
+// The post processor's program-wide record: options, dialect, the machine as the CL data has
+// set it, the G-code file, the summary figures and the warnings.
+#pragma once
+
+#include "cl_input.h"
+#include "gcode_writer.h"
+#include "vocabulary.h"
+
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorl::post {
+
+struct Dialect;
+
+enum class Units { mm, inch };
+
+struct Options {
+    std::string dialect = "linuxcnc";
+    Units units = Units::mm;
+    std::optional<std::string> output;
+    std::optional<double> feed; // for feed moves before the CL data sets one
+    bool line_numbers = false;
+    bool summary = false;
+    double rapid = 5000.0;          // per minute, for the summary
+    double tool_change_time = 10.0; // seconds, for the summary
+    std::string input;
+};
+
+enum class CycleKind { drill, peck, counterbore, tap, bore };
+
+struct Cycle {
+    CycleKind kind = CycleKind::drill;
+    double depth = 0.0;
+    std::optional<double> feed;
+    double peck = 0.0;
+    double dwell = 0.0;
+    double pitch = 0.0;
+    int isn = 0;
+};
+
+// What the summary adds up.
+struct Summary {
+    double cut_length = 0.0;
+    double rapid_length = 0.0;
+    double cut_minutes = 0.0;
+    double dwell_seconds = 0.0;
+    int tool_changes = 0;
+    std::vector<int> tools;
+    bool any_point = false;
+    Point low{}, high{};
+    void extend(const Point& p);
+};
+
+enum class Spindle { off, clockwise, counter_clockwise };
+
+struct Post {
+    Options options;
+    const Dialect* dialect = nullptr;
+    Vocabulary vocabulary;
+    GcodeWriter out;
+    double tolerance = 0.001;
+
+    // The machine as the CL data has set it.
+    std::optional<double> feed;     // FED in force
+    std::optional<double> speed;    // SPN speed
+    Spindle spindle = Spindle::off;
+    bool coolant = false;
+    bool rapid_next = false;        // the next motion segment is rapid
+    std::optional<Cycle> cycle;     // CYC ... CCO
+    bool cycle_block_out = false;   // the canned cycle block of this cycle is in force in the file
+    bool preamble_out = false;
+    bool ended = false;             // the program end (M2) is written
+    std::optional<Point> position;  // where the tool is, exactly as the CL data says
+
+    std::ostream* messages = nullptr; // the warnings
+    Summary summary;
+    std::string error;              // the first error: posting stops
+    std::set<std::pair<int, std::string>> warned;
+
+    int isn = 0; // of the record being posted
+    // One warning line for each ISN and word.
+    void warn(const std::string& word, const std::string& text);
+    bool fail(const std::string& text);
+};
+
+} // namespace vorl::post

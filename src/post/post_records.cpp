@@ -1,0 +1,364 @@
+// What the post-processor, text and control records become.
+#include "post_records.h"
+
+#include "dialects.h"
+#include "post.h"
+#include "vocab_codes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace vorl::post {
+
+namespace {
+
+int minor_of(Token code) { return code::vocabulary_index(code); }
+
+// The statement's text of a text record: its bytes after the word and "/", trimmed.
+std::string record_text(const cl::ClRecord& r)
+{
+    std::string text;
+    for (int k = 1; k <= r.n; ++k) {
+        const auto w = static_cast<std::uint16_t>(r.word(k));
+        text.push_back(static_cast<char>(w & 0xFF));
+        text.push_back(static_cast<char>(w >> 8));
+    }
+    const auto slash = text.find('/');
+    if (slash != std::string::npos)
+        text.erase(0, slash + 1);
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }, ' ');
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// The first real among a record's slots, counted from `from`.
+std::optional<double> first_real(const cl::ClRecord& r, int from = 1)
+{
+    for (int k = from; k <= r.n / 2; ++k)
+        if (!r.slot_is_minor(k))
+            return r.real(k);
+    return std::nullopt;
+}
+
+bool whole_number(double value, int& number)
+{
+    if (!(std::abs(value) < 1.0e6) || value != std::floor(value) || value < 0.0)
+        return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+void spindle_words(Post& p)
+{
+    p.out.block(join_words({p.speed ? p.out.speed_word(*p.speed) : std::string(),
+                            p.spindle == Spindle::clockwise ? "M3" : "M4"}));
+}
+
+} // namespace
+
+void Post::warn(const std::string& word, const std::string& text)
+{
+    if (warned.insert({isn, word}).second && messages != nullptr)
+        *messages << "vorlpost: warning: ISN " << isn << ": " << text << "\n";
+}
+
+bool Post::fail(const std::string& text)
+{
+    if (error.empty())
+        error = "ISN " + std::to_string(isn) + ": " + text;
+    return false;
+}
+
+void Summary::extend(const Point& p)
+{
+    if (!any_point) {
+        low = high = p;
+        any_point = true;
+        return;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], p[k]);
+        high[k] = std::max(high[k], p[k]);
+    }
+}
+
+std::string comment(std::string_view text)
+{
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(')
+            c = '[';
+        else if (c == ')')
+            c = ']';
+        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = ' ';
+        out.push_back(c);
+    }
+    out.push_back(')');
+    return out;
+}
+
+std::string statement_text(const Post& p, const cl::ClRecord& r)
+{
+    const int major = code::major_base + r.subtype;
+    std::string word = p.vocabulary.word_of(major);
+    if (word.empty())
+        word = "WORD " + std::to_string(major);
+    std::string values;
+    const auto add = [&values](const std::string& value) {
+        if (!values.empty())
+            values.push_back(',');
+        values += value;
+    };
+    int first_slot = 1;
+    if (r.type == cl::type_post && r.subtype == cl::subtype_bmill) {
+        // A ball mill record starts with two integer words: its kind and its slot count.
+        if (r.n >= 2) {
+            add(std::to_string(r.word(1)));
+            add(std::to_string(r.word(2)));
+        }
+        first_slot = 2;
+    }
+    for (int k = first_slot; k <= r.n / 2; ++k) {
+        if (r.slot_is_minor(k)) {
+            const int minor = code::minor_base + r.slot_minor(k);
+            const std::string name = p.vocabulary.word_of(minor);
+            add(name.empty() ? "WORD " + std::to_string(minor) : name);
+        } else {
+            add(p.out.format.text_of(r.real(k)));
+        }
+    }
+    return word + "/" + values;
+}
+
+void write_preamble(Post& p)
+{
+    if (p.preamble_out)
+        return;
+    p.preamble_out = true;
+    p.out.block(join_words({p.options.units == Units::mm ? "G21" : "G20", std::string(p.dialect->preamble)}));
+}
+
+void post_comment_text(Post& p, const cl::ClRecord& r)
+{
+    const std::string text = record_text(r);
+    if (!text.empty())
+        p.out.block(comment(text));
+}
+
+void post_insert(Post& p, const cl::ClRecord& r)
+{
+    const std::string text = record_text(r);
+    if (text.empty())
+        return;
+    if (accepts_text(*p.dialect, text)) {
+        p.out.block(text);
+        return;
+    }
+    p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) + " does not read these words; written as a comment");
+    p.out.block(comment("INS/ " + text));
+}
+
+void post_feed(Post& p, const cl::ClRecord& r)
+{
+    for (int k = 1; k <= r.n / 2; ++k)
+        if (r.slot_is_minor(k) && r.slot_minor(k) != minor_of(code::per_minute)) {
+            post_unmapped(p, r);
+            return;
+        }
+    const auto feed = first_real(r);
+    if (!feed || !(*feed > 0.0)) {
+        post_unmapped(p, r);
+        return;
+    }
+    p.feed = *feed;
+}
+
+void post_spindle(Post& p, const cl::ClRecord& r)
+{
+    std::optional<double> speed;
+    std::optional<Spindle> turn;
+    bool stop = false, restart = false;
+    for (int k = 1; k <= r.n / 2; ++k) {
+        if (!r.slot_is_minor(k)) {
+            if (speed) {
+                post_unmapped(p, r);
+                return;
+            }
+            speed = r.real(k);
+            continue;
+        }
+        const int word = r.slot_minor(k);
+        if (word == minor_of(code::revolutions))
+            continue;
+        if (word == minor_of(code::clw))
+            turn = Spindle::clockwise;
+        else if (word == minor_of(code::ccw))
+            turn = Spindle::counter_clockwise;
+        else if (word == minor_of(code::spindle_stop) || word == minor_of(code::off))
+            stop = true;
+        else if (word == minor_of(code::on))
+            restart = true;
+        else {
+            post_unmapped(p, r);
+            return;
+        }
+    }
+    if (stop) {
+        p.out.block("M5");
+        p.spindle = Spindle::off;
+        return;
+    }
+    if (speed) {
+        if (!(*speed > 0.0)) {
+            post_unmapped(p, r);
+            return;
+        }
+        p.speed = *speed;
+    }
+    if (turn)
+        p.spindle = *turn;
+    else if (speed || restart)
+        p.spindle = p.spindle == Spindle::off ? Spindle::clockwise : p.spindle;
+    if (p.spindle == Spindle::off)
+        return;
+    spindle_words(p);
+}
+
+void post_coolant(Post& p, const cl::ClRecord& r)
+{
+    const int flood = [&] {
+        int ordinal = 0, length = 0;
+        return p.vocabulary.find_word("FLOOD,", p.vocabulary.section2_start, ordinal, length) ? ordinal : -1;
+    }();
+    const int mist = [&] {
+        int ordinal = 0, length = 0;
+        return p.vocabulary.find_word("MIST,", p.vocabulary.section2_start, ordinal, length) ? ordinal : -1;
+    }();
+    if (r.n != 2 || !r.slot_is_minor(1)) {
+        post_unmapped(p, r);
+        return;
+    }
+    const int word = r.slot_minor(1);
+    if (word == minor_of(code::on) || word == flood) {
+        p.out.block("M8");
+        p.coolant = true;
+    } else if (word == mist) {
+        p.out.block("M7");
+        p.coolant = true;
+    } else if (word == minor_of(code::off)) {
+        p.out.block("M9");
+        p.coolant = false;
+    } else {
+        post_unmapped(p, r);
+    }
+}
+
+namespace {
+
+bool tool_number_of(Post& p, const cl::ClRecord& r, int& tool)
+{
+    const auto value = first_real(r);
+    if (r.n != 2 || !value || !whole_number(*value, tool)) {
+        post_unmapped(p, r);
+        return false;
+    }
+    return true;
+}
+
+void count_tool(Post& p, int tool)
+{
+    ++p.summary.tool_changes;
+    if (std::find(p.summary.tools.begin(), p.summary.tools.end(), tool) == p.summary.tools.end())
+        p.summary.tools.push_back(tool);
+}
+
+} // namespace
+
+// The spindle stops for the change (M6 stops it; a manual change needs it stopped); the cut
+// after it expects it turning as before.
+void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
+{
+    int tool = 0;
+    if (!tool_number_of(p, r, tool))
+        return;
+    const bool turning = p.spindle != Spindle::off;
+    if (!by_pause)
+        p.out.block("T" + std::to_string(tool) + " M6");
+    else
+        p.out.block(join_words({turning ? "M5" : "", "M0 " + comment("LOAD TOOL " + std::to_string(tool))}));
+    count_tool(p, tool);
+    if (turning)
+        p.out.block(p.spindle == Spindle::clockwise ? "M3" : "M4");
+}
+
+void post_tool_change(Post& p, const cl::ClRecord& r) { change_tool(p, r, false); }
+
+void post_tool_change_by_pause(Post& p, const cl::ClRecord& r) { change_tool(p, r, true); }
+
+void post_tool_select(Post& p, const cl::ClRecord& r)
+{
+    int tool = 0;
+    if (!tool_number_of(p, r, tool))
+        return;
+    p.out.block("T" + std::to_string(tool));
+    if (std::find(p.summary.tools.begin(), p.summary.tools.end(), tool) == p.summary.tools.end())
+        p.summary.tools.push_back(tool);
+}
+
+void post_length_offset(Post& p, const cl::ClRecord& r)
+{
+    int offset = 0;
+    if (!tool_number_of(p, r, offset))
+        return;
+    p.out.block("G43 H" + std::to_string(offset));
+}
+
+void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(comment(statement_text(p, r))); }
+
+void post_dwell(Post& p, const cl::ClRecord& r)
+{
+    const auto seconds = first_real(r);
+    if (r.n != 2 || !seconds || *seconds < 0.0) {
+        post_unmapped(p, r);
+        return;
+    }
+    p.out.block("G4 P" + p.out.format.text_of(*seconds));
+    p.summary.dwell_seconds += *seconds;
+}
+
+void post_stop(Post& p, const cl::ClRecord&) { p.out.block("M0"); }
+
+void post_optional_stop(Post& p, const cl::ClRecord&) { p.out.block("M1"); }
+
+void post_end(Post& p, const cl::ClRecord&)
+{
+    if (p.ended)
+        return;
+    if (p.cycle_block_out)
+        p.out.block(std::string(p.dialect->cycles.cancel));
+    p.cycle_block_out = false;
+    p.out.block("M5 M9");
+    p.out.block("M2");
+    p.spindle = Spindle::off;
+    p.coolant = false;
+    p.ended = true;
+}
+
+void post_rapid(Post& p, const cl::ClRecord&) { p.rapid_next = true; }
+
+void post_nothing(Post&, const cl::ClRecord&) {}
+
+void post_unmapped(Post& p, const cl::ClRecord& r)
+{
+    const std::string text = statement_text(p, r);
+    p.out.block(comment(text));
+    const auto slash = text.find('/');
+    p.warn(text.substr(0, slash), text + " has no mapping in " + std::string(p.dialect->name) + "; written as a comment");
+}
+
+} // namespace vorl::post

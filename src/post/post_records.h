@@ -1,0 +1,38 @@
+// What the post-processor, text and control records become: the routines the dialect tables name.
+#pragma once
+
+#include "cl_record.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorl::post {
+
+struct Post;
+
+void post_comment_text(Post& post, const cl::ClRecord& record); // PNO, PPR
+void post_insert(Post& post, const cl::ClRecord& record);       // INS
+void post_feed(Post& post, const cl::ClRecord& record);         // FED and the pocket feed
+void post_spindle(Post& post, const cl::ClRecord& record);      // SPN
+void post_coolant(Post& post, const cl::ClRecord& record);      // CLN
+void post_tool_change(Post& post, const cl::ClRecord& record);  // LTL: T n M6
+void post_tool_change_by_pause(Post& post, const cl::ClRecord& record); // LTL: M0 and a comment
+void post_tool_select(Post& post, const cl::ClRecord& record);  // TNO: T n
+void post_length_offset(Post& post, const cl::ClRecord& record); // TLO, OFST: G43 H n
+void post_as_comment(Post& post, const cl::ClRecord& record);   // a comment, no warning
+void post_dwell(Post& post, const cl::ClRecord& record);        // DWL, DLY: G4 P t
+void post_stop(Post& post, const cl::ClRecord& record);         // STP: M0
+void post_optional_stop(Post& post, const cl::ClRecord& record); // OPS: M1
+void post_end(Post& post, const cl::ClRecord& record);          // END, the end record
+void post_rapid(Post& post, const cl::ClRecord& record);        // RPD, the helix's mark
+void post_nothing(Post& post, const cl::ClRecord& record);      // TRA, CPY, IDX, PLT, VCR
+void post_unmapped(Post& post, const cl::ClRecord& record);     // a comment and a warning
+
+// Writes the units and modal words once, before the first machine word.
+void write_preamble(Post& post);
+// "(text)" with the brackets a comment cannot hold replaced.
+std::string comment(std::string_view text);
+// The record as its statement would read: "CRC/OFF", "SEQ/10,10".
+std::string statement_text(const Post& post, const cl::ClRecord& record);
+
+} // namespace vorl::post

@@ -1,0 +1,103 @@
+// The post processor's run: vocabulary, CL data in, items through the dialect's table, G-code out.
+#include "post_run.h"
+
+#include "dialects.h"
+#include "motion.h"
+#include "options.h"
+#include "post_records.h"
+#include "summary.h"
+#include "vocab_codes.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace vorl::post {
+
+namespace {
+
+// The vocabulary names the words of the records the post writes as comments. It is looked for
+// where the other programs look, without their console messages.
+bool load_words(Vocabulary& vocabulary)
+{
+    for (const std::string& path : vocabulary_file_candidates())
+        if (load_vocabulary_file(vocabulary, path) == VocabularyLoad::loaded)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool post_items(Post& p, ClInput& input)
+{
+    Item item;
+    bool first = true;
+    while (p.error.empty() && input.next(item)) {
+        p.isn = item.isn;
+        // The part's title comes before the preamble when it opens the CL data.
+        const bool title = item.kind == ItemKind::record && item.record.type == cl::type_post &&
+                           item.record.subtype == code::vocabulary_index(code::pno);
+        if (!(first && title))
+            write_preamble(p);
+        first = false;
+        switch (item.kind) {
+        case ItemKind::motion:
+            post_motion(p, item);
+            break;
+        case ItemKind::end:
+            post_end(p, item.record);
+            return p.error.empty();
+        case ItemKind::record:
+            if (item.record.type == cl::type_post || item.record.type == cl::type_control)
+                routine_for(*p.dialect, item.record.subtype)(p, item.record);
+            break; // a circle record no motion follows
+        }
+    }
+    return false;
+}
+
+int run_post(const Options& options, std::ostream& out, std::ostream& err)
+{
+    Post p;
+    p.options = options;
+    p.messages = &err;
+    p.dialect = find_dialect(options.dialect);
+    if (p.dialect == nullptr) {
+        err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
+        return 1;
+    }
+    const bool mm = options.units == Units::mm;
+    p.out.format.decimals = mm ? 3 : 4;
+    p.tolerance = mm ? 0.001 : 0.0001;
+    p.out.line_numbers = options.line_numbers;
+    p.out.line_number_limit = p.dialect->line_number_limit;
+    if (!load_words(p.vocabulary)) {
+        err << "vorlpost: cannot read the vocabulary VORL.TBL (looked for in the current folder, beside "
+               "the program and along PATH)\n";
+        return 1;
+    }
+    ClInput input;
+    if (!input.open(options.input)) {
+        err << "vorlpost: " << input.message() << "\n";
+        return 1;
+    }
+    const std::string target = options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
+    if (!p.out.open(target)) {
+        err << "vorlpost: " << p.out.problem() << "\n";
+        return 1;
+    }
+    if (!post_items(p, input)) {
+        p.out.abandon();
+        err << "vorlpost: " << (input.failed() ? input.message() : p.error) << "\n";
+        err << "vorlpost: nothing written to " << target << "\n";
+        return 1;
+    }
+    if (!p.out.finish()) {
+        err << "vorlpost: " << p.out.problem() << "\n";
+        return 1;
+    }
+    if (options.summary)
+        print_summary(p, target, target == "-" ? err : out);
+    return 0;
+}
+
+} // namespace vorl::post

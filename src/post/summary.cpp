@@ -1,0 +1,72 @@
+// The summary after posting: lengths, machining time, tools and extents.
+#include "summary.h"
+
+#include "post.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace vorl::post {
+
+namespace {
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string clock_time(double minutes)
+{
+    const long seconds = std::lround(minutes * 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+} // namespace
+
+double machining_minutes(const Post& p)
+{
+    const Summary& s = p.summary;
+    return s.cut_minutes + s.rapid_length / p.options.rapid + s.dwell_seconds / 60.0 +
+           s.tool_changes * p.options.tool_change_time / 60.0;
+}
+
+void print_summary(const Post& p, const std::string& output, std::ostream& out)
+{
+    const Summary& s = p.summary;
+    const bool mm = p.options.units == Units::mm;
+    const std::string unit = mm ? "mm" : "in";
+    const int decimals = mm ? 3 : 4;
+    out << "Summary of " << output << " (" << p.options.dialect << ", " << (mm ? "mm" : "inch") << ")\n";
+    out << "  cutting moves     " << fixed(s.cut_length, decimals) << " " << unit << ", "
+        << fixed(s.cut_minutes, 2) << " min at the program's feeds\n";
+    out << "  rapid moves       " << fixed(s.rapid_length, decimals) << " " << unit << ", "
+        << fixed(s.rapid_length / p.options.rapid, 2) << " min at " << fixed(p.options.rapid, 0) << " " << unit
+        << "/min\n";
+    out << "  dwells            " << fixed(s.dwell_seconds, 1) << " s\n";
+    out << "  tool changes      " << s.tool_changes << " at " << fixed(p.options.tool_change_time, 1) << " s\n";
+    out << "  machining time    " << fixed(machining_minutes(p), 2) << " min (" << clock_time(machining_minutes(p))
+        << ")\n";
+    out << "  tools used        ";
+    if (s.tools.empty())
+        out << "none named";
+    for (std::size_t k = 0; k < s.tools.size(); ++k)
+        out << (k ? ", " : "") << s.tools[k];
+    out << "\n";
+    if (s.any_point) {
+        constexpr char axes[3] = {'X', 'Y', 'Z'};
+        out << "  extents          ";
+        for (std::size_t k = 0; k < 3; ++k)
+            out << " " << axes[k] << " " << fixed(s.low[k], decimals) << " to " << fixed(s.high[k], decimals);
+        out << "\n";
+    } else {
+        out << "  extents           no motion\n";
+    }
+}
+
+} // namespace vorl::post

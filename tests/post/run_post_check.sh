@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The post check: LinuxCNC's stand-alone interpreter judges what vorlpost makes of the CL data.
+#   run_post_check.sh fixtures BIN       the judge itself: the hand-written programs for
+#                                        fixtures/judge.src pass, every change of
+#                                        fixtures/negatives.txt is caught
+#   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
+#                                        in both dialects, mm and inch, each program judged
+# Exit status 77 (skipped) when rs274 or vorlpost is missing; under CI rs274 must be there.
+set -u
+mode=$1 bin_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+check=("python3" "$here/check_post.py" --vocabulary "$source_dir/data/VORL.TBL")
+if ! command -v rs274 >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    echo "rs274 (Debian package linuxcnc-uspace) is missing: the post check cannot run"
+    exit 1
+  fi
+  echo "rs274 is missing (sudo apt-get install linuxcnc-uspace): the post check is skipped"
+  exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-post.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
+
+# Section 1 and Section 2 for one part program in the work folder; its GET files come along.
+cl_data() {
+  local source=$1 name
+  name=$(basename "$source" .src)
+  cp "$source" "$work/"
+  for part in "$(dirname "$source")/${name}"_*.inc; do [ -e "$part" ] && cp "$part" "$work/"; done
+  (cd "$work" && "$bin_dir/vorlsec1" "$name.src" >sec1.out 2>&1 </dev/null &&
+    "$bin_dir/vorlsec2" "$name.PRO" >sec2.out 2>&1 </dev/null) ||
+    { echo "$name: Section 1 or 2 failed"; cat "$work/sec1.out" "$work/sec2.out"; exit 1; }
+}
+
+status=0
+case "$mode" in
+fixtures)
+  cl_data "$here/fixtures/judge.src"
+  "${check[@]}" --dialect linuxcnc "$work/judge.CLF" "$here/fixtures/judge.ngc" || status=1
+  "${check[@]}" --dialect grbl "$work/judge.CLF" "$here/fixtures/judge.nc" || status=1
+  caught=0 cases=0
+  while IFS='|' read -r name program from to fault; do
+    case "$name" in ''|'#'*) continue ;; esac
+    trim() { local s=$1; s=${s#"${s%%[! ]*}"}; printf '%s' "${s%"${s##*[! ]}"}"; }
+    name=$(trim "$name") program=$(trim "$program") from=$(trim "$from") to=$(trim "$to") fault=$(trim "$fault")
+    dialect=linuxcnc; [ "${program##*.}" = nc ] && dialect=grbl
+    changed="$work/changed.${program##*.}"
+    if ! awk -v from="$from" -v to="$to" '$0 == from && !done { done = 1; if (to != "") print to; next }
+        { print } END { exit !done }' "$here/fixtures/$program" >"$changed"; then
+      echo "negative case '$name': no line '$from' in $program"; status=1; continue
+    fi
+    "${check[@]}" --dialect "$dialect" "$work/judge.CLF" "$changed" >"$work/verdict" 2>&1
+    verdict=$?
+    cases=$((cases + 1))
+    if [ $verdict -ne 1 ] || ! grep -qF -- "$fault" "$work/verdict"; then
+      echo "negative case '$name': the check should fail with \"$fault\" (status $verdict):"
+      cat "$work/verdict"; status=1
+    else
+      caught=$((caught + 1))
+    fi
+  done <"$here/fixtures/negatives.txt"
+  echo "$caught of $cases wrong programs caught"
+  ;;
+example)
+  name=$3
+  if [ ! -x "$bin_dir/vorlpost" ]; then
+    echo "vorlpost is not built: the post check of $name is skipped"
+    exit 77
+  fi
+  cl_data "$source_dir/examples/$name.src"
+  # The examples set no feed before some cuts; the post is given one.
+  feed=250
+  for dialect in linuxcnc grbl; do
+    extension=ngc; [ $dialect = grbl ] && extension=nc
+    for units in mm inch; do
+      program="$work/$name.$units.$extension"
+      if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
+          --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
+        echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
+      fi
+      "${check[@]}" --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
+    done
+  done
+  ;;
+*)
+  echo "usage: run_post_check.sh fixtures BIN | example BIN NAME"; exit 2 ;;
+esac
+exit $status

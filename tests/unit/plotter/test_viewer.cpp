@@ -1,0 +1,273 @@
+// The viewer's options: /FT, /GE and /CU read, the fit, the canon's geometry and the cutter's band on their layers.
+#include "plotter_fixture.h"
+
+#include "canon.h"
+#include "error_reporter.h"
+#include "record_file.h"
+#include "viewer.h"
+#include "vocab_codes.h"
+
+#include <cmath>
+
+namespace {
+
+using plotter_test::ClFile;
+using plotter_test::PlotterRig;
+using plotter_test::ScreenRig;
+using plotter_test::TempDir;
+using vorl::Real;
+using vorl::Vec3;
+namespace plot = vorl::plot;
+
+// Mode 17 has two colours: the geometry layer takes palette index 2, the band 3.
+constexpr int geometry_pixel = 2;
+constexpr int band_pixel = 3;
+
+TEST(ViewerOptions, TableOfTheNewOptions)
+{
+    struct Case {
+        std::string argument;
+        bool fit, geometry, band;
+        Real diameter;
+        bool illegal;
+    };
+    for (const Case& c : {Case{"/FT", true, false, false, 0.0f, false}, Case{"/GE", false, true, false, 0.0f, false},
+                          Case{"/CU", false, false, true, 0.0f, false}, Case{"/CU0.5", false, false, true, 0.5f, false},
+                          Case{"/CU2", false, false, true, 2.0f, false}, Case{"/FT2", false, false, false, 0.0f, true},
+                          Case{"/GEX", false, false, false, 0.0f, true}, Case{"/CU0", false, false, false, 0.0f, true},
+                          Case{"/CU-1", false, false, false, 0.0f, true}}) {
+        PlotterRig rig(ClFile{}, "\n");
+        plot::plot_options(rig.plotter, {c.argument});
+        const plot::PlotOptions& o = rig.plotter.state.options;
+        EXPECT_EQ(o.fit, c.fit) << c.argument;
+        EXPECT_EQ(o.geometry, c.geometry) << c.argument;
+        EXPECT_EQ(o.cutter_band, c.band) << c.argument;
+        EXPECT_EQ(o.cutter_diameter, c.diameter) << c.argument;
+        // None of them is a plot matrix of its own: the design's plot stays as it was.
+        EXPECT_FALSE(o.given) << c.argument;
+        const std::string line = " ILLEGAL OPTION VALUE: \"" + c.argument + "\"\nCtrl-C to abort; Enter to continue.\n";
+        EXPECT_EQ(rig.out.str(), c.illegal ? line : "") << c.argument;
+    }
+}
+
+TEST(ViewerFit, OneScaleFromTheSmallerRecommendationWithFivePercentToSpare)
+{
+    // The plate's extents: x -35 .. 120 (155), y -60 .. 35 (95): 8.9 / 155 = 0.0574194 is smaller
+    // than 7.0 / 95 = 0.0736842; times 0.95, 0.0545484. The centre is (42.5, -12.5, 5).
+    plot::Extents e;
+    e.smallest = {-35.0f, -60.0f, -10.0f};
+    e.largest = {120.0f, 35.0f, 20.0f};
+    plot::PlotOptions o;
+    plot::fit_options(o, e);
+    EXPECT_NEAR(o.scales[0], 0.0545484f, 1e-6f);
+    EXPECT_EQ(o.scales[0], o.scales[1]);
+    EXPECT_EQ(o.scales[0], o.scales[2]);
+    EXPECT_EQ(o.position, (Vec3{42.5f, -12.5f, 5.0f}));
+    EXPECT_TRUE(o.given);
+
+    // A part of no height in y fits by x alone; a part of neither keeps the scale 1.
+    e.smallest = {0.0f, 0.0f, 0.0f};
+    e.largest = {10.0f, 0.0f, 0.0f};
+    plot::fit_options(o, e);
+    EXPECT_NEAR(o.scales[0], 0.8455f, 1e-6f);
+    e.largest = {0.0f, 0.0f, 4.0f};
+    plot::fit_options(o, e);
+    EXPECT_EQ(o.scales[0], 1.0f);
+    EXPECT_EQ(o.position, (Vec3{0.0f, 0.0f, 2.0f}));
+}
+
+TEST(ViewerFit, ExtentsAsTheReportTakesThemAndTheMatrixBuilt)
+{
+    TempDir dir;
+    ClFile file;
+    file.from(1, {{-50.0f, -50.0f, 0.0f}}); // a start point does not widen the extents
+    file.gto(2, {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 2.0f, -1.0f}});
+    file.end(3);
+    file.write(dir.path("part.CLF"));
+    const auto e = plot::part_extents(dir.path("part.CLF"));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->smallest, (Vec3{0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(e->largest, (Vec3{10.0f, 2.0f, 0.0f}));
+    EXPECT_FALSE(plot::part_extents(dir.path("none.CLF")).has_value());
+
+    // Through the driver's steps: scale 0.89 x 0.95 = 0.8455, translation -(5, 1, -0.5) x 0.8455.
+    PlotterRig rig(file, "");
+    plot::plot_options(rig.plotter, {"/FT"});
+    plot::prepare_viewer(rig.plotter, rig.dir.path("part.CLF"));
+    ASSERT_TRUE(rig.plotter.state.options.given);
+    plot::command_line_plot_matrix(rig.plotter);
+    const vorl::Transform& m = rig.plotter.state.plot_matrix;
+    EXPECT_NEAR(m.rotation[0], 0.8455f, 1e-6f);
+    EXPECT_NEAR(m.rotation[4], 0.8455f, 1e-6f);
+    EXPECT_NEAR(m.rotation[8], 0.8455f, 1e-6f);
+    EXPECT_NEAR(m.translation[0], -4.2275f, 1e-5f);
+    EXPECT_NEAR(m.translation[1], -0.8455f, 1e-5f);
+    EXPECT_NEAR(m.translation[2], 0.42275f, 1e-5f);
+    EXPECT_EQ(rig.out.str(), "");
+}
+
+void store(vorl::Canon& canon, vorl::Token name, vorl::Word type, std::initializer_list<Real> values)
+{
+    vorl::CanonEntry entry;
+    entry.set_header(name, type);
+    int n = 1;
+    for (Real v : values)
+        entry.set_value(n++, v);
+    vorl::ErrorReporter errors;
+    ASSERT_TRUE(canon.store(entry, 0, errors));
+}
+
+vorl::Token name(char letter, int number) { return vorl::token::name_token(letter, number); }
+
+TEST(CanonGeometry, NamedItemsOfEveryDrawnKindAndNoneOfTheOthers)
+{
+    namespace type = vorl::canon_type;
+    auto canon = std::make_unique<vorl::Canon>();
+    store(*canon, name('P', 1), type::point, {1.0f, 2.0f, 3.0f});
+    store(*canon, name('L', 12), type::line, {0.0f, 1.0f, 0.0f, 5.0f});      // y = 5
+    store(*canon, name('Q', 1), type::line, {0.0f, 0.0f, 1.0f, 2.0f});       // the plane z = 2
+    store(*canon, name('C', 3), type::circle, {4.0f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.5f});
+    store(*canon, name('V', 1), type::vector, {1.0f, 0.0f, 0.0f});
+    store(*canon, name('K', 1), type::scalar, {7.0f});
+    store(*canon, name('R', 2), type::make(type::pattern_code, 14), {1.0f, 1.0f, 0.0f, 2.0f, 2.0f, 0.0f});
+    store(*canon, static_cast<vorl::Token>(0xE100), type::point, {9.0f, 9.0f, 9.0f}); // made up for an in-place point
+    const auto items = plot::geometry_of_canon(*canon);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].name, "P1");
+    EXPECT_EQ(items[0].kind, plot::GeometryItem::Kind::point);
+    EXPECT_EQ(items[0].points[0], (Vec3{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(items[1].name, "L12");
+    EXPECT_EQ(items[1].kind, plot::GeometryItem::Kind::line);
+    EXPECT_EQ(items[1].points[0], (Vec3{0.0f, 5.0f, 0.0f})); // the foot (a d, b d)
+    EXPECT_EQ(items[1].points[1], (Vec3{-1.0f, 0.0f, 0.0f})); // along (-b, a)
+    EXPECT_EQ(items[2].name, "C3");
+    EXPECT_EQ(items[2].points[2][0], 2.5f);
+    EXPECT_EQ(items[3].name, "R2");
+    EXPECT_EQ(items[3].points.size(), 2u);
+    EXPECT_EQ(plot::symbol_name(name('Z', 255)), "Z255");
+    EXPECT_EQ(plot::symbol_name(static_cast<vorl::Token>(0xE100)), "");
+}
+
+TEST(CanonGeometry, DrawnOnItsLayerUnderThePath)
+{
+    ScreenRig rig;
+    const vorl::Transform identity{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    // The path first: a line along y = 0 from x = -1 to x = 1 (pixels 255 to 383 on row 239).
+    rig.screen.move_to({-1.0f, 0.0f, 0.0f});
+    rig.screen.draw_to({1.0f, 0.0f, 0.0f});
+    std::vector<plot::GeometryItem> items(3);
+    items[0].kind = plot::GeometryItem::Kind::point;
+    items[0].name = "P1";
+    items[0].points = {{0.0f, 0.0f, 0.0f}};
+    // y = 1: window y -0.2857143, row 239 (-0.2857143) + 239.5 = 171.21, so 171, across the window.
+    items[1].kind = plot::GeometryItem::Kind::line;
+    items[1].points = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    // Radius 2 about the origin: x = 2 is pixel 319 x 0.40201 + 319.5 = 447.74, so 447.
+    items[2].kind = plot::GeometryItem::Kind::circle;
+    items[2].points = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {2.0f, 0.0f, 0.0f}};
+    plot::draw_geometry(rig.screen, identity, items);
+    EXPECT_EQ(rig.surface.pixel(319, 239), 1) << "the path stays over the cross";
+    EXPECT_EQ(rig.surface.pixel(319, 236), geometry_pixel);
+    EXPECT_EQ(rig.surface.pixel(319, 242), geometry_pixel);
+    EXPECT_EQ(rig.surface.pixel(319, 243), 0);
+    EXPECT_EQ(rig.surface.pixel(1, 171), geometry_pixel);
+    EXPECT_EQ(rig.surface.pixel(638, 171), geometry_pixel);
+    EXPECT_EQ(rig.surface.pixel(447, 239), geometry_pixel);
+    // The name "P1" beside the point: its glyphs' top row 3 + 7 pixels above it, from 3 pixels right.
+    EXPECT_GT(rig.lit(322, 229, 333, 235).size(), 10u);
+    // The path's clipping state and pen are as they were: the next segment goes on from (1, 0).
+    EXPECT_EQ(rig.screen.pen_x(), 383);
+    EXPECT_EQ(rig.screen.pen_y(), 239);
+    // A path drawn later covers the layer.
+    rig.screen.move_to({0.0f, 1.0f, 0.0f});
+    rig.screen.draw_to({0.5f, 1.0f, 0.0f});
+    EXPECT_EQ(rig.surface.pixel(330, 171), 1);
+}
+
+void write_statement(vorl::RecordWriter& file, int isn, std::vector<vorl::Token> tokens, std::vector<Real> numbers)
+{
+    std::vector<vorl::Word> words{0, 1, static_cast<vorl::Word>(isn), static_cast<vorl::Word>(tokens.size()),
+                                  static_cast<vorl::Word>(numbers.size())};
+    for (vorl::Token t : tokens)
+        words.push_back(static_cast<vorl::Word>(t));
+    for (Real r : numbers) {
+        vorl::Word low = 0, high = 0;
+        vorl::real_to_words(r, low, high);
+        words.push_back(low);
+        words.push_back(high);
+    }
+    words[0] = static_cast<vorl::Word>(words.size() - 1);
+    ASSERT_TRUE(file.write_words(words));
+}
+
+TEST(CutterBand, CuttersOfTheProgramDataFileByIsn)
+{
+    TempDir dir;
+    using vorl::token::number_token;
+    constexpr vorl::Token comma = ',', end = vorl::token::line_feed;
+    {
+        vorl::RecordWriter file;
+        ASSERT_TRUE(file.open(dir.path("part.PRO")));
+        write_statement(file, 5, {vorl::code::cutr, number_token(1), end}, {10.0f});
+        write_statement(file, 6, {vorl::code::gto, number_token(1), comma, number_token(2), end}, {1.0f, 2.0f});
+        // Refused by Section 2: a negative corner radius; the cutter of ISN 5 goes on.
+        write_statement(file, 8, {vorl::code::cutr, number_token(1), comma, number_token(2), end}, {0.5f, -0.1f});
+        write_statement(file, 12, {vorl::code::cutr, number_token(1), comma, number_token(2), comma, number_token(3), end}, {6.0f, 1.0f, 2.0f});
+        ASSERT_TRUE(file.close());
+    }
+    std::string message;
+    const auto cutters = plot::cutters_of_program_file(dir.path("part.PRO"), message);
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(cutters.size(), 2u);
+    EXPECT_EQ(plot::cutter_at(cutters, 4), 0.0f);
+    EXPECT_EQ(plot::cutter_at(cutters, 5), 10.0f);
+    EXPECT_EQ(plot::cutter_at(cutters, 11), 10.0f);
+    EXPECT_EQ(plot::cutter_at(cutters, 12), 6.0f);
+
+    EXPECT_TRUE(plot::cutters_of_program_file(dir.path("none.PRO"), message).empty());
+    EXPECT_EQ(message, "PROGRAM DATA FILE CANNOT BE OPENED");
+    {
+        vorl::RecordWriter file;
+        ASSERT_TRUE(file.open(dir.path("bare.PRO")));
+        write_statement(file, 1, {vorl::code::gto, number_token(1), end}, {1.0f});
+        ASSERT_TRUE(file.close());
+    }
+    message.clear();
+    EXPECT_TRUE(plot::cutters_of_program_file(dir.path("bare.PRO"), message).empty());
+    EXPECT_EQ(message, "NO CUTTER DEFINED");
+}
+
+TEST(CutterBand, OutlinesAtTheRadiusAndTheCircleAtEachEnd)
+{
+    ScreenRig rig;
+    const vorl::Transform identity{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    plot::draw_band_segment(rig.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 1.0f);
+    // y = 0.5: row 239 (-0.1428571) + 239.5 = 205.36, so 205; y = -0.5: 273.64, so 273; x = 1: 383.
+    EXPECT_EQ(rig.surface.pixel(383, 205), band_pixel);
+    EXPECT_EQ(rig.surface.pixel(383, 273), band_pixel);
+    EXPECT_EQ(rig.surface.pixel(383, 239), 0) << "the band is its outlines, not filled";
+    // The circles at the ends reach x = -0.5 (pixel 287.43, 287) and x = 2.5 (479.8, 479).
+    EXPECT_EQ(rig.surface.pixel(287, 239), band_pixel);
+    EXPECT_EQ(rig.surface.pixel(479, 239), band_pixel);
+    EXPECT_EQ(rig.surface.pixel(480, 239), 0);
+    // No cutter, no band.
+    ScreenRig bare;
+    plot::draw_band_segment(bare.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 0.0f);
+    EXPECT_EQ(bare.surface.lit_pixels(), 0);
+}
+
+TEST(ViewerRun, MissingFilesBesideTheClFileGetOneLineEachAndThePlotGoesOn)
+{
+    ClFile file;
+    file.gto(1, {{1.0f, 1.0f, 0.0f}});
+    file.end(2);
+    PlotterRig rig(file, "");
+    plot::plot_options(rig.plotter, {"/GE", "/CU"});
+    const std::string cl = rig.dir.path("part.CLF");
+    plot::prepare_viewer(rig.plotter, cl);
+    EXPECT_EQ(rig.out.str(), " GEOMETRY NOT DRAWN: " + rig.dir.path("part.CAN") + " (CANON DATA FILE CANNOT BE OPENED)\n" +
+                                 " CUTTER BAND NOT DRAWN: " + rig.dir.path("part.PRO") + " (PROGRAM DATA FILE CANNOT BE OPENED)\n");
+    EXPECT_FALSE(rig.plotter.state.options.given);
+}
+
+} // namespace

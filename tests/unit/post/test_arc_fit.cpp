@@ -1,0 +1,262 @@
+// Tests of the arc and helix recognition: full circles, arcs over 180 degrees, both senses,
+// helices, the planes by the axis, tilted axes, points off the circle.
+#include "arc_fit.h"
+#include "gcode_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace vorl::post;
+
+constexpr double pi = 3.141592653589793;
+
+// Points on a circle of the plane (u, v) with axis w: n + 1 points from angle a0 turning by
+// `sweep`, the axis coordinate going from h0 by `rise`.
+std::vector<Point> circle_points(const Point& c, double r, PlaneAxes ax, double a0, double sweep, int n, double h0 = 0.0,
+                                 double rise = 0.0)
+{
+    std::vector<Point> points;
+    for (int k = 0; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double a = a0 + sweep * t;
+        Point p{};
+        p[static_cast<std::size_t>(ax.u)] = c[static_cast<std::size_t>(ax.u)] + r * std::cos(a);
+        p[static_cast<std::size_t>(ax.v)] = c[static_cast<std::size_t>(ax.v)] + r * std::sin(a);
+        p[static_cast<std::size_t>(ax.w)] = h0 + rise * t;
+        points.push_back(p);
+    }
+    return points;
+}
+
+GridPoint grid(const NumberFormat& f, const Point& p) { return {f.quantize(p[0]), f.quantize(p[1]), f.quantize(p[2])}; }
+
+std::optional<ArcSpan> fit(const std::vector<Point>& points, const Circle& circle, ArcPlane plane,
+                           std::size_t first = 0, std::size_t max_steps = 100000)
+{
+    NumberFormat f;
+    return fit_arc(points, first, grid(f, points[first]), circle, plane, f, 0.001, max_steps);
+}
+
+Circle circle_of(const Point& c, const Point& axis, double r) { return {c, axis, r}; }
+
+struct SweepCase {
+    const char* name;
+    double start_degrees, sweep_degrees;
+    int steps;
+    std::size_t last;  // the run one block covers
+    bool counter_clockwise;
+    double block_sweep_degrees;
+};
+
+// One block takes at most one turn; the expected ends and sweeps follow from the angles given.
+const SweepCase sweep_cases[] = {
+    {"quarter, counter-clockwise", 0, 90, 9, 9, true, 90},
+    {"quarter, clockwise", 90, -90, 9, 9, false, 90},
+    {"over 180 degrees, counter-clockwise", 30, 270, 27, 27, true, 270},
+    {"over 180 degrees, clockwise", 30, -270, 27, 27, false, 270},
+    {"full circle, counter-clockwise", 45, 360, 36, 36, true, 360},
+    {"full circle, clockwise", 45, -360, 36, 36, false, 360},
+    {"a turn and a half: one turn a block", 0, 540, 54, 36, true, 360},
+};
+
+TEST(PostArcFit, SweepsSensesAndFullCircles)
+{
+    const Point c{5, -3, -2};
+    const Circle circle = circle_of(c, {0, 0, 1}, 20.0);
+    for (const SweepCase& s : sweep_cases) {
+        const auto points = circle_points(c, 20.0, axes_of(ArcPlane::xy), s.start_degrees * pi / 180,
+                                          s.sweep_degrees * pi / 180, s.steps, -2.0);
+        const auto span = fit(points, circle, ArcPlane::xy);
+        ASSERT_TRUE(span) << s.name;
+        EXPECT_EQ(span->last, s.last) << s.name;
+        EXPECT_EQ(span->counter_clockwise, s.counter_clockwise) << s.name;
+        EXPECT_NEAR(span->sweep, s.block_sweep_degrees * pi / 180, 1e-4) << s.name;
+        EXPECT_NEAR(span->radius, 20.0, 0.001) << s.name;
+        NumberFormat f;
+        EXPECT_EQ(span->centre[0], f.quantize(5.0)) << s.name;
+        EXPECT_EQ(span->centre[1], f.quantize(-3.0)) << s.name;
+    }
+}
+
+TEST(PostArcFit, AxisDownwardsKeepsTheSenseAsSeenFromPlusZ)
+{
+    // The sense of G2/G3 is seen from +Z whichever way the circle's axis points.
+    const auto points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi / 2, 10);
+    const auto span = fit(points, circle_of({0, 0, 0}, {0, 0, -1}, 10.0), ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_TRUE(span->counter_clockwise);
+    EXPECT_EQ(span->last, 10u);
+}
+
+TEST(PostArcFit, HelixDescendsEvenlyOneTurnABlock)
+{
+    const Point c{60, 50, 1};
+    // Two turns down by 5 each: the first block ends after one turn, 5 lower.
+    const auto points = circle_points(c, 15.3, axes_of(ArcPlane::xy), 0, 4 * pi, 200, 1.0, -10.0);
+    const auto span = fit(points, circle_of(c, {0, 0, 1}, 15.3), ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 100u);
+    EXPECT_NEAR(span->sweep, 2 * pi, 1e-4);
+    EXPECT_NEAR(points[span->last][2], -4.0, 1e-9);
+    // From there the next block takes the second turn.
+    const auto second = fit(points, circle_of(c, {0, 0, 1}, 15.3), ArcPlane::xy, 100);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->last, 200u);
+}
+
+TEST(PostArcFit, UnevenDescentIsNoHelix)
+{
+    // The axis coordinate falls for half the points and then stays: one block cannot hold it.
+    auto points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi, 20);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        points[k][2] = -0.5 * static_cast<double>(std::min<std::size_t>(k, 10));
+    const auto span = fit(points, circle_of({0, 0, 0}, {0, 0, 1}, 10.0), ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_LE(span->last, 11u);
+    EXPECT_GE(span->last, 10u);
+}
+
+TEST(PostArcFit, PlanesByTheAxis)
+{
+    struct PlaneCase {
+        Point axis;
+        std::optional<ArcPlane> plane;
+    };
+    const PlaneCase cases[] = {
+        {{0, 0, 1}, ArcPlane::xy},  {{0, 0, -1}, ArcPlane::xy}, {{0, 1, 0}, ArcPlane::zx},
+        {{0, -1, 0}, ArcPlane::zx}, {{1, 0, 0}, ArcPlane::yz},  {{-2, 0, 0}, ArcPlane::yz},
+        // 0.05 degrees off Z still counts as Z; 1 degree or a 45-degree tilt does not.
+        {{0, std::sin(0.05 * pi / 180), std::cos(0.05 * pi / 180)}, ArcPlane::xy},
+        {{0, std::sin(pi / 180), std::cos(pi / 180)}, std::nullopt},
+        {{0, 0.7071, 0.7071}, std::nullopt},
+        {{0, 0, 0}, std::nullopt},
+    };
+    for (const PlaneCase& c : cases)
+        EXPECT_EQ(arc_plane_of(circle_of({0, 0, 0}, c.axis, 5.0)), c.plane) << c.axis[0] << " " << c.axis[1] << " " << c.axis[2];
+}
+
+TEST(PostArcFit, ArcsInTheOtherPlanes)
+{
+    // G18: the plane Z, X seen from +Y; G19: Y, Z seen from +X. Counter-clockwise there is the
+    // angle growing from the first axis toward the second.
+    for (ArcPlane plane : {ArcPlane::zx, ArcPlane::yz}) {
+        const PlaneAxes ax = axes_of(plane);
+        Point axis{};
+        axis[static_cast<std::size_t>(ax.w)] = 1.0;
+        const Point c{1, 2, 3};
+        for (double sense : {1.0, -1.0}) {
+            const auto points = circle_points(c, 8.0, ax, 0.3, sense * 2.0, 20, c[static_cast<std::size_t>(ax.w)]);
+            const auto span = fit(points, circle_of(c, axis, 8.0), plane);
+            ASSERT_TRUE(span);
+            EXPECT_EQ(span->last, 20u);
+            EXPECT_EQ(span->counter_clockwise, sense > 0);
+        }
+    }
+    // In G18 the points of the XZ plane: from +X (angle 90 degrees from Z toward X) to +Z is
+    // clockwise seen from +Y.
+    const std::vector<Point> quarter = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::zx), pi / 2, -pi / 2, 9);
+    ASSERT_NEAR(quarter.front()[0], 10.0, 1e-9);
+    ASSERT_NEAR(quarter.back()[2], 10.0, 1e-9);
+    const auto span = fit(quarter, circle_of({0, 0, 0}, {0, 1, 0}, 10.0), ArcPlane::zx);
+    ASSERT_TRUE(span);
+    EXPECT_FALSE(span->counter_clockwise);
+}
+
+TEST(PostArcFit, PointsOffTheCircleEndTheArc)
+{
+    const Circle circle = circle_of({0, 0, 0}, {0, 0, 1}, 10.0);
+    auto points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi, 20);
+    // 0.002 out at point 6: the arc stops at point 5; from point 6 no arc starts.
+    points[6][0] *= 1.0002;
+    points[6][1] *= 1.0002;
+    auto span = fit(points, circle, ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 5u);
+    EXPECT_FALSE(fit(points, circle, ArcPlane::xy, 6));
+    // 0.0005 out stays within the tolerance.
+    points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi, 20);
+    points[6][0] *= 1.00005;
+    points[6][1] *= 1.00005;
+    span = fit(points, circle, ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 20u);
+    // A point lifted off the plane of a flat arc ends it too.
+    points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi, 20);
+    points[8][2] = 0.003;
+    span = fit(points, circle, ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_LT(span->last, 8u);
+}
+
+TEST(PostArcFit, TurningBackOrStandingStillEndsTheArc)
+{
+    const Circle circle = circle_of({0, 0, 0}, {0, 0, 1}, 10.0);
+    auto points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi / 2, 10);
+    auto back = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), pi / 2, -pi / 4, 5);
+    points.insert(points.end(), back.begin() + 1, back.end());
+    auto span = fit(points, circle, ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 10u);
+    points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi / 2, 10);
+    points.insert(points.begin() + 4, points[4]);
+    span = fit(points, circle, ArcPlane::xy);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 4u);
+}
+
+TEST(PostArcFit, MaxStepsLimitsTheRun)
+{
+    const auto points = circle_points({0, 0, 0}, 10.0, axes_of(ArcPlane::xy), 0, pi, 20);
+    const auto span = fit(points, circle_of({0, 0, 0}, {0, 0, 1}, 10.0), ArcPlane::xy, 3, 1);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->last, 4u);
+}
+
+TEST(PostArcFit, NoPostedArcLeavesACLPoint)
+{
+    // Circles of every size and place, their points as a chord generator lays them: every
+    // point of every block found lies within the tolerance of the arc as posted (its centre and
+    // radius from the grid values), measured here on its own.
+    std::mt19937 random(16);
+    std::uniform_real_distribution<double> place(-500.0, 500.0), size(0.05, 300.0), angle(0.0, 2 * pi);
+    NumberFormat f;
+    for (int trial = 0; trial < 300; ++trial) {
+        const Point c{place(random), place(random), place(random) / 10};
+        const double r = size(random);
+        const double tol = 0.001 * (1 + trial % 5);
+        const double step = 2 * std::atan2(std::sqrt(r * r - (r - tol) * (r - tol)), r);
+        const double sweep = (trial % 2 ? 1 : -1) * angle(random) * 1.5;
+        const int n = std::max(1, static_cast<int>(std::abs(sweep) / step + 0.5));
+        std::vector<Point> points = circle_points(c, r, axes_of(ArcPlane::xy), angle(random), sweep, n, c[2]);
+        // The CL data holds REALs.
+        for (Point& p : points)
+            for (double& v : p)
+                v = static_cast<float>(v);
+        const Circle circle = circle_of(c, {0, 0, 1}, r);
+        std::size_t first = 0;
+        while (first + 1 < points.size()) {
+            const auto span = fit_arc(points, first, grid(f, points[first]), circle, ArcPlane::xy, f, 0.001, 100000);
+            if (!span) {
+                ++first;
+                continue;
+            }
+            const double cx = f.value_of(span->centre[0]), cy = f.value_of(span->centre[1]);
+            const GridPoint s = grid(f, points[first]), e = grid(f, points[span->last]);
+            const double r1 = std::hypot(f.value_of(s[0]) - cx, f.value_of(s[1]) - cy);
+            const double r2 = std::hypot(f.value_of(e[0]) - cx, f.value_of(e[1]) - cy);
+            for (std::size_t m = first; m <= span->last; ++m) {
+                const double rho = std::hypot(points[m][0] - cx, points[m][1] - cy);
+                EXPECT_LE(std::abs(rho - r1), 0.001 + std::abs(r2 - r1) + 1e-9) << "trial " << trial << " point " << m;
+                EXPECT_LE(std::abs(points[m][2] - f.value_of(s[2])), 0.001) << "trial " << trial;
+            }
+            EXPECT_LE(std::abs(r1 - r), 0.001 + 1e-9) << "trial " << trial;
+            first = span->last;
+        }
+    }
+}
+
+} // namespace
