@@ -250,7 +250,8 @@ bool post_hole(Post& p, const Point& hole)
     const Dialect& d = *p.dialect;
 
     // The way to the hole: at rapid, as every canned cycle positions.
-    const bool level = p.cycle_block_out && p.out.position[2] && *p.out.position[2] == target[2];
+    const bool level = p.cycle_block_out && p.out.motion == canned_word(d, c.kind) && p.out.position[2] &&
+                       *p.out.position[2] == target[2];
     const bool repeat = p.out.at(target);
     if (d.canned_cycles && level && !repeat) {
         // The cycle in force takes the hole from the words that change.
@@ -268,7 +269,9 @@ bool post_hole(Post& p, const Point& hole)
                                             "Z" + f.text_of(r - c.depth), "R" + f.text_of(r)});
             if (c.kind == CycleKind::peck)
                 words += " Q" + f.text_of(c.peck);
-            if (c.kind == CycleKind::counterbore)
+            // P is sticky in the interpreter: the tapping cycle states its none, or a counterbore's
+            // dwell before it would be kept at the bottom of every tapped hole.
+            if (c.kind == CycleKind::counterbore || c.kind == CycleKind::tap)
                 words += " P" + f.text_of(c.dwell);
             p.out.feed.reset(); // a canned cycle block states its feed
             words = join_words({words, p.out.feed_word(feed)});

@@ -170,7 +170,7 @@ const CycleCase cycle_cases[] = {
      "G1 Z0 F60\nG4 P0.5\nG0 Z2\nX20\nG1 Z0\nG4 P0.5\nG0 Z2\n"},
     {"TAP canned", "linuxcnc",
      [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
-     "G99 G84 Z-10 R2 F400\nX20\nG80\n"},
+     "G99 G84 Z-10 R2 P0 F400\nX20\nG80\n"},
     {"TAP expanded", "grbl",
      [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
      "G1 Z-10 F400\nM4\nZ2\nM3\nG0 X20\nG1 Z-10\nM4\nZ2\nM3\n"},
@@ -204,6 +204,17 @@ TEST(PostMapping, AHoleOffTheRetractPlaneRestartsTheCycle)
     program.gto({{10, 0, 2}, {20, 0, 5}}).post(code::cycle_off).fin();
     const Posted posted = post_program(program);
     EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG80\nG0 X20 Z5\nG99 G81 Z2 R5 F150\nG80\n" + ending);
+}
+
+TEST(PostMapping, AFromInsideACycleEndsItsBlock)
+{
+    // The G0 of the FROM replaces the canned cycle in force: the next hole states it again.
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}).gto({{10, 0, 2}});
+    program.from({15, 0, 2}).gto({{20, 0, 2}}).post(code::cycle_off).fin();
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG0 X15\nG80\nG0 X20\n"
+                                       "G99 G81 Z-1 R2 F150\nG80\n" + ending);
 }
 
 TEST(PostMapping, FeedFromTheOptionOrAnError)
