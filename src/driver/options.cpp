@@ -13,7 +13,7 @@ const std::string_view usage_text =
     "\n"
     "  --post DIALECT       post the CL data for linuxcnc (PART.ngc) or grbl (PART.nc)\n"
     "  --post-options OPTS  more options for vorlpost, split at blanks: '--units inch --feed 300'\n"
-    "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM)\n"
+    "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
     "  --plot-options OPTS  plot options for ORBISCO, split at blanks: '/SC0.15 /PX20 /PY20';\n"
     "                       implies --plot\n"
     "  --outdir DIR         write every output in DIR, created when missing (default: the\n"

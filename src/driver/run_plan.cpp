@@ -94,6 +94,9 @@ RunPlan make_plan(const Options& options, const std::string& section1_source, co
     if (options.plot) {
         Stage plot = stage_of(StageKind::plot, "Plot", "ORBISCO", {n.clf});
         plot.arguments.insert(plot.arguments.end(), options.plot_options.begin(), options.plot_options.end());
+        // A preview that shows only the axes tells nothing: without options the part is fitted.
+        if (options.plot_options.empty())
+            plot.arguments.push_back("/FT");
         plot.headless = true;
         // Without keys on its input the plotter draws once: one picture.
         plot.outputs = {"PPLOT.TEM", "PPLOT1.PNG"};

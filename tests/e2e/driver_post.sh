@@ -29,7 +29,7 @@ cat >want.txt <<'LINES'
 Section 1: vorlsec1 square.src: 0 errors; wrote examples/square.L1 examples/square.PRO examples/square.CAN
 Section 2: vorlsec2 square.PRO: 0 errors; wrote examples/square.L2 examples/square.CLF
 Post: vorlpost --dialect linuxcnc --output square.ngc square.CLF: 0 errors; wrote examples/square.LG examples/square.ngc
-Plot: ORBISCO square.CLF: 0 errors; wrote examples/square.LP examples/PPLOT.TEM examples/PPLOT1.PNG
+Plot: ORBISCO square.CLF /FT: 0 errors; wrote examples/square.LP examples/PPLOT.TEM examples/PPLOT1.PNG
 LINES
 diff -u want.txt out.txt || fail "the stage lines differ"
 while IFS= read -r line; do
