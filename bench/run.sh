@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks: large generated part programs through Section 1, Section 2 and the plotter, with
+# Benchmarks: large generated part programs through Section 1, Section 2, the post processor and
+# the plotter, with
 # the wall time, peak memory and throughput of every stage against the targets, and the check
 # that ten times the statements take at most eleven times as long.
 #
@@ -29,6 +30,7 @@ done
 section1_rate=200000      # statements per second
 section2_rate=2000000     # CL points per second, listing included
 plot_seconds_per_million=2
+post_seconds_per_million=1
 peak_limit_kb=$((32 * 1024))
 linear_limit=11           # 3,000 to 30,000 statements: time within 11 times
 copy_rate=20000           # copy statements per second, listing included
@@ -44,7 +46,7 @@ fi
 
 echo "Building in $build (Release, -O2) ..."
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vorlsec1 vorlsec2 ORBISCO >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vorlsec1 vorlsec2 ORBISCO vorlpost >/dev/null
 mkdir -p "$build/bench"
 for tool in make_program count_cl_points; do
   "${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$build/bench/$tool" "bench/$tool.cpp"
@@ -101,13 +103,25 @@ judge() {
   if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; then ok=met; else ok=MISSED; missed+=("$3"); fi
 }
 
+# judged_row <judged?> <target rate> <workload> <stage> <work> <rate> <unit>: the row, judged
+# against the target rate when asked.
+judged_row() {
+  local ok
+  if [ "$1" = yes ]; then
+    judge "$6" "$2" "$3 $4: $6 $7"
+    row "$3" "$4" "$5" "$6" "$7" ">= $2 $7" "$ok"
+  else
+    row "$3" "$4" "$5" "$6" "$7" "-" "-"
+  fi
+}
+
 rate_of() { awk -v n="$1" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
 
 declare -A section1_seconds section2_seconds
 
-# bench <label> <kind> <statements> <section 1 target?> <section 2 target?> <plot target?>
+# bench <label> <kind> <statements> <section 1 target?> <section 2 target?> <plot target?> <post target?>
 bench() {
-  local label=$1 kind=$2 statements=$3 target1=$4 target2=$5 target3=$6
+  local label=$1 kind=$2 statements=$3 target1=$4 target2=$5 target3=$6 target4=${7:-no}
   local source="$label.src" summary points rate ok
   summary=$("$tools/make_program" "$kind" "$statements" "$source")
   echo "-- $label: $summary"
@@ -118,12 +132,7 @@ bench() {
   no_errors "$label.sec1.txt" || { echo "Section 1 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec1.txt" >&2; exit 1; }
   section1_seconds[$label]=$seconds
   rate=$(rate_of "$statements")
-  if [ "$target1" = yes ]; then
-    judge "$rate" "$section1_rate" "$label Section 1: $rate statements/s"
-    row "$label" "Section 1" "$statements" "$rate" "stmt/s" ">= $section1_rate stmt/s" "$ok"
-  else
-    row "$label" "Section 1" "$statements" "$rate" "stmt/s" "-" "-"
-  fi
+  judged_row "$target1" "$section1_rate" "$label" "Section 1" "$statements" "$rate" stmt/s
 
   measure /dev/null "$label.sec2.txt" "$bin/vorlsec2" "$label.PRO"
   no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
@@ -137,6 +146,17 @@ bench() {
     # A point-to-point program: one statement, one record, one point; its rate is statements'.
     row "$label" "Section 2" "$points" "$rate" "pt/s" "-" "($(rate_of "$statements") stmt/s)"
   fi
+
+  # The post processor: the CL data to G-code for LinuxCNC, arcs recognised point by point.
+  measure /dev/null "$label.post.txt" "$bin/vorlpost" --feed 1000 --output "$label.ngc" "$label.CLF"
+  rate=$(rate_of "$points")
+  if [ "$target4" = yes ]; then
+    judge "$rate" "$((1000000 / post_seconds_per_million))" "$label post: $rate points/s"
+    row "$label" "post" "$points" "$rate" "pt/s" "1M pt < ${post_seconds_per_million} s" "$ok"
+  else
+    row "$label" "post" "$points" "$rate" "pt/s" "-" "-"
+  fi
+  rm -f "$label.ngc"
 
   # The plot fitted to the part: the translation and scales that a first plot recommends.
   local options
@@ -161,14 +181,14 @@ bench() {
 
 echo "Peak memory target: under $((peak_limit_kb / 1024)) MB for every stage."
 printf '%-8s %-10s %12s %11s %10s %21s %-22s %s\n' workload stage work wall peak throughput target result
-#     label      kind     statements  S1  S2  plot
-bench points     points   30000       yes no  no
-bench points3k   points   3000        no  no  no
-bench canon      canon    30000       yes no  no
-bench contour    contour  8400        no  yes yes
-bench arcs       arcs     1340        no  yes yes
-bench helix      helix    670         no  yes yes
-bench pocket     pocket   140         no  yes no
+#     label      kind     statements  S1  S2  plot post
+bench points     points   30000       yes no  no   no
+bench points3k   points   3000        no  no  no   no
+bench canon      canon    30000       yes no  no   no
+bench contour    contour  8400        no  yes yes  yes
+bench arcs       arcs     1340        no  yes yes  yes
+bench helix      helix    670         no  yes yes  yes
+bench pocket     pocket   140         no  yes no   yes
 
 # Copy statements: each one finds its block in the CL data file. Judged in copies a second, and
 # by growth: ten times the copies may take at most eleven times as long.
@@ -185,12 +205,7 @@ bench_copy() {
   no_errors "$label.sec2.txt" || { echo "Section 2 reported errors on $label" >&2; grep -m5 'ERROR #' "$label.sec2.txt" >&2; exit 1; }
   copy_seconds[$label]=$seconds
   rate=$(rate_of "$copies")
-  if [ "$target" = yes ]; then
-    judge "$rate" "$copy_rate" "$label Section 2: $rate copies/s"
-    row "$label" "Section 2" "$copies" "$rate" "cpy/s" ">= $copy_rate cpy/s" "$ok"
-  else
-    row "$label" "Section 2" "$copies" "$rate" "cpy/s" "-" "-"
-  fi
+  judged_row "$target" "$copy_rate" "$label" "Section 2" "$copies" "$rate" cpy/s
   [ "$keep" -eq 1 ] || rm -f "$label".*.txt "$label.CLF"
 }
 bench_copy copy600  600  no

@@ -94,6 +94,12 @@ std::string source_tree_file(const std::string& relative_path)
     return bytes.str();
 }
 
+void write_vocabulary_file()
+{
+    static const std::string text = source_tree_file("data/VORL.TBL");
+    write_file("VORL.TBL", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 int run_vorldump(const std::string& path)
 {
     std::string program = "vorldump";

@@ -33,6 +33,10 @@ void write_file(const std::string& name, const std::uint8_t* data, std::size_t s
 // The bytes of a file of the source tree (path relative to its top), read once at start-up.
 std::string source_tree_file(const std::string& relative_path);
 
+// data/VORL.TBL of the source tree written into the current folder, where the programs look
+// for it first; the text is read from the tree on the first call.
+void write_vocabulary_file();
+
 // vorldump's decoding of one record file, its output on the silenced standard output.
 int run_vorldump(const std::string& path);
 

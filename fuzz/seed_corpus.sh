@@ -13,7 +13,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-seeds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
 
-targets=(section1_source xref_source vocabulary_file program_data_file canon_data_file cl_data_file section2_run plotter_run)
+targets=(section1_source xref_source vocabulary_file program_data_file canon_data_file cl_data_file section2_run plotter_run post_run)
 for target in "${targets[@]}"; do rm -rf "${corpus:?}/$target"; mkdir -p "$corpus/$target"; done
 
 # seed <target> <file> <name>: one seed, unless the same bytes are there already.
@@ -114,6 +114,7 @@ for file in "${sources[@]}"; do
   seed canon_data_file "$work/run/$base.CAN" "$name.can"
   seed cl_data_file "$work/run/$base.CLF" "$name.clf"
   seed plotter_run "$work/run/$base.CLF" "$name.clf"
+  seed post_run "$work/run/$base.CLF" "$name.clf"
   # A whole run of Section 2: the program data's length in 4 bytes, low byte first, the program
   # data, then the canon (none when the program defines no geometry).
   if [ -s "$work/run/$base.PRO" ]; then

@@ -35,10 +35,12 @@ struct VectorItem {
     std::array<char, 8> text{}; // a symbol's name, at most 7 characters
 };
 
+static_assert(sizeof(VectorItem) == 32, "the bound on a picture's things counts 32 bytes a thing");
+
 // The things of one picture, up to a bound; a picture with more keeps its first ones.
 class PictureVectors {
 public:
-    static constexpr std::size_t capacity = 4'000'000;
+    static constexpr std::size_t capacity = 2'000'000; // 32 bytes each: 64 MB at most
 
     void clear() { items_.clear(); }
     void add(const VectorItem& item)

@@ -16,6 +16,9 @@ constexpr double axis_cosine = 0.9999984769132877;
 // Controllers treat an arc of less than about 5e-7 radians as a full circle; keep clear of it.
 constexpr double smallest_sweep = 1.0e-6;
 
+// std::hypot guards against overflow that coordinates of a part never reach, at many times the cost.
+double length(double a, double b) { return std::sqrt(a * a + b * b); }
+
 double wrap(double angle)
 {
     while (angle > pi)
@@ -54,8 +57,8 @@ bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::
     arc.cv = f.value_of(centre[v]);
     const double su = f.value_of(start[u]) - arc.cu, sv = f.value_of(start[v]) - arc.cv;
     const double eu = f.value_of(end[u]) - arc.cu, ev = f.value_of(end[v]) - arc.cv;
-    arc.r1 = std::hypot(su, sv);
-    arc.r2 = std::hypot(eu, ev);
+    arc.r1 = length(su, sv);
+    arc.r2 = length(eu, ev);
     if (arc.r1 <= 0.0 || arc.r2 <= 0.0)
         return false;
     arc.theta_s = std::atan2(sv, su);
@@ -79,23 +82,29 @@ bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::
     return true;
 }
 
-// The grid centre near the circle's that fits the posted start and end best.
+// The grid centre near the circle's that fits the posted start and end best: the nearest grid
+// point when it fits well, else the best of its neighbours.
 std::array<std::int64_t, 3> best_centre(const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
-                                        const Circle& circle, PlaneAxes ax, const NumberFormat& f)
+                                        const Circle& circle, PlaneAxes ax, const NumberFormat& f, double tol)
 {
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v);
+    const double su = f.value_of(start[u]), sv = f.value_of(start[v]), eu = f.value_of(end[u]), ev = f.value_of(end[v]);
+    const auto error_of = [&](std::int64_t cu, std::int64_t cv) {
+        const double x = f.value_of(cu), y = f.value_of(cv);
+        const double r1 = length(su - x, sv - y), r2 = length(eu - x, ev - y);
+        const double off = length(x - circle.centre[u], y - circle.centre[v]);
+        return off + std::max(std::abs(r1 - circle.radius), std::abs(r2 - circle.radius));
+    };
     std::array<std::int64_t, 3> best{};
-    best[u] = f.quantize(circle.centre[u]);
-    best[v] = f.quantize(circle.centre[v]);
-    double best_error = std::numeric_limits<double>::infinity();
-    const std::int64_t cu = best[u], cv = best[v];
+    const std::int64_t cu = f.quantize(circle.centre[u]), cv = f.quantize(circle.centre[v]);
+    best[u] = cu;
+    best[v] = cv;
+    double best_error = error_of(cu, cv);
+    if (best_error <= 0.25 * tol)
+        return best;
     for (std::int64_t du = -1; du <= 1; ++du)
         for (std::int64_t dv = -1; dv <= 1; ++dv) {
-            const double x = f.value_of(cu + du), y = f.value_of(cv + dv);
-            const double r1 = std::hypot(f.value_of(start[u]) - x, f.value_of(start[v]) - y);
-            const double r2 = std::hypot(f.value_of(end[u]) - x, f.value_of(end[v]) - y);
-            const double off = std::hypot(x - circle.centre[u], y - circle.centre[v]);
-            const double error = off + std::max(std::abs(r1 - circle.radius), std::abs(r2 - circle.radius));
+            const double error = error_of(cu + du, cv + dv);
             if (error < best_error) {
                 best_error = error;
                 best[u] = cu + du;
@@ -113,7 +122,7 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
     std::array<std::int64_t, 3> end{};
     for (std::size_t k = 0; k < 3; ++k)
         end[k] = f.quantize(points[last][k]);
-    const std::array<std::int64_t, 3> centre = best_centre(start, end, circle, ax, f);
+    const std::array<std::int64_t, 3> centre = best_centre(start, end, circle, ax, f, tol);
     PostedArc arc{};
     if (!posted_arc(start, end, centre, sense, ax, f, arc))
         return false;
@@ -122,13 +131,13 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
         return false;
     // The posted arc's distance from the circle is at most the centre's offset and the radius error.
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
-    const double offset = std::hypot(arc.cu - circle.centre[u], arc.cv - circle.centre[v]);
+    const double offset = length(arc.cu - circle.centre[u], arc.cv - circle.centre[v]);
     if (offset + std::max(std::abs(arc.r1 - circle.radius), std::abs(arc.r2 - circle.radius)) > tol)
         return false;
     for (std::size_t m = first + 1; m <= last; ++m) {
         const Point& p = points[m];
         const double a = p[u] - arc.cu, b = p[v] - arc.cv;
-        const double rho = std::hypot(a, b);
+        const double rho = length(a, b);
         // The point's angle from the start, unwrapped near where the CL data has turned to.
         const double expected = std::abs(turned[m - first]);
         double alpha = sense * (std::atan2(b, a) - arc.theta_s);
@@ -136,7 +145,7 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
         const double t = std::clamp(alpha / arc.sweep, 0.0, 1.0);
         const double r = arc.r1 + t * (arc.r2 - arc.r1);
         const double h = arc.hs + t * (arc.he - arc.hs);
-        if (std::hypot(rho - r, p[w] - h) > tol)
+        if (length(rho - r, p[w] - h) > tol)
             return false;
         if (std::abs(alpha - t * arc.sweep) * rho > tol)
             return false;
@@ -166,14 +175,14 @@ PlaneAxes axes_of(ArcPlane plane)
 
 std::optional<ArcPlane> arc_plane_of(const Circle& circle)
 {
-    const double length = std::hypot(circle.axis[0], circle.axis[1], circle.axis[2]);
-    if (!(length > 0.0))
+    const double size = std::hypot(circle.axis[0], circle.axis[1], circle.axis[2]);
+    if (!(size > 0.0))
         return std::nullopt;
-    if (std::abs(circle.axis[2]) / length >= axis_cosine)
+    if (std::abs(circle.axis[2]) / size >= axis_cosine)
         return ArcPlane::xy;
-    if (std::abs(circle.axis[1]) / length >= axis_cosine)
+    if (std::abs(circle.axis[1]) / size >= axis_cosine)
         return ArcPlane::zx;
-    if (std::abs(circle.axis[0]) / length >= axis_cosine)
+    if (std::abs(circle.axis[0]) / size >= axis_cosine)
         return ArcPlane::yz;
     return std::nullopt;
 }
@@ -183,16 +192,19 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
                                const NumberFormat& f, double tol, std::size_t max_steps)
 {
     const PlaneAxes ax = axes_of(plane);
-    if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()))
+    if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()) || !std::isfinite(circle.radius) ||
+        !std::isfinite(circle.centre[0] + circle.centre[1] + circle.centre[2]))
         return std::nullopt;
     const Planar p0 = planar(points[first], circle.centre, ax);
-    if (std::abs(std::hypot(p0.a, p0.b) - circle.radius) > tol)
+    if (std::abs(length(p0.a, p0.b) - circle.radius) > tol)
         return std::nullopt;
 
     // Walk forward while the points stay on the circle, turn one way, within one turn, and
     // their axis coordinate stays on a line in the angle turned (the window of slopes that
     // every point so far allows). The run found is then checked as posted.
-    std::vector<double> turned{0.0}; // signed angle turned from points[first]
+    // Signed angle turned from points[first]; kept between calls, the post calls this per point.
+    static thread_local std::vector<double> turned;
+    turned.assign(1, 0.0);
     double theta = std::atan2(p0.b, p0.a);
     int sense = 0;
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
@@ -201,7 +213,7 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
     const std::size_t end = first + max_steps < points.size() ? first + max_steps + 1 : points.size();
     for (std::size_t k = first + 1; k < end; ++k) {
         const Planar p = planar(points[k], circle.centre, ax);
-        if (std::abs(std::hypot(p.a, p.b) - circle.radius) > tol)
+        if (std::abs(length(p.a, p.b) - circle.radius) > tol)
             break;
         const double next = std::atan2(p.b, p.a);
         const double step = wrap(next - theta);

@@ -217,6 +217,9 @@ std::vector<HoleMove> hole_moves(const Cycle& c, double r, double clearance)
     return moves;
 }
 
+// A hole of more pecks than this is a depth or a step mistyped, not a hole to drill.
+constexpr double most_pecks = 1000.0;
+
 void post_cycle_on(Post& p, const cl::ClRecord& r)
 {
     cancel_block(p);
@@ -224,6 +227,11 @@ void post_cycle_on(Post& p, const cl::ClRecord& r)
     if (!cycle_of(r, c)) {
         p.cycle.reset();
         post_unmapped(p, r);
+        return;
+    }
+    if (c.kind == CycleKind::peck && c.depth / c.peck > most_pecks) {
+        p.cycle.reset();
+        p.fail("CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step");
         return;
     }
     c.isn = r.isn;
@@ -250,7 +258,8 @@ bool post_hole(Post& p, const Point& hole)
     const Dialect& d = *p.dialect;
 
     // The way to the hole: at rapid, as every canned cycle positions.
-    const bool level = p.cycle_block_out && p.out.position[2] && *p.out.position[2] == target[2];
+    const bool level = p.cycle_block_out && p.out.motion == canned_word(d, c.kind) && p.out.position[2] &&
+                       *p.out.position[2] == target[2];
     const bool repeat = p.out.at(target);
     if (d.canned_cycles && level && !repeat) {
         // The cycle in force takes the hole from the words that change.
@@ -264,11 +273,19 @@ bool post_hole(Post& p, const Point& hole)
             return false;
         if (d.canned_cycles) {
             const NumberFormat& f = p.out.format;
-            std::string words = join_words({std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
+            // The canned cycles drill along the axis of the plane in force: Z, after G17.
+            std::string plane;
+            if (p.out.plane != "G17") {
+                p.out.plane = "G17";
+                plane = "G17";
+            }
+            std::string words = join_words({plane, std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
                                             "Z" + f.text_of(r - c.depth), "R" + f.text_of(r)});
             if (c.kind == CycleKind::peck)
                 words += " Q" + f.text_of(c.peck);
-            if (c.kind == CycleKind::counterbore)
+            // P is sticky in the interpreter: the tapping cycle states its none, or a counterbore's
+            // dwell before it would be kept at the bottom of every tapped hole.
+            if (c.kind == CycleKind::counterbore || c.kind == CycleKind::tap)
                 words += " P" + f.text_of(c.dwell);
             p.out.feed.reset(); // a canned cycle block states its feed
             words = join_words({words, p.out.feed_word(feed)});

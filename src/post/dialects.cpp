@@ -69,8 +69,10 @@ constexpr std::array<std::string_view, 62> grbl_words{{
 
 constexpr std::array<Dialect, 2> all_dialects{{
     {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
-     {}, linuxcnc_rows},
-    {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999, grbl_words, grbl_rows},
+     0, {}, linuxcnc_rows},
+    {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
+     // GRBL keeps 80 characters of a line, the last for its end.
+     79, grbl_words, grbl_rows},
 }};
 
 bool in_list(std::span<const std::string_view> list, std::string_view word)
@@ -110,7 +112,7 @@ bool accepts_text(const Dialect& d, std::string_view text)
 {
     if (d.accepted_words.empty())
         return true;
-    std::size_t i = 0;
+    std::size_t i = 0, kept = 0;
     while (i < text.size()) {
         const char c = text[i];
         if (c == ' ' || c == '\t') {
@@ -125,7 +127,8 @@ bool accepts_text(const Dialect& d, std::string_view text)
             continue;
         }
         if (c == ';')
-            return true;
+            break;
+        ++kept;
         const char letter = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         if (letter < 'A' || letter > 'Z')
             return false;
@@ -153,9 +156,12 @@ bool accepts_text(const Dialect& d, std::string_view text)
         }
         if (!in_list(d.accepted_words, word))
             return false;
+        for (std::size_t k = i + 1; k < j; ++k)
+            if (text[k] != ' ' && text[k] != '\t')
+                ++kept;
         i = j;
     }
-    return true;
+    return d.line_limit == 0 || kept <= d.line_limit;
 }
 
 } // namespace vorl::post

@@ -33,6 +33,7 @@ struct Dialect {
     bool canned_cycles;         // false: every hole is expanded into moves
     CycleWords cycles;
     std::int64_t line_number_limit;
+    std::size_t line_limit; // characters of a block, comments and blanks not counted; 0: none
     // The words the controller reads, "G17", "M3", "X" ...; an INS text made of other words
     // becomes a comment. Empty: INS text is written as it stands.
     std::span<const std::string_view> accepted_words;

@@ -17,7 +17,11 @@ constexpr double two_pi = 6.283185307179586;
 // data holds, and a block never stands for more than one chord of it.
 constexpr std::size_t steps_per_arc = 1;
 
-double distance(const Point& a, const Point& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+double distance(const Point& a, const Point& b)
+{
+    const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return std::sqrt(x * x + y * y + z * z);
+}
 
 void account_move(Post& p, const Point& target, double length, std::optional<double> feed)
 {
@@ -169,6 +173,12 @@ void post_motion(Post& p, const Item& item)
 {
     if (item.points.empty())
         return;
+    for (const Point& point : item.points)
+        for (double v : point)
+            if (!std::isfinite(v)) {
+                p.fail("a motion point that is not a number: the CL data is damaged");
+                return;
+            }
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.
         for (const Point& point : item.points)

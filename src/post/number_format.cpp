@@ -5,14 +5,6 @@
 
 namespace vorl::post {
 
-std::int64_t NumberFormat::steps_per_unit() const
-{
-    std::int64_t steps = 1;
-    for (int k = 0; k < decimals; ++k)
-        steps *= 10;
-    return steps;
-}
-
 std::int64_t NumberFormat::quantize(double value) const
 {
     // A REAL reaches 3.4e38; past what a 64-bit count holds the value is clamped, so a damaged
@@ -30,25 +22,30 @@ std::int64_t NumberFormat::quantize(double value) const
 
 std::string NumberFormat::text(std::int64_t steps) const
 {
-    std::string out;
-    if (steps < 0)
-        out.push_back('-'); // steps of 0 never carry a sign: no "-0"
-    const std::uint64_t magnitude = steps < 0 ? static_cast<std::uint64_t>(-steps) : static_cast<std::uint64_t>(steps);
-    const auto unit = static_cast<std::uint64_t>(steps_per_unit());
-    out += std::to_string(magnitude / unit);
-    std::uint64_t fraction = magnitude % unit;
-    if (fraction == 0)
-        return out;
-    std::string digits(static_cast<std::size_t>(decimals), '0');
-    for (int k = decimals - 1; k >= 0; --k) {
-        digits[static_cast<std::size_t>(k)] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    // Digits from the right into a buffer: the post writes millions of these.
+    char buffer[40];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    std::uint64_t magnitude = steps < 0 ? static_cast<std::uint64_t>(-steps) : static_cast<std::uint64_t>(steps);
+    const int places = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    bool any_fraction = false;
+    for (int k = 0; k < places; ++k) {
+        const char digit = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        if (digit != '0' || any_fraction) {
+            *--at = digit;
+            any_fraction = true;
+        }
     }
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    out.push_back('.');
-    out += digits;
-    return out;
+    if (any_fraction)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (steps < 0)
+        *--at = '-'; // steps of 0 never carry a sign: no "-0"
+    return std::string(at, static_cast<std::size_t>(end - at));
 }
 
 } // namespace vorl::post

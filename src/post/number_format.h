@@ -11,7 +11,11 @@ namespace vorl::post {
 struct NumberFormat {
     int decimals = 3;
 
-    std::int64_t steps_per_unit() const;
+    std::int64_t steps_per_unit() const
+    {
+        constexpr std::int64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        return powers[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
+    }
     double resolution() const { return 1.0 / static_cast<double>(steps_per_unit()); }
     // Nearest grid step, halves away from zero.
     std::int64_t quantize(double value) const;

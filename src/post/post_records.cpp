@@ -159,7 +159,8 @@ void post_insert(Post& p, const cl::ClRecord& r)
         p.out.block(text);
         return;
     }
-    p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) + " does not read these words; written as a comment");
+    p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) +
+                     " cannot read it (a word it does not know, or more than 79 characters); written as a comment");
     p.out.block(comment("INS/ " + text));
 }
 

@@ -16,7 +16,11 @@ std::string fixed(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    // A value that rounds to zero shows no sign.
+    const std::string shown = text;
+    if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos)
+        return shown.substr(1);
+    return shown;
 }
 
 std::string clock_time(double minutes)

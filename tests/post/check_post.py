@@ -3,10 +3,11 @@
 
 LinuxCNC's stand-alone interpreter (rs274 -g) runs the program and reports the canonical machine
 commands; they are compared with the CL data file read here on its own: every CL point reached
-by the end of a move, in order, within the post tolerance; arcs on their CL circles; rapids only
-where the CL data marks them; feeds, spindle, coolant, tools, dwells and stops as the
-post-processor records ask; every cycle hole drilled to its depth. For the grbl dialect the words
-of the program are also held against the table of what GRBL 1.1 accepts.
+in order, within the post tolerance, at the end of a move or along it; arcs on their CL circles
+and turning the short way between the points; rapids only where the CL data marks them; feeds,
+spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
+drilled to its depth. For the grbl dialect the words of the program are also held against the
+table of what GRBL 1.1 accepts.
 
 check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--rs274 PATH] [--canon FILE]
               [--vocabulary VORL.TBL] FILE.CLF PROGRAM
@@ -29,6 +30,7 @@ SLACK = 1e-6
 # Tool length offsets of the judge's tool table: tool n is n eighths of an inch long.
 TOOL_LENGTH_INCH = 0.125
 TOOL_COUNT = 999
+FAULTS_SHOWN = 40
 
 # GRBL 1.1: the G and M codes it accepts and the letters of its words.
 GRBL_G_CODES = {"0", "1", "2", "3", "4", "10", "17", "18", "19", "20", "21", "28", "28.1", "30",
@@ -46,7 +48,7 @@ def fail_usage(message):
 
 
 # ---------------------------------------------------------------------------------------------
-# The CL data file: gfortran-framed records of 16-bit words.
+# The CL data file: records of 16-bit words, each framed by its byte count before and after.
 
 def read_vocabulary(path):
     """Major and minor words by their number in their list, from VORL.TBL."""
@@ -330,17 +332,17 @@ def radial(p, circle):
     return norm(r), r
 
 
-def arc_samples(motion, count=24):
-    """Points along an ARC_FEED as the machine runs it: angle, radius and the axis coordinate
-    change linearly from the start to the end."""
+def arc_shape(motion):
+    """An ARC_FEED as the machine runs it: angle, radius and the axis coordinate change linearly
+    from the start to the end. Kept with the motion: start angle, signed sweep, radii."""
+    if "shape" in motion:
+        return motion["shape"]
     arc = motion["arc"]
     first, second, normal = arc["plane"]
     start, end = motion["start"], motion["end"]
     cf, cs = arc["centre"]
     a0 = math.atan2(start[second] - cs, start[first] - cf)
     a1 = math.atan2(end[second] - cs, end[first] - cf)
-    r0 = math.hypot(start[first] - cf, start[second] - cs)
-    r1 = math.hypot(end[first] - cf, end[second] - cs)
     rotation = arc["rotation"]
     if rotation > 0:
         sweep = (a1 - a0) % (2 * math.pi)
@@ -352,17 +354,57 @@ def arc_samples(motion, count=24):
         if sweep > -1e-9:
             sweep = -2 * math.pi
         sweep -= (-rotation - 1) * 2 * math.pi
-    out = []
-    for i in range(count + 1):
-        t = i / count
-        angle, radius = a0 + t * sweep, r0 + t * (r1 - r0)
-        p = [0.0, 0.0, 0.0]
-        p[first] = cf + radius * math.cos(angle)
-        p[second] = cs + radius * math.sin(angle)
-        p[normal] = start[normal] + t * (end[normal] - start[normal])
-        out.append(tuple(p))
-    # The sweep seen from the CL side: about the plane's normal axis (+X, +Y or +Z).
-    return out, sweep, normal
+    motion["shape"] = {"a0": a0, "sweep": sweep, "r0": math.hypot(start[first] - cf, start[second] - cs),
+                       "r1": math.hypot(end[first] - cf, end[second] - cs)}
+    return motion["shape"]
+
+
+def path_point(motion, t):
+    """Where a motion has taken the tool at the fraction t of it."""
+    start, end = motion["start"], motion["end"]
+    if motion["kind"] == "tap":
+        return start  # a rigid tap comes back to where it began
+    if motion["kind"] != "arc":
+        return tuple(a + t * (b - a) for a, b in zip(start, end))
+    shape, arc = arc_shape(motion), motion["arc"]
+    first, second, normal = arc["plane"]
+    cf, cs = arc["centre"]
+    angle = shape["a0"] + t * shape["sweep"]
+    radius = shape["r0"] + t * (shape["r1"] - shape["r0"])
+    p = [0.0, 0.0, 0.0]
+    p[first] = cf + radius * math.cos(angle)
+    p[second] = cs + radius * math.sin(angle)
+    p[normal] = start[normal] + t * (end[normal] - start[normal])
+    return tuple(p)
+
+
+def locate(motion, point, t0, tol):
+    """The first fraction from t0 on at which the motion passes within tol of the point, or None."""
+    if motion["kind"] == "tap":
+        return t0 if distance(motion["start"], point) <= tol else None
+    if motion["kind"] != "arc":
+        start, end = motion["start"], motion["end"]
+        d = sub(end, start)
+        length2 = dot(d, d)
+        t = t0 if length2 == 0.0 else max(t0, min(1.0, dot(sub(point, start), d) / length2))
+        return t if distance(path_point(motion, t), point) <= tol else None
+    shape, arc = arc_shape(motion), motion["arc"]
+    first, second, _ = arc["plane"]
+    cf, cs = arc["centre"]
+    sweep = shape["sweep"]
+    phi = math.atan2(point[second] - cs, point[first] - cf) - shape["a0"]
+    if sweep < 0:
+        phi = -phi
+    phi %= 2 * math.pi
+    turns = int(abs(sweep) / (2 * math.pi)) + 1
+    candidates = [t0]
+    for n in range(-1, turns + 1):
+        t = (phi + 2 * math.pi * n) / abs(sweep)
+        candidates.append(min(1.0, max(t0, t)))
+    for t in sorted(candidates):
+        if distance(path_point(motion, t), point) <= tol:
+            return t
+    return None
 
 
 def signed_angle(a, b, axis):
@@ -401,18 +443,42 @@ class Judge:
         return [i for i in range(start, len(self.canon)) if "end" in self.canon[i]]
 
     def find(self, point):
-        """Index of the first motion from here on that ends at the point; -1 when the tool is
-        already there and the next motion goes elsewhere; None when no motion reaches it."""
-        for i in range(self.at, len(self.canon)):
-            item = self.canon[i]
-            if "end" in item:
-                if distance(item["end"], point) <= self.tol:
-                    return i
-                if self.position is not None and distance(self.position, point) <= self.tol:
-                    return -1
+        """The first place on the path from the tool's place on that passes within tolerance of
+        the point: (canon index, fraction of that motion); "here" when the tool is there already,
+        before whatever comes next; None when the path never passes the point."""
         if self.position is not None and distance(self.position, point) <= self.tol:
-            return -1
+            return "here"
+        for i in range(self.at, len(self.canon)):
+            if "end" in self.canon[i]:
+                t = locate(self.canon[i], point, self.t if i == self.at else 0.0, self.tol)
+                if t is not None:
+                    return i, t
         return None
+
+    def portions(self, until):
+        """The pieces of motions from the tool's place up to the place until: (motion, t from, t to)."""
+        if until == "here":
+            return
+        k, tk = until
+        for i in range(self.at, min(k, len(self.canon) - 1) + 1):
+            motion = self.canon[i]
+            if "end" in motion:
+                yield motion, (self.t if i == self.at else 0.0), (tk if i == k else 1.0)
+
+    def events_before(self, until):
+        if until == "here":
+            return []
+        return [self.canon[i] for i in range(self.at, min(until[0], len(self.canon))) if "end" not in self.canon[i]]
+
+    def advance(self, until):
+        if until == "here":
+            return
+        k, tk = until
+        self.position = path_point(self.canon[k], tk)
+        if tk >= 1.0 - 1e-9:
+            self.at, self.t = k + 1, 0.0
+        else:
+            self.at, self.t = k, tk
 
     # The discrete commands between two CL points.
     def check_events(self, step, items):
@@ -475,14 +541,20 @@ class Judge:
     def feed_of(self, step):
         return step["feed"] if step["feed"] is not None else self.default_feed
 
-    def check_move(self, step, index, previous):
-        """The motions from the last CL point up to and including canon[index] take the tool to
-        this CL point."""
+    def check_move(self, step, until, previous):
+        """The path from the last CL point to this one: the kind of every move on it, the
+        machine state, and its shape: the straight line between the points, or the CL circle."""
         isn, point = step["isn"], step["point"]
-        group = [self.canon[i] for i in range(self.at, index + 1) if "end" in self.canon[i]]
         start = self.position
-        for motion in group:
-            if motion["kind"] != "arc" and distance(motion["start"], motion["end"]) <= self.tol:
+        turned, last_arc = 0.0, None
+        for motion, ta, tb in self.portions(until):
+            a, b = path_point(motion, ta), path_point(motion, tb)
+            if motion["kind"] == "arc":
+                shape = arc_shape(motion)
+                if abs(shape["sweep"]) * (tb - ta) * max(shape["r0"], shape["r1"]) <= self.tol and \
+                        distance(a, b) <= self.tol:
+                    continue
+            elif distance(a, b) <= self.tol:
                 continue  # a move that goes nowhere asks nothing of the machine
             where = f"move to {fmt(motion['end'])} (canon line {motion['line']})"
             if step["rapid"] and motion["kind"] != "rapid":
@@ -498,57 +570,52 @@ class Judge:
                 if step["circle"] is None:
                     self.fault(isn, f"{where}: an arc where the CL data has a straight move")
                 else:
-                    self.check_arc(step, motion, previous)
-            elif off_segment(motion["end"], start, point) > self.tol:
+                    self.check_arc(step, motion, ta, tb)
+                    turned += arc_shape(motion)["sweep"] * (tb - ta) * \
+                        (1.0 if unit(step["circle"]["axis"])[motion["arc"]["plane"][2]] >= 0.0 else -1.0)
+                    last_arc = motion
+            elif max(off_segment(a, start, point), off_segment(b, start, point)) > self.tol:
                 self.fault(isn, f"{where}: leaves the straight path from {fmt(start)} to {fmt(point)}")
-        if previous is not None and step["circle"] is not None and start is not None:
-            arcs = [m for m in group if m["kind"] == "arc"]
-            if arcs:
-                self.check_sweep(step, arcs, previous)
+        if last_arc is not None and previous is not None:
+            self.check_sweep(step, turned, last_arc, previous)
 
-    def check_arc(self, step, motion, previous):
+    def check_arc(self, step, motion, ta, tb, count=16):
         circle = step["circle"]
-        samples, _, _ = arc_samples(motion)
-        worst = max(abs(radial(p, circle)[0] - circle["radius"]) for p in samples)
+        worst = max(abs(radial(path_point(motion, ta + (tb - ta) * i / count), circle)[0] - circle["radius"])
+                    for i in range(count + 1))
         if worst > self.tol:
             self.fault(step["isn"], f"arc to {fmt(motion['end'])} (canon line {motion['line']}) leaves its CL "
                        f"circle (centre {fmt(circle['centre'])}, radius {circle['radius']:.4f}) by {worst:.4f}")
 
-    def check_sweep(self, step, arcs, previous):
+    def check_sweep(self, step, turned, motion, previous):
         """The arcs between two CL points turn the short way from one to the other."""
         circle = step["circle"]
         axis = unit(circle["axis"])
         wanted = signed_angle(radial(previous, circle)[1], radial(step["point"], circle)[1], axis)
-        turned = 0.0
-        for motion in arcs:
-            _, sweep, normal = arc_samples(motion)
-            turned += sweep * (1.0 if axis[normal] >= 0.0 else -1.0)
         # Loose on purpose: this is to catch an arc that goes the long way round; the points along
         # it are held to the tolerance by check_arc.
         if abs(turned - wanted) * circle["radius"] > 10 * self.tol and abs(abs(wanted) - math.pi) > 1e-3:
-            self.fault(step["isn"], f"arc to {fmt(step['point'])} (canon line {arcs[-1]['line']}) turns "
+            self.fault(step["isn"], f"arc to {fmt(step['point'])} (canon line {motion['line']}) turns "
                        f"{math.degrees(turned):.3f} degrees; the CL points are {math.degrees(wanted):.3f} apart")
 
-    def check_hole(self, step, index):
+    def check_hole(self, step, until):
         """A cycle hole: positioned to the hole point (the retract plane), drilled to its depth at
         the cycle's feed, and out again before the tool moves on."""
         isn, point, cycle = step["isn"], step["point"], step["cycle"]
         kind = cycle["kind"]
         start = self.position
-        for i in range(self.at, index + 1):
-            motion = self.canon[i]
-            if "end" not in motion:
-                continue
+        for motion, ta, tb in self.portions(until):
             where = f"move to hole {fmt(point)} (canon line {motion['line']})"
+            if distance(path_point(motion, ta), path_point(motion, tb)) <= self.tol:
+                continue
             if motion["kind"] != "rapid":
                 self.fault(isn, f"{where}: {motion['name']} to position for a hole; a rapid move expected")
             if start is not None:
                 low = [min(a, b) - self.tol for a, b in zip(start, point)]
                 high = [max(a, b) + self.tol for a, b in zip(start, point)]
-                if any(not lo <= v <= hi for v, lo, hi in zip(motion["end"], low, high)):
+                if any(not lo <= v <= hi for v, lo, hi in zip(path_point(motion, tb), low, high)):
                     self.fault(isn, f"{where}: goes outside the way from {fmt(start)} to the hole")
-        events = [self.canon[i] for i in range(self.at, max(index, self.at - 1) + 1) if "end" not in self.canon[i]]
-        self.check_events(step, events)
+        self.advance(until)
         bottom = point[2] - cycle["depth"]
         feed = cycle["feed"] if cycle["feed"] is not None else self.feed_of(step)
         if kind == "TAP":
@@ -556,9 +623,10 @@ class Judge:
         deepest = point[2]
         reached = retracted = False
         dwelt = []
-        j = index + 1 if index >= 0 else self.at
-        last = j - 1
-        here = self.canon[index]["end"] if index >= 0 else self.position
+        # From the hole point on: the rest of a move that passes through it, then every move
+        # that stays on the hole's axis.
+        j, last, here = self.at, self.at - 1, self.position
+        from_z = here[2] if here is not None else point[2]
         while j < len(self.canon):
             item = self.canon[j]
             if "end" not in item:
@@ -573,7 +641,7 @@ class Judge:
                 break
             where = f"hole {fmt(point)}, move to z {end[2]:.4f} (canon line {item['line']})"
             z = end[2]
-            going_down = z < item["start"][2] - self.tol
+            going_down = z < from_z - self.tol
             if item["kind"] == "arc":
                 self.fault(isn, f"{where}: an arc inside a {kind} hole")
             if item["kind"] == "rapid" and z < deepest - self.tol:
@@ -599,6 +667,7 @@ class Judge:
                                f"reversed ({wanted}) expected")
             deepest = min(deepest, z)
             here = end if item["kind"] != "tap" else item["start"]
+            from_z = here[2]
             if z <= bottom + self.tol:
                 reached = True
             last = j
@@ -622,7 +691,7 @@ class Judge:
         if kind not in ("CBOR", "TAP") and any(d > 0.0 for d in dwelt):
             self.fault(isn, f"{kind} hole {fmt(point)}: a dwell the cycle does not ask for")
         self.position = here
-        self.at = last + 1
+        self.at, self.t = max(self.at, last + 1), 0.0
 
     def run(self):
         units = next((item["after"]["units"] for item in self.canon if "end" in item), None)
@@ -630,26 +699,21 @@ class Judge:
             self.fault(None, f"the program moves in {units}, {self.units} asked")
         previous = None
         for step in self.steps:
-            index = self.find(step["point"])
-            if index is None:
+            until = self.find(step["point"])
+            if until is None:
                 nxt = self.motions_from(self.at)
                 after = f"canon line {self.canon[nxt[0]]['line']}" if nxt else "the end of the program"
                 self.fault(step["isn"], f"CL point {fmt(step['point'])} is never reached (looked from {after} on)")
                 continue
+            self.check_events(step, self.events_before(until))
             if step["cycle"] is not None:
-                self.check_hole(step, index)
-                previous = step["point"]
-                continue
-            if index >= 0:
-                self.check_events(step, [self.canon[i] for i in range(self.at, index) if "end" not in self.canon[i]])
-                self.check_move(step, index, previous)
-                self.position = self.canon[index]["end"]
-                self.at = index + 1
+                self.check_hole(step, until)
             else:
-                self.check_events(step, [])
+                self.check_move(step, until, previous)
+                self.advance(until)
             previous = step["point"]
         self.check_end()
-        return self.faults
+        return list(dict.fromkeys(self.faults))
 
     def check_end(self):
         rest = self.canon[self.at:]
@@ -733,10 +797,42 @@ def run_rs274(rs274, program):
         with open(table, "w") as out:
             for n in range(1, TOOL_COUNT + 1):
                 out.write(f"T{n} P{n} Z{n * TOOL_LENGTH_INCH} D0\n")
-        run = subprocess.run([rs274, "-t", table, "-g", os.path.abspath(program)], cwd=work,
+        # rs274 maps its tool table into $HOME/.tool.mmap: runs side by side that share it read
+        # each other's tables or die of SIGBUS. Each run gets a home of its own.
+        environment = dict(os.environ, HOME=work)
+        run = subprocess.run([rs274, "-t", table, "-g", os.path.abspath(program)], cwd=work, env=environment,
                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
     errors = [line for line in run.stderr.splitlines() if line.strip() and line.strip() != "executing"]
     return run.returncode, run.stdout.splitlines(), errors
+
+
+def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None):
+    """Every fault of the G-code file program against the CL data read by read_cl_program, and
+    the number of moves rs274 reported."""
+    steps, end, faults = cl_program
+    faults = list(faults)
+    with open(program, encoding="latin-1") as text:
+        program_text = text.read()
+    status, errors = 0, []
+    if canon_lines is None:
+        status, canon_lines, errors = run_rs274(rs274, program)
+    if status != 0 or errors:
+        faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
+    canon = read_canon(canon_lines)
+    faults += Judge(steps, end, canon, dialect, units, feed).run()
+    if dialect == "grbl":
+        faults += grbl_faults(program_text)
+    return faults, sum(1 for c in canon if "end" in c)
+
+
+def report(name, faults, points, moves, out=sys.stdout):
+    # A point missed early can make everything after it wrong: the first faults tell.
+    for line in faults[:FAULTS_SHOWN]:
+        print(f"{name}: {line}", file=out)
+    if len(faults) > FAULTS_SHOWN:
+        print(f"{name}: ... and {len(faults) - FAULTS_SHOWN} more faults", file=out)
+    if not faults:
+        print(f"OK {name}: {points} CL points, {moves} moves", file=out)
 
 
 def main():
@@ -751,30 +847,16 @@ def main():
     parser.add_argument("program")
     args = parser.parse_args()
     try:
-        vocabulary = read_vocabulary(args.vocabulary)
-        steps, end, faults = read_cl_program(args.clf, vocabulary)
-        with open(args.program, encoding="latin-1") as text:
-            program_text = text.read()
+        cl_program = read_cl_program(args.clf, read_vocabulary(args.vocabulary))
+        canon_lines = None
+        if args.canon:
+            with open(args.canon) as saved:
+                canon_lines = saved.read().splitlines()
+        faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274, canon_lines)
     except (OSError, ValueError) as problem:
         fail_usage(str(problem))
-    if args.canon:
-        with open(args.canon) as saved:
-            status, canon_lines, errors = 0, saved.read().splitlines(), []
-    else:
-        status, canon_lines, errors = run_rs274(args.rs274, args.program)
-    if status != 0 or errors:
-        faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
-    canon = read_canon(canon_lines)
-    faults += Judge(steps, end, canon, args.dialect, args.units, args.feed).run()
-    if args.dialect == "grbl":
-        faults += grbl_faults(program_text)
-    name = os.path.basename(args.program)
-    for line in faults:
-        print(f"{name}: {line}")
-    if faults:
-        return 1
-    print(f"OK {name}: {len(steps)} CL points, {sum(1 for c in canon if 'end' in c)} moves")
-    return 0
+    report(os.path.basename(args.program), faults, len(cl_program[0]), moves)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The post check: LinuxCNC's stand-alone interpreter judges what vorlpost makes of the CL data.
-#   run_post_check.sh fixtures BIN       the judge itself: the hand-written programs for
-#                                        fixtures/judge.src pass, every change of
-#                                        fixtures/negatives.txt is caught
+#   run_post_check.sh fixtures BIN       the judge itself (judge_fixtures.py): the hand-written
+#                                        programs for fixtures/judge.src pass, every change
+#                                        of fixtures/changes.txt is judged as it says
 #   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
-#                                        in both dialects, mm and inch, each program judged
+#                                        in both dialects, mm and inch (with line numbers),
+#                                        each program judged
 # Exit status 77 (skipped) when rs274 or vorlpost is missing; under CI rs274 must be there.
 set -u
-mode=$1 bin_dir=$2
+mode=$1 bin_dir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 check=("python3" "$here/check_post.py" --vocabulary "$source_dir/data/VORL.TBL")
@@ -38,30 +39,7 @@ status=0
 case "$mode" in
 fixtures)
   cl_data "$here/fixtures/judge.src"
-  "${check[@]}" --dialect linuxcnc "$work/judge.CLF" "$here/fixtures/judge.ngc" || status=1
-  "${check[@]}" --dialect grbl "$work/judge.CLF" "$here/fixtures/judge.nc" || status=1
-  caught=0 cases=0
-  while IFS='|' read -r name program from to fault; do
-    case "$name" in ''|'#'*) continue ;; esac
-    trim() { local s=$1; s=${s#"${s%%[! ]*}"}; printf '%s' "${s%"${s##*[! ]}"}"; }
-    name=$(trim "$name") program=$(trim "$program") from=$(trim "$from") to=$(trim "$to") fault=$(trim "$fault")
-    dialect=linuxcnc; [ "${program##*.}" = nc ] && dialect=grbl
-    changed="$work/changed.${program##*.}"
-    if ! awk -v from="$from" -v to="$to" '$0 == from && !done { done = 1; if (to != "") print to; next }
-        { print } END { exit !done }' "$here/fixtures/$program" >"$changed"; then
-      echo "negative case '$name': no line '$from' in $program"; status=1; continue
-    fi
-    "${check[@]}" --dialect "$dialect" "$work/judge.CLF" "$changed" >"$work/verdict" 2>&1
-    verdict=$?
-    cases=$((cases + 1))
-    if [ $verdict -ne 1 ] || ! grep -qF -- "$fault" "$work/verdict"; then
-      echo "negative case '$name': the check should fail with \"$fault\" (status $verdict):"
-      cat "$work/verdict"; status=1
-    else
-      caught=$((caught + 1))
-    fi
-  done <"$here/fixtures/negatives.txt"
-  echo "$caught of $cases wrong programs caught"
+  python3 "$here/judge_fixtures.py" --vocabulary "$source_dir/data/VORL.TBL" "$work/judge.CLF" "$here/fixtures" || status=1
   ;;
 example)
   name=$3
@@ -76,8 +54,10 @@ example)
     extension=ngc; [ $dialect = grbl ] && extension=nc
     for units in mm inch; do
       program="$work/$name.$units.$extension"
+      # The inch programs carry line numbers too, so rs274 reads those as well.
+      numbers=(); [ $units = inch ] && numbers=(--line-numbers)
       if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
-          --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
+          "${numbers[@]}" --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
         echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
       fi
       "${check[@]}" --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1

@@ -1,6 +1,7 @@
 // window_shot: the pixels of the X window whose title begins with ORBISCO as a PPM file (for the window test).
 //
 //   window_shot out.ppm      exit 0 when written, 1 when no mapped window of that name exists
+//   window_shot --close      asks the window to close, as a window manager's close button does
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -49,7 +50,7 @@ int channel(unsigned long pixel, unsigned long mask)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: window_shot out.ppm\n");
+        std::fprintf(stderr, "usage: window_shot out.ppm | --close\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -62,6 +63,18 @@ int main(int argc, char** argv)
     if (!window || !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         XCloseDisplay(display);
         return 1;
+    }
+    if (std::strcmp(argv[1], "--close") == 0) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        const bool sent = XSendEvent(display, window, False, NoEventMask, &close) != 0;
+        XCloseDisplay(display);
+        return sent ? 0 : 2;
     }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image) {

@@ -130,13 +130,7 @@ TEST(WindowInteraction, TitleStatusStripZoomAndKeysTypedInTheWindow)
     // PLOT AGAIN?, and "n" typed in the window answers it.
     ASSERT_EQ(run_xdotool({"windowfocus", "--sync", window_id}).first, 0);
     ASSERT_EQ(run_xdotool({"key", "x"}).first, 0);
-    const auto asking = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string transcript;
-    while (transcript.find("PLOT AGAIN? ") == std::string::npos && std::chrono::steady_clock::now() < asking) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(dir.path("window.out"));
-        transcript.assign((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string transcript = wait_for_text(dir.path("window.out"), "PLOT AGAIN? ");
     ASSERT_NE(transcript.find(" [Y/N] PLOT AGAIN? "), std::string::npos);
     const auto kept = steady_shot(shot_tool, display, dir.dir(), [](const Ppm& shot) { return shot.height == 492; });
     ASSERT_TRUE(kept.has_value());
@@ -149,6 +143,51 @@ TEST(WindowInteraction, TitleStatusStripZoomAndKeysTypedInTheWindow)
     std::ifstream in(dir.path("window.out"));
     transcript.assign((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(transcript.find(" [Y/N] PLOT AGAIN? n\nReturn code 0"), std::string::npos) << transcript;
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowInteraction, ClosingTheWindowCountsAsEscape)
+{
+    const std::string xvfb = find_on_path("Xvfb");
+    const std::string orbisco = std::string(VORL_BIN_DIR) + "/ORBISCO";
+    const std::string shot_tool = std::string(VORL_BIN_DIR) + "/window_shot";
+    if (xvfb.empty() || ::access(shot_tool.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb and a build with the SDL2 window surface";
+    TempDir dir;
+    ClFile file;
+    file.text(36, 1, "CLOSE CHECK\n");
+    file.from(2, {{0.0f, 0.0f, 0.0f}});
+    file.gto(5, {{1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}});
+    file.end(6);
+    file.write(dir.path("part.CLF"));
+    XDisplay server(xvfb, "800x700x24", dir.dir());
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb did not start";
+
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    const pid_t plotter = spawn({orbisco, "part.CLF"}, dir.dir(), keys[0], dir.path("window.out"),
+                                {{"ASAN_OPTIONS", "detect_leaks=0"}, {"SOURCE_DATE_EPOCH", "1000000000"}, {"DISPLAY", server.name()},
+                                 {"VORL_DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ::close(keys[0]);
+    // Enter begins, a space ends the picture, Y plots again; SAME? N opens the menu, whose nine
+    // values and OK? take Enter; SINGLE STEP? Y holds the second plot before its first motion.
+    const std::string typed = std::string("\n YN") + std::string(10, '\n') + "Y";
+    ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::string transcript = wait_for_text(dir.path("window.out"), "SINGLE STEP? Y");
+    ASSERT_NE(transcript.find("SINGLE STEP? Y"), std::string::npos) << transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const pid_t closer = spawn({shot_tool, "--close"}, dir.dir(), -1, dir.path("close.out"), {{"DISPLAY", server.name()}});
+    EXPECT_EQ(wait_for(closer, std::chrono::seconds(10)), 0);
+    const int status = wait_for(plotter, std::chrono::seconds(20));
+    ::close(keys[1]);
+    EXPECT_EQ(status, 1);
+    std::ifstream in(dir.path("window.out"));
+    transcript.assign((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(transcript.find("***** VIDEO ABORTED BY USER ACTION *****\n\nReturn code 1"), std::string::npos) << transcript;
 }
 
 } // namespace

@@ -172,4 +172,18 @@ inline std::optional<Ppm> steady_shot(const std::string& shot_tool, const std::s
     return std::nullopt;
 }
 
+// The text of a file, read again until it holds the text looked for or the time given has passed.
+inline std::string wait_for_text(const std::string& path, const std::string& looked_for, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::string text;
+    for (;;) {
+        std::ifstream in(path);
+        text.assign((std::istreambuf_iterator<char>(in)), {});
+        if (text.find(looked_for) != std::string::npos || std::chrono::steady_clock::now() >= until)
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 } // namespace window_rig

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -29,7 +30,14 @@ const MappingCase mapping_cases[] = {
     {"INS as it stands", "linuxcnc", [](ClProgram& p) { p.text(code::ins, "INS/G54"); }, "G54\n", ""},
     {"INS that GRBL reads", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/G54 (VICE)"); }, "G54 (VICE)\n", ""},
     {"INS that GRBL does not read", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/ O4711"); },
-     "(INS/ O4711)\n", "vorlpost: warning: ISN 2: INS/ O4711: grbl does not read these words; written as a comment\n"},
+     "(INS/ O4711)\n", "vorlpost: warning: ISN 2: INS/ O4711: grbl cannot read it (a word it does not know, or more than 79 "
+     "characters); written as a comment\n"},
+    {"INS past GRBL's 79 characters", "grbl",
+     [](ClProgram& p) { p.text(code::ins, "INS/G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 Z100.0000000 X1 Y2.5"); },
+     "(INS/ G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 Z100.0000000 X1 Y2.5)\n",
+     "vorlpost: warning: ISN 2: INS/ G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 "
+     "Z100.0000000 X1 Y2.5: grbl cannot read it (a word it does not know, or more than 79 characters); written as a "
+     "comment\n"},
     {"FROM is G0, GTO G1 at the feed", "linuxcnc",
      [](ClProgram& p) { p.from({0, 0, 10}).post(code::feed, {300.0}).gto({{1, 2, 3}, {1, 5, 3}}); },
      "G0 X0 Y0 Z10\nG1 X1 Y2 Z3 F300\nY5\n", ""},
@@ -170,7 +178,7 @@ const CycleCase cycle_cases[] = {
      "G1 Z0 F60\nG4 P0.5\nG0 Z2\nX20\nG1 Z0\nG4 P0.5\nG0 Z2\n"},
     {"TAP canned", "linuxcnc",
      [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
-     "G99 G84 Z-10 R2 F400\nX20\nG80\n"},
+     "G99 G84 Z-10 R2 P0 F400\nX20\nG80\n"},
     {"TAP expanded", "grbl",
      [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
      "G1 Z-10 F400\nM4\nZ2\nM3\nG0 X20\nG1 Z-10\nM4\nZ2\nM3\n"},
@@ -204,6 +212,54 @@ TEST(PostMapping, AHoleOffTheRetractPlaneRestartsTheCycle)
     program.gto({{10, 0, 2}, {20, 0, 5}}).post(code::cycle_off).fin();
     const Posted posted = post_program(program);
     EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG80\nG0 X20 Z5\nG99 G81 Z2 R5 F150\nG80\n" + ending);
+}
+
+TEST(PostMapping, ACycleAfterAnArcInAnotherPlaneDrillsAlongZ)
+{
+    ClProgram program;
+    program.post(code::feed, {100.0}).from({10, 0, 0}).circle({0, 0, 0}, {0, 1, 0}, 10.0).gto({{10, 0, 0}, {0, 0, 10}});
+    program.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}).gto({{10, 0, 2}}).post(code::cycle_off).fin();
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.gcode, preamble + "G0 X10 Y0 Z0\nG18 G2 X0 Z10 I-10 K0 F100\nG0 X10 Z2\nG17 G99 G81 Z-1 R2 F150\nG80\n" +
+                                ending);
+}
+
+TEST(PostMapping, AFromInsideACycleEndsItsBlock)
+{
+    // The G0 of the FROM replaces the canned cycle in force: the next hole states it again.
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}).gto({{10, 0, 2}});
+    program.from({15, 0, 2}).gto({{20, 0, 2}}).post(code::cycle_off).fin();
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG0 X15\nG80\nG0 X20\n"
+                                       "G99 G81 Z-1 R2 F150\nG80\n" + ending);
+}
+
+TEST(PostMapping, APointThatIsNotANumberIsAnError)
+{
+    ClProgram program;
+    program.post(code::feed, {100.0}).from({0, 0, 0}).gto({{1, std::nan(""), 0}}).fin();
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_FALSE(posted.file_left);
+    EXPECT_EQ(posted.err, "vorlpost: ISN 4: a motion point that is not a number: the CL data is damaged\n"
+                          "vorlpost: nothing written to " + (work_folder() / "part.ngc").string() + "\n");
+}
+
+TEST(PostMapping, APeckStepTooSmallForTheDepthIsAnError)
+{
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_peck}, 1001.0, 1.0, 100.0}).gto({{10, 0, 2}}).fin();
+    Posted posted = post_program(program);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_NE(posted.err.find("vorlpost: ISN 3: CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step\n"),
+              std::string::npos)
+        << posted.err;
+    // A thousand pecks are still a hole.
+    ClProgram fine;
+    fine.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_peck}, 1000.0, 1.0, 100.0}).gto({{10, 0, 2}}).fin();
+    posted = post_program(fine);
+    EXPECT_EQ(posted.status, 0) << posted.err;
 }
 
 TEST(PostMapping, FeedFromTheOptionOrAnError)

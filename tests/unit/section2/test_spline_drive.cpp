@@ -147,6 +147,10 @@ TEST_F(SplineDrive, StepFromTheRadiusOfCurvature)
         {"shorter than tol: 2 tol", 0.0005f, 0.001f, 0.002, 1e-9},
         {"radius below 0.4 tol: 2 tol", 0.0003f, 0.001f, 0.002, 1e-9},
         {"no curvature at all: 2 tol", 0, 0.001f, 0.002, 1e-9},
+        // s = 0.00032 is below half a unit in the last place of 10000: h rounds to rho, and the
+        // step comes from the height alone, 2 sqrt(2 * 10000 * 0.00032) = 5.0596, not 2 tol.
+        {"straight after a lowered tolerance", 10000, 0.0004f, 5.0596, 2e-4},
+        {"long radius, small tolerance", 5000, 0.0001f, 1.7889, 2e-4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
