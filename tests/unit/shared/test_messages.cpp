@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,7 +41,6 @@ std::map<std::string, std::string> guide_messages()
     std::size_t end = guide.find("\n## ", section + 1);
     std::istringstream lines(guide.substr(section, end == std::string::npos ? std::string::npos : end - section));
     std::map<std::string, std::string> messages;
-    const std::regex quoted("\"([^\"]+)\"");
     // The tables of error lines of the three programs that share the reporter; the guide's
     // other tables list the programs' other lines.
     const std::set<std::string> reporting = {"### Section 1", "### Section 2", "### ORBISCO"};
@@ -59,25 +58,69 @@ std::map<std::string, std::string> guide_messages()
         const std::size_t before_last = line.rfind('|', last_bar - 1);
         const std::string names = line.substr(1, first_bar - 1);
         const std::string what_to_do = line.substr(before_last + 1, last_bar - before_last - 1);
-        for (std::sregex_iterator m(names.begin(), names.end(), quoted), stop; m != stop; ++m)
-            messages[without_trailing_blanks((*m)[1])] = without_trailing_blanks(what_to_do);
+        for (std::size_t open = names.find('"'); open != std::string::npos; open = names.find('"', open)) {
+            const std::size_t close = names.find('"', open + 1);
+            if (close == std::string::npos)
+                break;
+            messages[without_trailing_blanks(names.substr(open + 1, close - open - 1))] = without_trailing_blanks(what_to_do);
+            open = close + 1;
+        }
     }
     return messages;
 }
 
 // The guide writes each figure of a form as a word in lower case: "@" matches such a word.
-std::regex form_pattern(std::string_view form)
+bool matches_form(std::string_view text, std::string_view form)
 {
-    std::string pattern;
-    for (char c : without_trailing_blanks(std::string(form))) {
-        if (c == '@')
-            pattern += "[a-z]+";
-        else if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
-            pattern += std::string("\\") + c;
-        else
-            pattern += c;
+    if (form.empty())
+        return text.empty();
+    if (form.front() != '@')
+        return !text.empty() && text.front() == form.front() && matches_form(text.substr(1), form.substr(1));
+    std::size_t word = 0;
+    while (word < text.size() && text[word] >= 'a' && text[word] <= 'z') {
+        ++word;
+        if (matches_form(text.substr(word), form.substr(1)))
+            return true;
     }
-    return std::regex(pattern);
+    return false;
+}
+
+bool matches_form(const std::string& text, const MessageForm& form)
+{
+    return matches_form(text, without_trailing_blanks(std::string(form.form)));
+}
+
+// Whether the text has the name followed, across blanks, by one of the openers and a quote: a
+// message text written in place.
+bool writes(const std::string& text, std::string_view name, std::string_view openers)
+{
+    const auto skip_blanks = [&](std::size_t p) {
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\n'))
+            ++p;
+        return p;
+    };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        std::size_t p = skip_blanks(at + name.size());
+        if (p >= text.size() || openers.find(text[p]) == std::string_view::npos)
+            continue;
+        p = skip_blanks(p + 1);
+        if (p < text.size() && text[p] == '"')
+            return true;
+    }
+    return false;
+}
+
+std::size_t definitions(const std::string& header, std::string_view opening)
+{
+    std::size_t count = 0;
+    for (std::size_t at = header.find(opening); at != std::string::npos; at = header.find(opening, at + 1)) {
+        std::size_t p = at + opening.size();
+        while (p < header.size() && (std::isalnum(static_cast<unsigned char>(header[p])) || header[p] == '_'))
+            ++p;
+        if (p > at + opening.size() && p < header.size() && header[p] == '{')
+            ++count;
+    }
+    return count;
 }
 
 TEST(MessageTable, EveryMessageHasItsRowInTheGuideWithWhatToDo)
@@ -95,10 +138,9 @@ TEST(MessageTable, EveryMessageHasItsRowInTheGuideWithWhatToDo)
         EXPECT_GT(row->second.size(), 3u) << '"' << message.text << "\" says nothing about what to do";
     }
     for (const MessageForm& form : all_message_forms) {
-        const std::regex pattern = form_pattern(form.form);
         int rows = 0;
         for (const auto& [text, what_to_do] : guide)
-            if (std::regex_match(text, pattern)) {
+            if (matches_form(text, form)) {
                 ++rows;
                 EXPECT_GT(what_to_do.size(), 3u) << form.form;
             }
@@ -114,7 +156,7 @@ TEST(MessageTable, EveryRowOfTheGuideIsAMessageOfTheTable)
     for (const auto& [text, what_to_do] : guide_messages()) {
         bool known = printed.count(text) > 0;
         for (const MessageForm& form : all_message_forms)
-            known = known || std::regex_match(text, form_pattern(form.form));
+            known = known || matches_form(text, form);
         EXPECT_TRUE(known) << '"' << text << "\" is in the guide but no program prints it";
     }
 }
@@ -145,21 +187,16 @@ TEST(MessageTable, FormsPutTheirFiguresInOrder)
 TEST(MessageTable, TheTableHoldsEveryNamedMessageAndNoSourceWritesOne)
 {
     const std::string header = read_file(VORL_SOURCE_DIR "/src/shared/messages.h");
-    const std::regex named("inline constexpr Message (\\w+)\\{");
-    const std::regex named_form("inline constexpr MessageForm (\\w+)\\{");
-    const auto count = [&](const std::regex& r) {
-        return static_cast<std::size_t>(std::distance(std::sregex_iterator(header.begin(), header.end(), r), std::sregex_iterator()));
-    };
-    EXPECT_EQ(count(named), all_messages.size());
-    EXPECT_EQ(count(named_form), all_message_forms.size());
+    EXPECT_EQ(definitions(header, "inline constexpr Message "), all_messages.size());
+    EXPECT_EQ(definitions(header, "inline constexpr MessageForm "), all_message_forms.size());
 
-    const std::regex own_text("Message\\s*[({]\\s*\"|report_error\\s*\\(\\s*\"");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(VORL_SOURCE_DIR "/src")) {
         const std::filesystem::path& path = entry.path();
         if (path.filename() == "messages.h" || (path.extension() != ".cpp" && path.extension() != ".h"))
             continue;
         const std::string text = read_file(path);
-        EXPECT_FALSE(std::regex_search(text, own_text)) << path << " writes a message text of its own";
+        EXPECT_FALSE(writes(text, "Message", "({") || writes(text, "report_error", "("))
+            << path << " writes a message text of its own";
     }
 }
 
