@@ -342,11 +342,7 @@ bool go_statement(Section2& run)
     Vec3 q;
     if (!pick_intersection(run, drive, check, q) || !place_on_part_surface(motion, q, run.errors))
         return true;
-    cl::ClRecord& record = run.cl.buffer;
-    record.start(cl::type_motion, cl::subtype_gto);
-    record_tool_position(motion, record, 1, q);
-    record.n = cl::words_per_point;
-    cl_write_record(run.cl);
+    write_tool_move(run, q);
     return true;
 }
 

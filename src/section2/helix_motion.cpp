@@ -57,15 +57,6 @@ void dashed_mark(Section2& run)
     cl_write_record(run.cl);
 }
 
-void single_move(Section2& run, const Vec3& p)
-{
-    cl::ClRecord& record = run.cl.buffer;
-    record.start(cl::type_motion, cl::subtype_gto);
-    record_tool_position(run.motion, record, 1, p);
-    record.n = cl::words_per_point;
-    cl_write_record(run.cl);
-}
-
 // The helix laid out: step counts and steps of the ramp and the bottom circle.
 struct HelixPlan {
     int per_turn = 0;    // n, chords of one revolution
@@ -125,7 +116,7 @@ bool hlx_statement(Section2& run)
 
     const Vec3 centre = in.circle.centre;
     dashed_mark(run);
-    single_move(run, centre);
+    write_tool_move(run, centre);
 
     Circle path = in.circle;
     path.radius = r;
@@ -161,10 +152,10 @@ bool hlx_statement(Section2& run)
         vec_scale(in.side == code::inside ? move : -move, unit, unit);
         Vec3 exit;
         vec_add(last, unit, exit);
-        single_move(run, exit);
+        write_tool_move(run, exit);
     } else if (in.side == 0) {
         dashed_mark(run);
-        single_move(run, centre);
+        write_tool_move(run, centre);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Initial motion state; CUTR, PS, IDV, IDP and THK; recording tool positions, placing on the part surface.
 #include "motion_state.h"
 
+#include "cl_file.h"
 #include "cl_record.h"
 #include "error_reporter.h"
 #include "section2.h"
@@ -72,6 +73,15 @@ int record_tool_position(MotionState& state, cl::ClRecord& record, int index, co
     for (int k = 0; k < 3; ++k)
         record.set_real(index + k, state.last_output_point[static_cast<std::size_t>(k)]);
     return index + 3;
+}
+
+void write_tool_move(Section2& run, const Vec3& q)
+{
+    cl::ClRecord& record = run.cl.buffer;
+    record.start(cl::type_motion, cl::subtype_gto);
+    record_tool_position(run.motion, record, 1, q);
+    record.n = cl::words_per_point;
+    cl_write_record(run.cl);
 }
 
 PartSurface::PartSurface(const MotionState& state)

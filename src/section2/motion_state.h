@@ -66,6 +66,9 @@ constexpr Real zero_move_length = 5.0e-6f;
 // into reals index .. index + 2 of the record under construction. Returns index + 3.
 int record_tool_position(MotionState& state, cl::ClRecord& record, int index, const Vec3& q);
 
+// One motion record (type 5, subtype 5) of the single tool position q, written and listed.
+void write_tool_move(Section2& run, const Vec3& q);
+
 // Keeps p's x and y and finds its z so that the cutter stands on the part surface. Reports
 // "PART SURFACE CALCULATION FAILED " and answers false when the part surface is vertical.
 bool place_on_part_surface(const MotionState& state, Vec3& p, ErrorReporter& errors);

@@ -107,11 +107,7 @@ void write_loop(Section2& run, const PocketLoop& loop)
 void write_pocket(Section2& run, const PocketData& data, const std::vector<PocketLoop>& loops)
 {
     write_feed_record(run, data.plunge_feed);
-    cl::ClRecord& record = run.cl.buffer;
-    record.start(cl::type_motion, cl::subtype_gto);
-    record_tool_position(run.motion, record, 1, loops.back().points.front());
-    record.n = cl::words_per_point;
-    cl_write_record(run.cl);
+    write_tool_move(run, loops.back().points.front());
 
     if (loops.size() == 1 && data.plunge_feed != data.finish_feed)
         write_feed_record(run, data.finish_feed);

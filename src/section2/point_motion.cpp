@@ -73,11 +73,7 @@ bool gdl_statement(Section2& run)
     }
     Vec3 target;
     vec_add(motion.tool_position, delta, target);
-    cl::ClRecord& record = run.cl.buffer;
-    record.start(cl::type_motion, cl::subtype_gto);
-    record_tool_position(motion, record, 1, target);
-    record.n = cl::words_per_point;
-    cl_write_record(run.cl);
+    write_tool_move(run, target);
     return true;
 }
 
