@@ -1,7 +1,9 @@
 // ORBISCO: draws the tool path of a CL data file; `ORBISCO file.CLF [/options]`.
+#include "command_line.h"
 #include "keyboard.h"
 #include "platform.h"
 #include "plotter.h"
+#include "usage.h"
 #include "video_kit.h"
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorl;
+    cli::answer_help_or_version(argc, argv, "ORBISCO", plot::usage_text);
     // Unbuffered, so the file-name prompt reads no further than its line and the keys that
     // follow reach the keyboard.
     std::setvbuf(stdin, nullptr, _IONBF, 0);

@@ -1,6 +1,7 @@
 // The command line of vorlpost: long options in either form "--name value" or "--name=value".
 #include "options.h"
 
+#include "command_line.h"
 #include "dialects.h"
 
 #include <cmath>
@@ -155,6 +156,7 @@ void print_help(std::ostream& out)
            "its name). The mapping of every record is in docs/post.md.\n";
 }
 
-void print_version(std::ostream& out) { out << "vorlpost 3.5\n"; }
+// The version line every program of the system prints, with the project's version.
+void print_version(std::ostream& out) { out << cli::version_line("vorlpost") << '\n'; }
 
 } // namespace vorl::post

@@ -1,7 +1,9 @@
 // vorlsec1: lists, checks and evaluates a part program into its .PRO and .CAN files.
 #include "section1.h"
+#include "usage.h"
 
 #include "clock.h"
+#include "command_line.h"
 #include "console_format.h"
 #include "file_names.h"
 #include "platform.h"
@@ -38,6 +40,7 @@ void print_times(const clock::TimeOfDay& start, const clock::TimeOfDay& end)
 
 int main(int argc, char** argv)
 {
+    cli::answer_help_or_version(argc, argv, "vorlsec1", sec1::usage_text);
     platform::buffer_console_output();
     print_banner();
     auto run = std::make_unique<sec1::Section1>();

@@ -1,7 +1,9 @@
 // vorlsec2: executes the statement records of a .PRO with its .CAN and writes the CL data (.CLF).
 #include "section2.h"
+#include "usage.h"
 
 #include "clock.h"
+#include "command_line.h"
 #include "console_format.h"
 #include "file_names.h"
 #include "platform.h"
@@ -61,6 +63,7 @@ void load_canon(sec2::Section2& run, const std::string& can_name)
 
 int main(int argc, char** argv)
 {
+    cli::answer_help_or_version(argc, argv, "vorlsec2", sec2::usage_text);
     platform::buffer_console_output();
     auto run = std::make_unique<sec2::Section2>();
 

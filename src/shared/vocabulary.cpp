@@ -233,8 +233,11 @@ std::vector<std::string> vocabulary_file_candidates()
 {
     std::vector<std::string> candidates{table_name};
     std::string directory = platform::program_directory();
-    if (!directory.empty())
+    if (!directory.empty()) {
         candidates.push_back(directory + table_name);
+        // An installed program in P/bin finds the table in P/share/vorl.
+        candidates.push_back(directory + "../share/vorl/" + table_name);
+    }
     std::string path = platform::search_path();
     std::size_t start = 0;
     for (;;) {

@@ -46,8 +46,9 @@ bool read_vocabulary_section(Vocabulary& vocabulary, std::istream& in, char term
 // reads it into the store.
 VocabularyLoad load_vocabulary(Vocabulary& vocabulary);
 
-// The places tried for VORL.TBL, in order: the current directory, the program's directory, then
-// each directory of $PATH (an empty entry is the current directory).
+// The places tried for VORL.TBL, in order: the current directory, the program's directory, the
+// share/vorl folder of an installed program (../share/vorl beside it), then each directory of
+// $PATH (an empty entry is the current directory).
 std::vector<std::string> vocabulary_file_candidates();
 
 // Reads a vocabulary file from a given path (used by load_vocabulary and by tests); not_found,

@@ -1,6 +1,8 @@
 // vorlxrf: a paged, numbered listing of part program sources with the cross reference of their symbols.
+#include "command_line.h"
 #include "options.h"
 #include "platform.h"
+#include "usage.h"
 #include "xref_run.h"
 
 #include <iostream>
@@ -10,6 +12,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorl::xref;
+    vorl::cli::answer_help_or_version(argc, argv, "vorlxrf", usage_text);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto options = parse_options(arguments);
     if (!options) {

@@ -431,12 +431,13 @@ TEST(LoadVocabulary, FileCandidatesInSearchOrder)
     std::vector<std::string> candidates = vorl::vocabulary_file_candidates();
     ::setenv("PATH", old_path.c_str(), 1);
 
-    ASSERT_EQ(candidates.size(), 5u);
+    ASSERT_EQ(candidates.size(), 6u);
     EXPECT_EQ(candidates[0], "VORL.TBL");
     EXPECT_EQ(candidates[1], std::string(VORL_BIN_DIR) + "/VORL.TBL"); // beside this program
-    EXPECT_EQ(candidates[2], "/usr/bin/VORL.TBL");
-    EXPECT_EQ(candidates[3], "VORL.TBL"); // the empty entry is the current directory
-    EXPECT_EQ(candidates[4], "/opt/vorl/VORL.TBL");
+    EXPECT_EQ(candidates[2], std::string(VORL_BIN_DIR) + "/../share/vorl/VORL.TBL"); // installed
+    EXPECT_EQ(candidates[3], "/usr/bin/VORL.TBL");
+    EXPECT_EQ(candidates[4], "VORL.TBL"); // the empty entry is the current directory
+    EXPECT_EQ(candidates[5], "/opt/vorl/VORL.TBL");
 }
 
 TEST(LoadVocabulary, FoundBesideTheProgramWhenNotInTheCurrentDirectory)

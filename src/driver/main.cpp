@@ -1,0 +1,34 @@
+// vorl: one command from a part program to its CL data, and on to G-code and a picture.
+#include "command_line.h"
+#include "options.h"
+#include "platform.h"
+#include "prepare_run.h"
+#include "run_stages.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace vorl;
+    using namespace vorl::driver;
+    cli::answer_help_or_version(argc, argv, "vorl", usage_text);
+    const ParsedOptions parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "vorl: " << parsed.problem << "\nTry 'vorl --help'.\n";
+        return 1;
+    }
+    const Options& options = *parsed.options;
+    if (options.help || options.version) {
+        std::cout << (options.help ? std::string(usage_text) : cli::version_line("vorl") + "\n");
+        return 0;
+    }
+    std::string problem;
+    const auto run = prepare_run(options, platform::program_directory(), platform::search_path(), problem);
+    if (!run) {
+        std::cerr << "vorl: " << problem << '\n';
+        return 1;
+    }
+    return run_stages(*run, options, std::cout, std::cerr);
+}

@@ -1,0 +1,36 @@
+// The command line of vorl: the part program and what to run after the two sections.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorl::driver {
+
+struct Options {
+    std::string source;                     // the part program
+    std::string post_dialect;               // empty: no post
+    std::vector<std::string> post_options;  // passed on to vorlpost
+    bool plot = false;
+    std::vector<std::string> plot_options;  // passed on to ORBISCO after the CL file
+    std::string outdir;                     // empty: beside the source
+    bool listing = false;                   // stage listings to standard output, not to files
+    bool keep_going = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string problem; // why the command line was refused
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& arguments);
+
+// "--units inch  --feed 300" gives its words: one option argument carries several.
+std::vector<std::string> split_at_blanks(std::string_view text);
+
+extern const std::string_view usage_text;
+
+} // namespace vorl::driver

@@ -1,0 +1,111 @@
+// Planning a run: the stage commands and the names of everything each stage reads and writes.
+#include "run_plan.h"
+
+#include "file_names.h"
+
+namespace vorl::driver {
+
+PartNames part_names(const std::string& source_file_name)
+{
+    PartNames names;
+    names.source = source_file_name;
+    names.stem = source_file_name.substr(0, source_file_name.find('.'));
+    names.pro = derive_name(source_file_name, "PRO");
+    names.can = derive_name(source_file_name, "CAN");
+    // Section 2 derives its CL file name from the program data file's name.
+    names.clf = derive_name(names.pro, "CLF");
+    return names;
+}
+
+std::string listing_name(const PartNames& names, StageKind kind)
+{
+    switch (kind) {
+    case StageKind::section1:
+        return names.stem + ".L1";
+    case StageKind::section2:
+        return names.stem + ".L2";
+    case StageKind::post:
+        return names.stem + ".LG";
+    case StageKind::plot:
+        return names.stem + ".LP";
+    }
+    return {};
+}
+
+std::string folder_of(const std::string& name)
+{
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string file_of(const std::string& name)
+{
+    std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+namespace {
+
+Stage stage_of(StageKind kind, std::string title, std::string program, std::vector<std::string> arguments)
+{
+    Stage stage;
+    stage.kind = kind;
+    stage.title = std::move(title);
+    stage.program = std::move(program);
+    stage.arguments = std::move(arguments);
+    return stage;
+}
+
+} // namespace
+
+RunPlan make_plan(const Options& options, const std::string& section1_source, const std::string& link)
+{
+    RunPlan plan;
+    plan.names = part_names(file_of(options.source));
+    plan.source_folder = folder_of(options.source);
+    plan.output_folder = options.outdir.empty() ? plan.source_folder : options.outdir;
+    if (!plan.output_folder.empty() && plan.output_folder != ".")
+        plan.display_prefix = plan.output_folder.ends_with('/') ? plan.output_folder : plan.output_folder + "/";
+    plan.link = link;
+    plan.section1_source = section1_source;
+    const PartNames& n = plan.names;
+
+    Stage section1 = stage_of(StageKind::section1, "Section 1", "vorlsec1", {section1_source});
+    section1.in_source_folder = true;
+    section1.outputs = {n.pro, n.can};
+    plan.stages.push_back(section1);
+
+    Stage section2 = stage_of(StageKind::section2, "Section 2", "vorlsec2", {n.pro});
+    section2.outputs = {n.clf};
+    section2.needs = {n.pro, n.can};
+    plan.stages.push_back(section2);
+
+    if (!options.post_dialect.empty()) {
+        std::string program = n.stem + (options.post_dialect == "grbl" ? ".nc" : ".ngc");
+        Stage post = stage_of(StageKind::post, "Post", "vorlpost", {"--dialect", options.post_dialect});
+        post.arguments.insert(post.arguments.end(), options.post_options.begin(), options.post_options.end());
+        post.arguments.insert(post.arguments.end(), {"--output", program, n.clf});
+        post.outputs = {program};
+        post.needs = {n.clf};
+        plan.stages.push_back(post);
+    }
+    if (options.plot) {
+        Stage plot = stage_of(StageKind::plot, "Plot", "ORBISCO", {n.clf});
+        plot.arguments.insert(plot.arguments.end(), options.plot_options.begin(), options.plot_options.end());
+        // A preview that shows only the axes tells nothing: without options the part is fitted.
+        if (options.plot_options.empty())
+            plot.arguments.push_back("/FT");
+        plot.headless = true;
+        // Without keys on its input the plotter draws once: one picture.
+        plot.outputs = {"PPLOT.TEM", "PPLOT1.PNG"};
+        plot.needs = {n.clf};
+        plan.stages.push_back(plot);
+    }
+    for (Stage& stage : plan.stages)
+        stage.listing = listing_name(n, stage.kind);
+    return plan;
+}
+
+} // namespace vorl::driver

@@ -1,0 +1,109 @@
+// Reading a stage's listing as it goes by: its summary line, error lines and failure messages.
+#include "stage_report.h"
+
+namespace vorl::driver {
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+void keep(std::vector<std::string>& lines, std::string_view line)
+{
+    if (lines.size() < StageReport::kept_lines)
+        lines.emplace_back(line);
+}
+
+} // namespace
+
+std::optional<int> summary_count(std::string_view line)
+{
+    // " **** " + the count in 3 columns + " ERRORS ****"
+    constexpr std::string_view head = " **** ", tail = " ERRORS ****";
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (!line.starts_with(head) || !line.ends_with(tail))
+        return std::nullopt;
+    std::string_view field = line.substr(head.size(), line.size() - head.size() - tail.size());
+    if (field.size() < 3)
+        return std::nullopt;
+    if (field.find_first_not_of('*') == std::string_view::npos)
+        return 1000;
+    std::string_view digits = trim(field);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    if (field.find_first_not_of(' ') != field.size() - digits.size())
+        return std::nullopt; // right-aligned, blanks before the digits only
+    int count = 0;
+    for (char c : digits)
+        count = count * 10 + (c - '0');
+    return count;
+}
+
+bool is_error_line(std::string_view line) { return line.starts_with(" **** ERROR #"); }
+
+bool is_message_line(std::string_view line)
+{
+    std::string_view text = trim(line);
+    return text.starts_with("***") || text.starts_with("-[");
+}
+
+void StageReport::keep_problem(std::string_view line)
+{
+    ++problem_lines_seen_;
+    keep(problem_lines_, line);
+}
+
+void StageReport::take_line(std::string_view line, bool from_stderr)
+{
+    if (from_stderr)
+        keep(stderr_lines_, line);
+    const bool name_line = name_follows_;
+    name_follows_ = false;
+    if (std::optional<int> count = summary_count(line)) {
+        summary_ = count;
+    } else if (is_error_line(line)) {
+        ++error_lines_seen_;
+        keep_problem(line);
+    } else if (is_message_line(line)) {
+        keep_problem(line);
+        name_follows_ = line.find("UNABLE TO OPEN") != std::string_view::npos;
+    } else if (name_line && !trim(line).empty()) {
+        keep_problem(line);
+    }
+}
+
+void LineSplitter::take(std::string_view chunk, StageReport& report)
+{
+    while (!chunk.empty()) {
+        std::size_t newline = chunk.find('\n');
+        std::string_view piece = chunk.substr(0, newline);
+        if (!overlong_) {
+            std::size_t room = longest - line_.size();
+            line_.append(piece.substr(0, room));
+            overlong_ = piece.size() > room;
+        }
+        if (newline == std::string_view::npos)
+            return;
+        report.take_line(line_, from_stderr_);
+        line_.clear();
+        overlong_ = false;
+        chunk.remove_prefix(newline + 1);
+    }
+}
+
+void LineSplitter::finish(StageReport& report)
+{
+    if (!line_.empty() || overlong_)
+        report.take_line(line_, from_stderr_);
+    line_.clear();
+    overlong_ = false;
+}
+
+} // namespace vorl::driver

@@ -1,0 +1,38 @@
+// Starting a stage program with posix_spawn and carrying its console output to its listing.
+#pragma once
+
+#include "stage_report.h"
+
+#include <string>
+#include <vector>
+
+namespace vorl::driver {
+
+struct StageCommand {
+    std::string path;                    // the program file
+    std::vector<std::string> arguments;  // argument 0 (the program's name) first
+    std::string directory;               // where it runs; empty: vorl's own current folder
+    std::vector<std::string> environment_additions; // "NAME=value", over vorl's environment
+};
+
+struct StageExit {
+    bool started = false;
+    std::string problem;  // why it did not start or was not seen to its end
+    int status = 0;       // exit status when it ended by itself
+    int signal = 0;       // the signal that ended it, else 0
+};
+
+// Runs the command with standard input from /dev/null; everything it prints on standard output
+// and standard error goes to `listing_fd` as it comes, and its lines to the report.
+StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& report);
+
+// While a stage runs, SIGINT, SIGTERM and SIGHUP sent to vorl are passed on to the stage and
+// remembered, so that vorl can tidy up after it before ending by the same signal.
+int interrupting_signal(); // 0 when none came
+[[noreturn]] void end_by_signal(int signal);
+
+// The full path of a program: beside `own_directory` (ending in "/") when there, else the first
+// executable of that name along `search_path` (":"-separated). Empty when none is found.
+std::string find_program(const std::string& name, const std::string& own_directory, const std::string& search_path);
+
+} // namespace vorl::driver

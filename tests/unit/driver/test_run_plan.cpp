@@ -1,0 +1,131 @@
+// The stages vorl plans for a part program: names, arguments, folders, outputs and listings.
+#include "run_plan.h"
+#include "stage_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorl::driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct NamesCase {
+    std::string source, stem, pro, can, clf;
+};
+
+TEST(RunPlan, PartNames)
+{
+    const NamesCase cases[] = {
+        {"square.src", "square", "square.PRO", "square.CAN", "square.CLF"},
+        {"A.B.C", "A", "A.PRO", "A.CAN", "A.CLF"}, // the three characters after the first "."
+        {"part.source", "part", "part.PROrce", "part.CANrce", "part.CLFrce"},
+        {"part", "part", "part.PRO", "part.CAN", "part.CLF"},
+    };
+    for (const NamesCase& c : cases) {
+        PartNames n = part_names(c.source);
+        EXPECT_EQ(n.stem, c.stem) << c.source;
+        EXPECT_EQ(n.pro, c.pro) << c.source;
+        EXPECT_EQ(n.can, c.can) << c.source;
+        EXPECT_EQ(n.clf, c.clf) << c.source;
+        EXPECT_EQ(listing_name(n, StageKind::section1), c.stem + ".L1");
+        EXPECT_EQ(listing_name(n, StageKind::section2), c.stem + ".L2");
+        EXPECT_EQ(listing_name(n, StageKind::post), c.stem + ".LG");
+        EXPECT_EQ(listing_name(n, StageKind::plot), c.stem + ".LP");
+    }
+}
+
+TEST(RunPlan, FolderAndFileOfAName)
+{
+    EXPECT_EQ(folder_of("examples/square.src"), "examples");
+    EXPECT_EQ(file_of("examples/square.src"), "square.src");
+    EXPECT_EQ(folder_of("square.src"), "");
+    EXPECT_EQ(folder_of("/square.src"), "/");
+    EXPECT_EQ(file_of("/a/b/c.src"), "c.src");
+}
+
+TEST(RunPlan, TheTwoSectionsAlone)
+{
+    Options options;
+    options.source = "examples/square.src";
+    RunPlan plan = make_plan(options, "square.src", "");
+    EXPECT_EQ(plan.output_folder, "examples");
+    EXPECT_EQ(plan.display_prefix, "examples/");
+    ASSERT_EQ(plan.stages.size(), 2u);
+    const Stage& s1 = plan.stages[0];
+    EXPECT_EQ(s1.program, "vorlsec1");
+    EXPECT_EQ(s1.arguments, Words{"square.src"});
+    EXPECT_TRUE(s1.in_source_folder);
+    EXPECT_EQ(s1.outputs, (Words{"square.PRO", "square.CAN"}));
+    EXPECT_EQ(s1.listing, "square.L1");
+    const Stage& s2 = plan.stages[1];
+    EXPECT_EQ(s2.program, "vorlsec2");
+    EXPECT_EQ(s2.arguments, Words{"square.PRO"});
+    EXPECT_FALSE(s2.in_source_folder);
+    EXPECT_EQ(s2.needs, (Words{"square.PRO", "square.CAN"}));
+    EXPECT_EQ(s2.outputs, Words{"square.CLF"});
+}
+
+TEST(RunPlan, PostThenPlotWithTheirOptions)
+{
+    Options options;
+    options.source = "p.src";
+    options.outdir = "out/";
+    options.post_dialect = "grbl";
+    options.post_options = {"--units", "inch"};
+    options.plot = true;
+    options.plot_options = {"/SC0.5", "/XY90"};
+    RunPlan plan = make_plan(options, "out/p.src", "/abs/out/p.src");
+    EXPECT_EQ(plan.display_prefix, "out/");
+    EXPECT_EQ(plan.link, "/abs/out/p.src");
+    ASSERT_EQ(plan.stages.size(), 4u);
+    EXPECT_EQ(plan.stages[0].arguments, Words{"out/p.src"});
+    const Stage& post = plan.stages[2];
+    EXPECT_EQ(post.program, "vorlpost");
+    EXPECT_EQ(post.arguments, (Words{"--dialect", "grbl", "--units", "inch", "--output", "p.nc", "p.CLF"}));
+    EXPECT_EQ(post.outputs, Words{"p.nc"});
+    EXPECT_EQ(post.listing, "p.LG");
+    const Stage& plot = plan.stages[3];
+    EXPECT_EQ(plot.program, "ORBISCO");
+    EXPECT_EQ(plot.arguments, (Words{"p.CLF", "/SC0.5", "/XY90"}));
+    EXPECT_TRUE(plot.headless);
+    EXPECT_EQ(plot.outputs, (Words{"PPLOT.TEM", "PPLOT1.PNG"}));
+    EXPECT_EQ(plot.listing, "p.LP");
+
+    options.post_dialect = "linuxcnc";
+    options.post_options.clear();
+    EXPECT_EQ(make_plan(options, "p.src", "").stages[2].outputs, Words{"p.ngc"});
+}
+
+TEST(FindProgram, BesideFirstThenAlongTheSearchPath)
+{
+    fs::path root = fs::temp_directory_path() / ("vorl_find_" + std::to_string(::getpid()));
+    fs::create_directories(root / "own");
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "b");
+    auto make = [](const fs::path& path, bool executable) {
+        std::ofstream(path) << "#!/bin/sh\n";
+        ::chmod(path.c_str(), executable ? 0755 : 0644);
+    };
+    make(root / "own" / "vorlsec1", true);
+    make(root / "a" / "vorlsec1", true);
+    make(root / "a" / "vorlsec2", false); // not executable: passed over
+    make(root / "b" / "vorlsec2", true);
+    fs::create_directories(root / "a" / "ORBISCO"); // a folder is no program
+    const std::string own = (root / "own").string() + "/";
+    const std::string path = (root / "a").string() + ":" + (root / "b").string();
+
+    EXPECT_EQ(find_program("vorlsec1", own, path), own + "vorlsec1");
+    EXPECT_EQ(find_program("vorlsec1", "", path), (root / "a" / "vorlsec1").string());
+    EXPECT_EQ(find_program("vorlsec2", own, path), (root / "b" / "vorlsec2").string());
+    EXPECT_EQ(find_program("ORBISCO", own, path), "");
+    EXPECT_EQ(find_program("vorlsec2", own, ""), "");
+    fs::remove_all(root);
+}
+
+} // namespace

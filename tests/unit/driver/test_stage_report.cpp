@@ -1,0 +1,127 @@
+// Reading a stage's listing: summary lines, error lines, messages, and lines cut from a stream.
+#include "stage_report.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorl::driver;
+
+namespace {
+
+struct SummaryCase {
+    std::string line;
+    std::optional<int> count;
+};
+
+TEST(StageReport, SummaryLines)
+{
+    const SummaryCase cases[] = {
+        {" ****   0 ERRORS ****", 0},
+        {" ****   9 ERRORS ****", 9},
+        {" ****  12 ERRORS ****", 12},
+        {" **** 999 ERRORS ****", 999},
+        {" **** *** ERRORS ****", 1000}, // too wide for its field: more than 999
+        {" ****   2 ERRORS ****\r", 2},
+        {" ****   2 ERRORS **** ", std::nullopt},
+        {"****   2 ERRORS ****", std::nullopt},
+        {" ****  2  ERRORS ****", std::nullopt},
+        {" ****    ERRORS ****", std::nullopt},
+        {" ****  -1 ERRORS ****", std::nullopt},
+        {" **** ERROR #  1; ISN #    4 **** SYNTAX ERROR", std::nullopt},
+        {" **** 1 2 ERRORS ****", std::nullopt},
+    };
+    for (const SummaryCase& c : cases)
+        EXPECT_EQ(summary_count(c.line), c.count) << '"' << c.line << '"';
+}
+
+TEST(StageReport, ErrorAndMessageLines)
+{
+    EXPECT_TRUE(is_error_line(" **** ERROR #  1; ISN #    4 **** UNKNOWN MAJOR WORD"));
+    EXPECT_FALSE(is_error_line("    4 GOTO/P1"));
+    EXPECT_FALSE(is_error_line(" ****   1 ERRORS ****"));
+    EXPECT_TRUE(is_message_line("                    ****** UNABLE TO OPEN SOURCE FILE ******"));
+    EXPECT_TRUE(is_message_line("      -[ UNABLE TO ACCESS \"VORL.TBL\" VOCABULARY ]-"));
+    EXPECT_FALSE(is_message_line("    1 PNO/ ***"));
+}
+
+TEST(StageReport, CountsFromTheLastSummaryElseFromTheErrorLines)
+{
+    StageReport report;
+    report.take_line(" **** ERROR #  1; ISN #    4 **** UNKNOWN MAJOR WORD", false);
+    report.take_line(" **** ERROR #  2; ISN #    4 **** SYNTAX ERROR", false);
+    EXPECT_FALSE(report.summary_seen());
+    EXPECT_EQ(report.error_count(), 2);
+    report.take_line(" ****   0 ERRORS ****", false); // the plotter prints one per plot
+    report.take_line(" ****   3 ERRORS ****", false);
+    EXPECT_TRUE(report.summary_seen());
+    EXPECT_EQ(report.error_count(), 3);
+    EXPECT_EQ(report.problem_lines().size(), 2u);
+    EXPECT_EQ(report.problem_lines()[1], " **** ERROR #  2; ISN #    4 **** SYNTAX ERROR");
+    EXPECT_TRUE(report.stderr_lines().empty());
+}
+
+TEST(StageReport, ProblemLinesInTheirOrderWithTheFileNamed)
+{
+    StageReport report;
+    const char* listing[] = {
+        "    2 GET/nothere.inc",
+        "                    ****** UNABLE TO OPEN \"GET\" FILE ******",
+        "                    nothere.inc",
+        "    3 GTO/P7",
+        " **** ERROR #  1; ISN #    3 **** SYMBOL NOT IN CANON P7",
+        "                    ****** UNABLE TO OPEN \"GET\" FILE ******",
+        "",
+        "    4 FIN",
+    };
+    for (const char* line : listing)
+        report.take_line(line, false);
+    ASSERT_EQ(report.problem_lines().size(), 4u);
+    EXPECT_EQ(report.problem_lines()[0], listing[1]);
+    EXPECT_EQ(report.problem_lines()[1], listing[2]); // the name after the message
+    EXPECT_EQ(report.problem_lines()[2], listing[4]);
+    EXPECT_EQ(report.problem_lines()[3], listing[5]); // an empty line names nothing
+    EXPECT_EQ(report.error_count(), 1);
+    EXPECT_EQ(report.problem_lines_seen(), 4u);
+}
+
+TEST(StageReport, KeepsABoundedNumberOfLines)
+{
+    StageReport report;
+    for (int i = 0; i < 500; ++i) {
+        report.take_line(" **** ERROR #  1; ISN #    4 **** SYNTAX ERROR", false);
+        report.take_line("vorlpost: bad record", true);
+    }
+    EXPECT_EQ(report.error_lines_seen(), 500u);
+    EXPECT_EQ(report.error_count(), 500);
+    EXPECT_EQ(report.problem_lines().size(), StageReport::kept_lines);
+    EXPECT_EQ(report.problem_lines_seen(), 500u);
+    EXPECT_EQ(report.stderr_lines().size(), StageReport::kept_lines);
+}
+
+TEST(LineSplitter, LinesAcrossChunksAndAnOverlongLine)
+{
+    StageReport report;
+    LineSplitter lines(true);
+    lines.take("first\nsec", report);
+    lines.take("ond\n", report);
+    lines.take(std::string(5000, 'x'), report);
+    lines.take("y\nlast without newline", report);
+    lines.finish(report);
+    ASSERT_EQ(report.stderr_lines().size(), 4u);
+    EXPECT_EQ(report.stderr_lines()[0], "first");
+    EXPECT_EQ(report.stderr_lines()[1], "second");
+    EXPECT_EQ(report.stderr_lines()[2], std::string(LineSplitter::longest, 'x'));
+    EXPECT_EQ(report.stderr_lines()[3], "last without newline");
+}
+
+TEST(LineSplitter, SummarySplitOverTwoReads)
+{
+    StageReport report;
+    LineSplitter lines(false);
+    lines.take(" ****  1", report);
+    lines.take("7 ERRORS ****\n", report);
+    lines.finish(report);
+    EXPECT_EQ(report.error_count(), 17);
+    EXPECT_TRUE(report.stderr_lines().empty());
+}
+
+} // namespace
