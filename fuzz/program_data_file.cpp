@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reads > most_reads)
             std::abort(); // the reader is not moving on
         int isn = 0;
-        std::string problem;
+        const Message* problem = nullptr;
         sec2::RecordRead read = sec2::read_statement_record(file, *statement, isn, problem);
         if (read == sec2::RecordRead::end || read == sec2::RecordRead::damaged)
             break;

@@ -29,12 +29,13 @@ void check_output_files(bool canon_written)
     auto statement = std::make_unique<Statement>();
     for (;;) {
         int isn = 0;
-        std::string problem;
+        const Message* problem = nullptr;
         sec2::RecordRead read = sec2::read_statement_record(program_data, *statement, isn, problem);
         if (read == sec2::RecordRead::end)
             break;
         if (read != sec2::RecordRead::statement) {
-            std::fprintf(stderr, "Section 2 cannot read a record of ISN %d: %s\n", isn, problem.c_str());
+            std::fprintf(stderr, "Section 2 cannot read a record of ISN %d: %s\n", isn,
+                         problem ? std::string(problem->text).c_str() : "");
             std::abort();
         }
     }
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto run = std::make_unique<sec1::Section1>();
     if (!run->sources[1].open("fuzz_input.src") || !run->program_data.open("fuzz_input.PRO"))
+        std::abort();
+    if (load_vocabulary(run->vocabulary) != VocabularyLoad::loaded)
         std::abort();
     sec1::process_statements(*run);
     run->program_data.close();

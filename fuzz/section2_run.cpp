@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::string problem;
     if (!run->canon.load_canon_file("part.CAN", problem))
-        run->errors.report_error(problem);
+        run->errors.report_error(Message(problem));
     if (!run->cl_file.open("part.CLF", OpenMode::create))
         std::abort();
     run->vocabulary = shipped_vocabulary;

@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto run = std::make_unique<sec1::Section1>();
     if (!run->sources[1].open("part.src") || !run->program_data.open("part.PRO"))
         std::abort();
-    sec1::process_statements(*run);
+    if (load_vocabulary(run->vocabulary) == VocabularyLoad::loaded)
+        sec1::process_statements(*run);
+    else
+        sec1::end_statements(*run, false);
     run->program_data.close();
     return 0;
 }

@@ -17,7 +17,6 @@ constexpr int circle_sides = 36;
 // The records of a program data file read for its cutters, at most; a larger file keeps those found.
 constexpr long most_records = 1'000'000;
 constexpr int most_cutters = 10'000;
-constexpr Token comma = ',';
 
 // The diameter of a CUTR statement as Section 2 takes it: CUTR/d [, r [, h]] with d above 0,
 // r not below 0 and h above 0; nothing for a statement Section 2 refuses.
@@ -30,7 +29,7 @@ std::optional<Real> cutr_diameter(const Statement& statement)
         return statement.numbers.values[static_cast<std::size_t>(token::token_value(t[i]))];
     };
     auto is_end = [&](int i) { return i <= t.count && t[i] == token::line_feed; };
-    auto is_comma = [&](int i) { return i <= t.count && t[i] == comma; };
+    auto is_comma = [&](int i) { return i <= t.count && t[i] == token::comma; };
     const auto d = number(2);
     if (!d || !(*d > 0.0f))
         return std::nullopt;
@@ -60,12 +59,12 @@ std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::
     Statement statement;
     for (long count = 0; count < most_records; ++count) {
         int isn = 0;
-        std::string problem;
+        const Message* problem = nullptr;
         const sec2::RecordRead read = sec2::read_statement_record(file, statement, isn, problem);
         if (read == sec2::RecordRead::end)
             break;
         if (read == sec2::RecordRead::damaged) {
-            message = problem;
+            message = problem->text;
             break;
         }
         if (read != sec2::RecordRead::statement || statement.tokens[1] != code::cutr)

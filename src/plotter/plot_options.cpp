@@ -15,9 +15,6 @@ namespace vorl::plot {
 
 namespace {
 
-// Degrees to radians, as a REAL (pi / 180); the matrices depend on this exact value.
-constexpr Real degrees_to_radians = 0.017453293f;
-
 // The options' values stand in a 12-character field with 5 implied decimals.
 constexpr int option_field_width = 12;
 constexpr int option_implied_decimals = 5;
@@ -151,22 +148,22 @@ std::optional<Real> read_real_field(std::string_view text, int width, int implie
 
 void rotate_xy(Transform& m, Real degrees)
 {
-    const Real c = std::cos(degrees * degrees_to_radians);
-    const Real s = std::sin(degrees * degrees_to_radians);
+    const Real c = std::cos(degrees * nearest_degrees_to_radians);
+    const Real s = std::sin(degrees * nearest_degrees_to_radians);
     rotate(m, Mat3{c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f});
 }
 
 void rotate_yz(Transform& m, Real degrees)
 {
-    const Real c = std::cos(degrees * degrees_to_radians);
-    const Real s = std::sin(degrees * degrees_to_radians);
+    const Real c = std::cos(degrees * nearest_degrees_to_radians);
+    const Real s = std::sin(degrees * nearest_degrees_to_radians);
     rotate(m, Mat3{1.0f, 0.0f, 0.0f, 0.0f, c, s, 0.0f, -s, c});
 }
 
 void rotate_zx(Transform& m, Real degrees)
 {
-    const Real c = std::cos(degrees * degrees_to_radians);
-    const Real s = std::sin(degrees * degrees_to_radians);
+    const Real c = std::cos(degrees * nearest_degrees_to_radians);
+    const Real s = std::sin(degrees * nearest_degrees_to_radians);
     rotate(m, Mat3{c, 0.0f, -s, 0.0f, 1.0f, 0.0f, s, 0.0f, c});
 }
 

@@ -17,17 +17,12 @@ struct CycleMark {
     int type;
 };
 constexpr std::array<CycleMark, 5> cycle_marks{{
-    {42, 2},  // DRL: diamond
-    {41, 3},  // BOR: rectangle
-    {44, 4},  // TAP: triangle
-    {51, 5},  // CBOR: octagon
-    {43, 15}, // PEK: a type without a mark
+    {code::vocabulary_index(code::cycle_drill), 2},       // diamond
+    {code::vocabulary_index(code::cycle_bore), 3},        // rectangle
+    {code::vocabulary_index(code::cycle_tap), 4},         // triangle
+    {code::vocabulary_index(code::cycle_counterbore), 5}, // octagon
+    {code::vocabulary_index(code::cycle_peck), 15},       // a type without a mark
 }};
-
-constexpr int subtype_title = 36;
-constexpr int subtype_display_mode = 38;
-constexpr int subtype_cycle_off = 55;
-constexpr int subtype_cycle = 56;
 
 // A REAL as a 16-bit integer the way a truncating conversion gives it, bounded to the word.
 int truncated_word(Real value)
@@ -51,7 +46,7 @@ void cycle_command(Plotter& p)
     PlotState& s = p.state;
     const cl::ClRecord& r = s.area;
     if (r.n <= 0 || !r.slot_is_minor(1)) {
-        p.errors.report_error("CYCLE PARAMETERS MISSING", 24);
+        p.errors.report_error(msg::cycle_parameters_missing);
         return;
     }
     s.cycle_type = 0;
@@ -74,7 +69,7 @@ void plot_command(Plotter& p)
             s.switched_off = true;
             s.draw = false;
         } else {
-            p.errors.report_error("PLT/ MINOR WORD ERROR ", 21);
+            p.errors.report_error(msg::plt_minor_word_error);
         }
     } else if (r.n == 24) {
         // Only a plot without a matrix from the command line or the menu takes the file's.
@@ -87,7 +82,7 @@ void plot_command(Plotter& p)
         s.switched_off = false;
         s.draw = true;
     } else {
-        p.errors.report_error("PLT/ PARAMETER ERROR", 20);
+        p.errors.report_error(msg::plt_parameter_error);
     }
 }
 
@@ -107,16 +102,16 @@ void post_record(Plotter& p)
     case cl::subtype_dashed:
         s.dashed_next = true;
         break;
-    case subtype_title:
+    case cl::subtype_title:
         title_command(p);
         break;
-    case subtype_display_mode:
+    case cl::subtype_display_mode:
         p.screen.display_mode_command(s.area.real(1));
         break;
-    case subtype_cycle_off:
+    case cl::subtype_cycle_off:
         s.cycle_type = 0;
         break;
-    case subtype_cycle:
+    case cl::subtype_cycle:
         cycle_command(p);
         break;
     case cl::subtype_plt:
@@ -166,7 +161,7 @@ void motion_record(Plotter& p)
 {
     const cl::ClRecord& r = p.state.area;
     if (r.n <= 5) {
-        p.errors.report_error("LINEAR MOTION ERROR ", 19);
+        p.errors.report_error(msg::linear_motion_error);
         return;
     }
     const int points = (r.n / 2) / 3;

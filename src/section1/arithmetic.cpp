@@ -1,6 +1,7 @@
 // Constant arithmetic of a statement: the five operators, the signs and the function words in REAL.
 #include "arithmetic.h"
 
+#include "vector_lib.h"
 #include "vocab_codes.h"
 
 #include <cmath>
@@ -10,21 +11,15 @@
 namespace vorl::sec1 {
 namespace {
 
-// A result that is no finite REAL would travel on into the canon, the program data file and the
-// CL data, so it is refused with one of these messages and the statement is dropped.
-constexpr std::string_view division_by_zero = "DIVISION BY ZERO";
-constexpr std::string_view out_of_range = "ARGUMENT OUT OF RANGE ";
-constexpr std::string_view overflow = "ARITHMETIC OVERFLOW ";
-constexpr std::string_view unknown_operation = "UNKNOWN ARITHMETIC OPERATION";
-constexpr std::string_view table_full = "TOO MANY NUMBERS IN STATEMENT ";
-
 // Outcome of one operation: a value, or the message that refuses it.
 struct Outcome {
     double value = 0.0;
-    std::string_view fault{};
+    const Message* fault = nullptr;
 };
 
-Outcome refused(std::string_view message) { return {0.0, message}; }
+// A result that is no finite REAL would travel on into the canon, the program data file and the
+// CL data, so it is refused with a message and the statement is dropped.
+Outcome refused(const Message& message) { return {0.0, &message}; }
 
 // Takes the last written token as an operand; it must be a number token of the table.
 std::optional<Real> take_operand(const TokenList& tokens, int& written, const NumberTable& numbers)
@@ -47,13 +42,13 @@ std::optional<Real> take_operand(const TokenList& tokens, int& written, const Nu
 Outcome one_argument(Token f, Real b)
 {
     const double x = b;
-    const double factor = degree_factor;
+    const double factor = degrees_to_radians;
     switch (f) {
     case code::fn_abs:
         return {std::fabs(x)};
     case code::fn_sqrt:
         if (x < 0.0)
-            return refused(out_of_range);
+            return refused(msg::argument_out_of_range);
         return {std::sqrt(x)};
     case code::fn_sin:
         return {std::sin(x * factor)};
@@ -65,16 +60,16 @@ Outcome one_argument(Token f, Real b)
         return {std::exp(x)};
     case code::fn_log10:
         if (x <= 0.0)
-            return refused(out_of_range);
+            return refused(msg::argument_out_of_range);
         return {std::log10(x)};
     case code::fn_log:
         if (x <= 0.0)
-            return refused(out_of_range);
+            return refused(msg::argument_out_of_range);
         return {std::log(x)};
     case code::fn_trunc:
         return {std::trunc(x)};
     default:
-        return refused(unknown_operation);
+        return refused(msg::unknown_arithmetic_operation);
     }
 }
 
@@ -87,7 +82,7 @@ Outcome two_arguments(Token f, Real a, Real b)
         return {b >= 0.0f ? std::fabs(double(a)) : -std::fabs(double(a))};
     case code::fn_mod: {
         if (b == 0.0f)
-            return refused(division_by_zero);
+            return refused(msg::division_by_zero);
         // a - trunc(a / b) * b, computed exactly; a zero remainder is +0 as that difference gives.
         double r = std::fmod(double(a), double(b));
         return {r == 0.0 ? 0.0 : r};
@@ -97,7 +92,7 @@ Outcome two_arguments(Token f, Real a, Real b)
     case code::fn_max:
         return {a > b ? a : b};
     default:
-        return refused(unknown_operation);
+        return refused(msg::unknown_arithmetic_operation);
     }
 }
 
@@ -116,16 +111,16 @@ Outcome binary(Token op, Real a, Real b)
         return {x * y};
     case '/':
         if (y == 0.0)
-            return refused(division_by_zero);
+            return refused(msg::division_by_zero);
         return {x / y};
     case '^':
         if (x == 0.0 && y < 0.0)
-            return refused(division_by_zero);
+            return refused(msg::division_by_zero);
         if (x < 0.0 && y != std::trunc(y))
-            return refused(out_of_range);
+            return refused(msg::argument_out_of_range);
         return {std::pow(x, y)};
     default:
-        return refused(unknown_operation);
+        return refused(msg::unknown_arithmetic_operation);
     }
 }
 
@@ -167,29 +162,27 @@ bool apply_operator(Token op, TokenList& tokens, int& written, NumberTable& numb
                 // An unknown function still consumes its operands before it is refused.
                 if (!take_operand(tokens, written, numbers) || !take_operand(tokens, written, numbers))
                     return false;
-                outcome = refused(unknown_operation);
+                outcome = refused(msg::unknown_arithmetic_operation);
             }
         }
     } else {
         std::optional<Real> a = take_operand(tokens, written, numbers);
         if (!a)
             return false;
-        outcome = token::is_punct(op) ? binary(op, *a, *b) : refused(unknown_operation);
+        outcome = token::is_punct(op) ? binary(op, *a, *b) : refused(msg::unknown_arithmetic_operation);
     }
 
     Real result = 0.0f;
-    if (outcome.fault.empty() && !to_real(outcome.value, result))
-        outcome.fault = overflow;
-    if (!outcome.fault.empty()) {
-        errors.report_error(outcome.fault);
+    if (outcome.fault == nullptr && !to_real(outcome.value, result))
+        outcome.fault = &msg::arithmetic_overflow;
+    if (outcome.fault != nullptr) {
+        errors.report_error(*outcome.fault);
         return false;
     }
 
     int index = 0;
-    if (!numbers.add(result, index)) {
-        errors.report_error(table_full);
-        return false;
-    }
+    if (!numbers.add(result, index))
+        return errors.fail_with(msg::too_many_numbers);
     tokens[++written] = token::number_token(index);
     return true;
 }

@@ -7,9 +7,6 @@
 
 namespace vorl::sec1 {
 
-// Degrees to radians as a REAL, not pi / 180: SIN(30) = 0.5000002 depends on this exact value.
-inline constexpr Real degree_factor = 0.0174533f;
-
 // Applies the operator token op (a class-0 "+ - * / ^", a sign, or a function word) to the
 // operands at the end of tokens 2 .. written, which must be number tokens of the table. The
 // operands are replaced by one number token for the result, stored as a new table entry;

@@ -12,7 +12,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 constexpr int value_width = 10;
 constexpr int value_decimals = 5;
 
@@ -68,14 +67,14 @@ void print_names(const Statement& statement, GeometryContext& geometry, std::ost
     for (int position = 2;; position += 2) {
         Token name = args.token(position);
         if (!token::is_name(name)) {
-            geometry.errors.report_error("SYNTAX ERROR", 12);
+            geometry.errors.report_error(msg::syntax_error);
             return;
         }
         print_named(name, geometry, out);
         Token next = args.token(position + 1);
         if (next == token::line_feed)
             return;
-        if (next != comma_token) {
+        if (next != token::comma) {
             args.end(position + 1);
             return;
         }
@@ -129,7 +128,7 @@ void print_canon(const Statement& statement, GeometryContext& geometry, std::ost
         if (args.end(3))
             print_all(geometry.canon, out);
     } else {
-        geometry.errors.report_error("SYNTAX ERROR", 12);
+        geometry.errors.report_error(msg::syntax_error);
     }
     out << "\n\n";
 }

@@ -12,8 +12,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr std::string_view circle_error = "CIRCLE GENERATION ERROR ";
 const Vec3 z_axis{0.0f, 0.0f, 1.0f};
 
 bool is_circle(const CanonEntry& entry) { return entry.type() == canon_type::circle; }
@@ -29,7 +27,7 @@ CircleData flat_circle(const Vec3& centre, Real radius)
 // Tangencies, intersections and the three-point form all lie in the XY plane.
 bool store_circle(GeometryContext& geometry, const CircleData& circle)
 {
-    return set_result(geometry, canon_type::circle, circle, circle_error);
+    return set_result(geometry, canon_type::circle, circle, msg::circle_generation_error);
 }
 
 bool store_in_xy(GeometryContext& geometry, const Vec3& centre, Real radius)
@@ -40,7 +38,7 @@ bool store_in_xy(GeometryContext& geometry, const Vec3& centre, Real radius)
 bool comma_operand(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
                    bool (*kind)(const CanonEntry&))
 {
-    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, circle_error);
+    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, msg::circle_generation_error);
 }
 
 bool comma_value(GeometryContext& geometry, ArgumentReader& args, int position, Real& v)
@@ -48,7 +46,7 @@ bool comma_value(GeometryContext& geometry, ArgumentReader& args, int position, 
     if (!args.comma(position))
         return false;
     if (!args.value(position + 1, v))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return true;
 }
 
@@ -57,7 +55,7 @@ bool comma_selector(GeometryContext& geometry, ArgumentReader& args, int positio
     if (!args.comma(position))
         return false;
     if (!read_selector(args, position + 1, selector))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return true;
 }
 
@@ -102,7 +100,7 @@ bool circle_of_values(GeometryContext& geometry, ArgumentReader& args, int first
 {
     Real x = 0.0f, y = 0.0f, r = 0.0f;
     if (!args.value(first, x))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     if (!comma_value(geometry, args, first + 1, y) || !comma_value(geometry, args, first + 3, r))
         return false;
     if (!args.end(first + 5))
@@ -119,7 +117,7 @@ bool circle_of_circle(GeometryContext& geometry, ArgumentReader& args, int first
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, circle[6]))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     if (!args.end(first + 3))
         return false;
     return store_circle(geometry, circle);
@@ -141,10 +139,10 @@ bool circle_through_three_points(GeometryContext& geometry, const Vec3& p1, cons
     };
     LineData first_bisector{}, second_bisector{};
     if (!bisector(p2, p3, first_bisector) || !bisector(p1, p2, second_bisector))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     Vec3 centre{};
     if (!kernel::line_line_intersection(second_bisector, first_bisector, centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, centre, xy_distance(centre, p2));
 }
 
@@ -162,9 +160,9 @@ bool circle_about_point(GeometryContext& geometry, ArgumentReader& args, int fir
     }
     if (token::is_name(word)) {
         CanonEntry q;
-        if (!operand_of_kind(geometry, args, first + 2, q, is_point_or_vector, circle_error))
+        if (!operand_of_kind(geometry, args, first + 2, q, is_point_or_vector, msg::circle_generation_error))
             return false;
-        if (args.token(first + 3) == comma_token) {
+        if (args.token(first + 3) == token::comma) {
             CanonEntry third;
             if (!comma_operand(geometry, args, first + 3, third, is_point_or_vector))
                 return false;
@@ -196,10 +194,10 @@ bool circle_about_point(GeometryContext& geometry, ArgumentReader& args, int fir
         const Real radius = word == code::larger ? distance + c[6] : distance - c[6];
         // A point inside the circle would give the smaller circle a negative radius.
         if (radius < 0.0f)
-            return fail_with(geometry, circle_error);
+            return geometry.errors.fail_with(msg::circle_generation_error);
         return store_in_xy(geometry, p, radius);
     }
-    return fail_with(geometry, circle_error);
+    return geometry.errors.fail_with(msg::circle_generation_error);
 }
 
 bool circle_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
@@ -211,7 +209,7 @@ bool circle_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return circle_of_circle(geometry, args, first, operand);
     if (is_point_or_vector(operand))
         return circle_about_point(geometry, args, first, first_three(operand));
-    return fail_with(geometry, circle_error);
+    return geometry.errors.fail_with(msg::circle_generation_error);
 }
 
 // ---- Tangency forms ----
@@ -236,7 +234,7 @@ bool circle_tangent_through_point(GeometryContext& geometry, ArgumentReader& arg
     moved[3] = e >= 0.0f ? moved[3] + r : moved[3] - r;
     Vec3 first_centre{}, second_centre{};
     if (!kernel::circle_line_intersection(flat_circle(p, r), moved, first_centre, second_centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, prefer(selector, first_centre, second_centre), r);
 }
 
@@ -245,10 +243,10 @@ bool circle_tangent_to_two_lines(GeometryContext& geometry, LineData l1, const S
                                  const Selector& s2, Real r)
 {
     if (!moved_towards(l1, s1, r) || !moved_towards(l2, s2, r))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     Vec3 centre{};
     if (!kernel::line_line_intersection(l1, l2, centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, centre, r);
 }
 
@@ -258,10 +256,10 @@ bool circle_tangent_to_line_and_circle(GeometryContext& geometry, LineData line,
                                        CircleData circle, const Selector& s2, Real r)
 {
     if (!moved_towards(line, s1, r) || !changed_radius(circle, word, r))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     Vec3 first_centre{}, second_centre{};
     if (!kernel::circle_line_intersection(circle, line, first_centre, second_centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, prefer(s2, first_centre, second_centre), r);
 }
 
@@ -285,7 +283,7 @@ bool circle_tangent_to_line(GeometryContext& geometry, ArgumentReader& args, int
         return circle_tangent_to_line_and_circle(geometry, line_of(line1), s1, word, circle_of(circle), s2, r);
     }
     CanonEntry line2;
-    if (!operand_of_kind(geometry, args, first + 6, line2, is_line, circle_error))
+    if (!operand_of_kind(geometry, args, first + 6, line2, is_line, msg::circle_generation_error))
         return false;
     if (!args.comma(first + 7))
         return false;
@@ -296,7 +294,7 @@ bool circle_tangent_to_line(GeometryContext& geometry, ArgumentReader& args, int
     }
     Selector s3;
     if (!read_selector(args, first + 8, s3))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     CanonEntry line3;
     if (!comma_operand(geometry, args, first + 9, line3, is_line))
         return false;
@@ -305,7 +303,7 @@ bool circle_tangent_to_line(GeometryContext& geometry, ArgumentReader& args, int
     CircleData circle{};
     if (!circle_tangent_to_three_lines({line_of(line1), line_of(line2), line_of(line3)}, {s1, s2, s3}, circle,
                                        geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_circle(geometry, circle);
 }
 
@@ -323,7 +321,7 @@ bool circle_through_two_points(GeometryContext& geometry, ArgumentReader& args, 
     Vec3 first_centre{}, second_centre{};
     if (!kernel::circle_circle_intersection(flat_circle(p1, r), flat_circle(first_three(second), r), first_centre,
                                             second_centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, prefer_rule_b(selector, first_centre, second_centre), r);
 }
 
@@ -340,17 +338,17 @@ bool circle_tangent_to_two_circles(GeometryContext& geometry, ArgumentReader& ar
         return false;
     const Token word2 = args.token(first + 6);
     if (!is_in_or_out(word2))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     if (!comma_operand(geometry, args, first + 7, circle2, is_flat) || !comma_value(geometry, args, first + 9, r))
         return false;
     if (!args.end(first + 11))
         return false;
     CircleData c1 = circle_of(circle1), c2 = circle_of(circle2);
     if (!changed_radius(c1, word1, r) || !changed_radius(c2, word2, r))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     Vec3 first_centre{}, second_centre{};
     if (!kernel::circle_circle_intersection(c1, c2, first_centre, second_centre, geometry.errors))
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     return store_in_xy(geometry, prefer(selector, first_centre, second_centre), r);
 }
 
@@ -367,7 +365,7 @@ bool circle_by_selector(GeometryContext& geometry, ArgumentReader& args, int fir
     case Operand::unknown_name:
         return false;
     case Operand::not_a_name:
-        return fail_with(geometry, circle_error);
+        return geometry.errors.fail_with(msg::circle_generation_error);
     case Operand::found:
         break;
     }
@@ -375,7 +373,7 @@ bool circle_by_selector(GeometryContext& geometry, ArgumentReader& args, int fir
         return circle_tangent_to_line(geometry, args, first, selector, operand);
     if (is_point_or_vector(operand))
         return circle_through_two_points(geometry, args, first, selector, first_three(operand));
-    return fail_with(geometry, circle_error);
+    return geometry.errors.fail_with(msg::circle_generation_error);
 }
 
 // The bisector of a qualifying pair of oriented lines: its direction n_a + n_b and the vertex.
@@ -444,7 +442,7 @@ bool define_circle(GeometryContext& geometry, Statement& statement, int first)
         return circle_tangent_through_point(geometry, args, first);
     if (read_selector(args, first, selector))
         return circle_by_selector(geometry, args, first, selector);
-    return fail_with(geometry, circle_error);
+    return geometry.errors.fail_with(msg::circle_generation_error);
 }
 
 } // namespace vorl::sec1

@@ -61,35 +61,29 @@ const Vec3& prefer(const Selector& selector, const Vec3& first, const Vec3& seco
     return selector.score(first) > selector.score(second) ? first : second;
 }
 
-bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, std::string_view message)
+bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, const Message& message)
 {
     for (Real v : values)
         if (!std::isfinite(v))
-            return fail_with(geometry, message);
+            return geometry.errors.fail_with(message);
     geometry.entry.set_header(0, type);
     for (std::size_t k = 0; k < values.size(); ++k)
         geometry.entry.set_value(static_cast<int>(k) + 1, values[k]);
     return true;
 }
 
-bool fail_with(GeometryContext& geometry, std::string_view message)
-{
-    geometry.errors.report_error(message);
-    return false;
-}
-
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
-                     bool (*kind)(const CanonEntry&), std::string_view message)
+                     bool (*kind)(const CanonEntry&), const Message& message)
 {
     switch (read_operand(args, position, slot)) {
     case Operand::unknown_name:
         return false;
     case Operand::not_a_name:
-        return fail_with(geometry, message);
+        return geometry.errors.fail_with(message);
     case Operand::found:
         break;
     }
-    return kind(slot) || fail_with(geometry, message);
+    return kind(slot) || geometry.errors.fail_with(message);
 }
 
 } // namespace vorl::sec1

@@ -54,19 +54,12 @@ const Vec3& prefer(const Selector& selector, const Vec3& first, const Vec3& seco
 
 // Leaves the result in the entry under construction. A value that overflowed REAL on the way is
 // no geometry: then the form's message is reported, nothing is left and the answer is false.
-bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, std::string_view message);
-
-// Reports a definition's own message (the length is the text's, its stored blank dropped) and
-// answers false, so that a failing form can return it.
-bool fail_with(GeometryContext& geometry, std::string_view message);
+bool set_result(GeometryContext& geometry, Word type, std::span<const Real> values, const Message& message);
 
 // An operand of a kind: a name not in the canon fails without a message; a wrong kind, or no
 // name where one belongs, with the form's message.
 bool operand_of_kind(GeometryContext& geometry, const ArgumentReader& args, int position, CanonEntry& slot,
-                     bool (*kind)(const CanonEntry&), std::string_view message);
-
-// Angles are in degrees: pi / 180 as a REAL. Results depend on this exact value.
-constexpr Real degrees_to_radians = 0.0174533f;
+                     bool (*kind)(const CanonEntry&), const Message& message);
 
 // ---- The definition routines ----
 

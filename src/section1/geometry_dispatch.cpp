@@ -13,7 +13,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token equals_token = '=';
 
 // ---- Small statements of the dispatcher ----
 
@@ -22,10 +21,8 @@ bool define_scalar(GeometryContext& geometry, Statement& statement, int first)
 {
     ArgumentReader args = geometry.reader(statement);
     Real value = 0.0f;
-    if (!args.value(first, value)) {
-        geometry.errors.report_error("SCALAR # ERROR", 14);
-        return false;
-    }
+    if (!args.value(first, value))
+        return geometry.errors.fail_with(msg::scalar_error);
     if (!args.end(first + 1))
         return false;
     geometry.entry.set_header(0, canon_type::scalar);
@@ -43,13 +40,11 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
         if (token::is_name(args.token(first)))
             report_not_in_canon(geometry.errors, args.token(first));
         else
-            geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
+            geometry.errors.report_error(msg::symbol_not_in_canon);
         return false;
     }
-    if (!args.comma_value(first + 1, selector)) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
-        return false;
-    }
+    if (!args.comma_value(first + 1, selector))
+        return geometry.errors.fail_with(msg::symbol_not_in_canon);
     if (!args.end(first + 3))
         return false;
     // n is rounded by adding 0.5 and truncating; the range is tested on the REAL first so
@@ -58,10 +53,8 @@ bool define_obtain(GeometryContext& geometry, Statement& statement, int first)
     std::optional<Real> value;
     if (rounded >= 1.0f && rounded < static_cast<Real>(CanonEntry::max_length))
         value = operand.checked_value(static_cast<int>(rounded));
-    if (!value) {
-        geometry.errors.report_error("SYMBOL NOT IN CANON ", 19);
-        return false;
-    }
+    if (!value)
+        return geometry.errors.fail_with(msg::symbol_not_in_canon);
     geometry.entry.set_header(0, canon_type::scalar);
     geometry.entry.set_value(1, *value);
     return true;
@@ -80,9 +73,11 @@ bool define_reference_system(GeometryContext& geometry, Statement& statement, in
     if (token::is_name(argument) && args.token(first + 1) == token::line_feed) {
         if (!args.entry(first, matrix))
             return false;
-    } else if (geometry.define_nested) {
+    } else if (geometry.nested_definition_hook) {
+        // The matrix in place goes through the nested-definition step, which stores it under
+        // the next generated name by a dispatch of its own and leaves that name here.
         int position = first;
-        if (!geometry.define_nested(statement, code::matrix_def, position) || !args.entry(position, matrix))
+        if (!geometry.nested_definition_hook(statement, code::matrix_def, position) || !args.entry(position, matrix))
             return false;
     } else {
         if (!define_matrix(geometry, statement, first))
@@ -154,11 +149,9 @@ bool dispatch_geometry(Statement& statement, GeometryContext& geometry)
     if (kind == nullptr || kind->routine == nullptr)
         return false;
 
-    bool named = tokens[3] == equals_token;
-    if (named && !token::is_name(tokens[2])) {
-        geometry.errors.report_error("SYNTAX ERROR", 12);
-        return false;
-    }
+    bool named = tokens[3] == token::equals;
+    if (named && !token::is_name(tokens[2]))
+        return geometry.errors.fail_with(msg::syntax_error);
     int first = named ? 4 : 2;
     bool redefinition = false;
     if (kind->group == Group::second && tokens[first] == code::redefine) {

@@ -10,10 +10,11 @@
 
 namespace vorl::sec1 {
 
-// Defines geometry given in place under a generated name: the geometry major word and the
+// The re-entry hook of the nested definitions: defines geometry given in place under a
+// generated name, through the dispatcher again. It takes the geometry major word and the
 // position of its arguments; on success the token at the position is the defined name and the
 // next one the line feed.
-using NestedDefiner = std::function<bool(Statement& statement, Token major, int& position)>;
+using NestedDefinitionHook = std::function<bool(Statement& statement, Token major, int& position)>;
 
 // What the definitions of one Section 1 run share; created once by the driver.
 struct GeometryContext {
@@ -25,9 +26,10 @@ struct GeometryContext {
     // The entry under construction: a definition routine leaves its type word and data here;
     // the dispatcher adds the name and stores it.
     CanonEntry entry;
-    // The nested-definition step of the statement records, used by the reference-system
-    // statement for a matrix given in place. Without it such a matrix is only evaluated.
-    NestedDefiner define_nested;
+    // The nested-definition step of the statement records, which the driver sets: the
+    // reference-system statement re-enters the dispatcher through it for a matrix given in
+    // place. Without it such a matrix is only evaluated.
+    NestedDefinitionHook nested_definition_hook;
 
     ArgumentReader reader(const Statement& statement)
     {

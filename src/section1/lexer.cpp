@@ -22,14 +22,6 @@ constexpr int recovery_span = 9;
 // Line feeds appended to the working copy, so that every look-ahead stays inside it.
 constexpr std::size_t guard = 16;
 
-constexpr std::string_view unknown_major_word = "UNKNOWN MAJOR WORD";
-constexpr std::string_view punctuation_error = "PUNCTUATION ERROR ";
-constexpr std::string_view illegal_number = "ILLEGAL NUMBER";
-constexpr std::string_view syntax_error = "SYNTAX ERROR";
-constexpr std::string_view open_parenthesis = "OPEN PARENTHESIS";
-// The number table and the token list are fixed stores; a statement that needs more is dropped.
-constexpr std::string_view too_many_numbers = "TOO MANY NUMBERS IN STATEMENT ";
-constexpr std::string_view too_long = "STATEMENT TOO LONG";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -79,7 +71,7 @@ private:
     bool delimiter_at(std::size_t p);
     WordCopy copy_word(std::size_t p, char terminator);
     bool push(Token t);
-    void report(std::string_view message) { context_.errors.report_error(message); }
+    void report(const Message& message) { context_.errors.report_error(message); }
 
     bool major_word();
     Step item();
@@ -137,7 +129,7 @@ Tokenizer::WordCopy Tokenizer::copy_word(std::size_t p, char terminator)
 bool Tokenizer::push(Token t)
 {
     if (last_ >= TokenList::capacity) {
-        report(too_long);
+        report(msg::statement_too_long);
         return false;
     }
     statement_.tokens[++last_] = t;
@@ -148,14 +140,14 @@ bool Tokenizer::push(Token t)
 bool Tokenizer::major_word()
 {
     const Vocabulary& vocabulary = context_.vocabulary;
-    const WordCopy copy = copy_word(0, '/');
+    const WordCopy copy = copy_word(0, Vocabulary::major_terminator);
     int ordinal = 0;
     int length = 0;
     // An empty word is no major word, even where the table holds an empty entry.
     if (copy.end < 1 ||
         !vocabulary.find_word(std::string_view(copy.chars.data(), static_cast<std::size_t>(copy.end) + 1),
                               vocabulary.section1_start, ordinal, length)) {
-        report(unknown_major_word);
+        report(msg::unknown_major_word);
         return false;
     }
     if (!push(static_cast<Token>(code::major_base + (ordinal & 0xFF))))
@@ -174,7 +166,7 @@ Tokenizer::Step Tokenizer::item()
         c = line_feed;
     }
     if (c == line_feed || c == carriage_return || c == ',') {
-        if (!push(static_cast<Token>(c == ',' ? ',' : line_feed)))
+        if (!push(c == ',' ? token::comma : token::line_feed))
             return Step::failed;
         ++p_;
         return c == ',' ? Step::item : Step::done;
@@ -192,10 +184,10 @@ Tokenizer::Step Tokenizer::item()
             t = number_token;
             break;
         case NumberScan::illegal:
-            report(illegal_number);
+            report(msg::illegal_number);
             return Step::recover;
         case NumberScan::table_full:
-            report(too_many_numbers);
+            report(msg::too_many_numbers);
             return Step::failed;
         }
     }
@@ -224,7 +216,7 @@ Tokenizer::Step Tokenizer::item()
 Tokenizer::Step Tokenizer::delimiter()
 {
     if (!delimiter_at(p_)) {
-        report(punctuation_error);
+        report(msg::punctuation_error);
         return Step::recover;
     }
     const char c = at(p_);
@@ -297,7 +289,7 @@ std::optional<Token> Tokenizer::name()
 std::optional<Token> Tokenizer::minor_word()
 {
     const Vocabulary& vocabulary = context_.vocabulary;
-    const WordCopy copy = copy_word(p_, ',');
+    const WordCopy copy = copy_word(p_, Vocabulary::minor_terminator);
     int ordinal = 0;
     int length = 0;
     if (copy.end < 1 ||
@@ -412,8 +404,8 @@ int precedence(Token t)
     case token::sign_plus:
     case token::sign_minus:
         return 4;
-    case ',':
-    case line_feed:
+    case token::comma:
+    case token::line_feed:
     case '(':
     case ')':
     case ':':
@@ -423,16 +415,183 @@ int precedence(Token t)
     }
 }
 
-// The second pass: each argument that is an expression is evaluated into one number token.
-// The tokens are read at r and written back at w <= r; the operator stack lives in the entries
-// after the statement's line feed, on a 0 marker.
+// The second pass over one statement: each argument that is an expression is evaluated into
+// one number token. The tokens are read at r and written back at w <= r; the operator stack
+// lives in the entries after the statement's line feed, on a 0 marker.
+class Reduction {
+public:
+    Reduction(Statement& statement, LexContext& context)
+        : statement_(statement), list_(statement.tokens), errors_(context.errors), context_(context),
+          n_(statement.tokens.count)
+    {
+        // A definition's name and "=" stay as they are.
+        if (n_ >= 3 && list_[3] == token::equals) {
+            r_ = 3;
+            w_ = 4;
+        }
+    }
+
+    bool run();
+
+private:
+    enum class Step { more, done, failed };
+    enum class Unstacked { taken, empty, failed };
+
+    bool open_stack();
+    std::optional<Token> next_token();
+    bool push(Token t);
+    Step take(Token t);
+    Unstacked unstack(Token t, int level);
+    Step separator(Token t);
+
+    Statement& statement_;
+    TokenList& list_;
+    ErrorReporter& errors_;
+    LexContext& context_;
+    const int n_;
+    int r_ = 1;
+    int w_ = 2;
+    int bottom_ = 0;
+    int top_ = 0;
+};
+
+bool Reduction::run()
+{
+    if (!open_stack())
+        return false;
+    for (;;) {
+        std::optional<Token> t = next_token();
+        if (!t)
+            return false;
+        const Step step = take(*t);
+        if (step != Step::more)
+            return step == Step::done;
+    }
+}
+
+// The stack's 0 marker goes right after the statement's line feed.
+bool Reduction::open_stack()
+{
+    bottom_ = n_ + 1;
+    if (bottom_ > TokenList::capacity)
+        return errors_.fail_with(msg::statement_too_long);
+    list_[bottom_] = 0;
+    top_ = bottom_;
+    return true;
+}
+
+// The token at the next r, a scalar's name replaced by a number token for its value.
+std::optional<Token> Reduction::next_token()
+{
+    // Past the statement's end lies the stack marker: the line feed was lost inside an
+    // unclosed "(".
+    if (++r_ > n_) {
+        errors_.report_error(msg::syntax_error);
+        return std::nullopt;
+    }
+    Token t = list_[r_];
+    if (token::is_name(t)) {
+        if (std::optional<Real> value = scalar_value(context_, t)) {
+            int index = 0;
+            if (!statement_.numbers.add(*value, index)) {
+                errors_.report_error(msg::too_many_numbers);
+                return std::nullopt;
+            }
+            t = token::number_token(index);
+        }
+    }
+    return t;
+}
+
+bool Reduction::push(Token t)
+{
+    if (top_ >= TokenList::capacity)
+        return errors_.fail_with(msg::statement_too_long);
+    list_[++top_] = t;
+    return true;
+}
+
+// An operand is written on; "(" and the operators go through the stack.
+Reduction::Step Reduction::take(Token t)
+{
+    if (token::is_number(t) || token::is_minor(t) || token::is_name(t)) {
+        list_[w_++] = t;
+        return Step::more;
+    }
+    if (t == '(')
+        return push(t) ? Step::more : Step::failed;
+    const int level = precedence(t);
+    if (level < 0) {
+        errors_.report_error(msg::syntax_error);
+        return Step::failed;
+    }
+    switch (unstack(t, level)) {
+    case Unstacked::taken:
+        return Step::more;
+    case Unstacked::failed:
+        return Step::failed;
+    case Unstacked::empty:
+        break;
+    }
+    // The stack is empty: an operator waits on it, a separator ends an argument.
+    if (level > 0)
+        return push(t) ? Step::more : Step::failed;
+    return separator(t);
+}
+
+// Applies the stacked operators that bind at least as tightly as t, until one binds less
+// (t is stacked above it) or a "(" is met (which t closes, or ":" keeps open).
+Reduction::Unstacked Reduction::unstack(Token t, int level)
+{
+    while (top_ > bottom_) {
+        const Token u = list_[top_--];
+        // Within equal precedence the stacked operator goes first: all group from the left.
+        if (precedence(u) < level)
+            return push(u) && push(t) ? Unstacked::taken : Unstacked::failed;
+        if (u == '(') {
+            // ":" separates the arguments of a two-argument function; anything else closes.
+            if (t == ':' && !push(u))
+                return Unstacked::failed;
+            return Unstacked::taken;
+        }
+        int written = w_ - 1;
+        const bool applied = apply_operator(u, list_, written, statement_.numbers, errors_);
+        w_ = written + 1;
+        if (!applied)
+            return Unstacked::failed;
+    }
+    return Unstacked::empty;
+}
+
+// A separator with nothing stacked: "," ends an argument, a line feed or ":" the statement.
+Reduction::Step Reduction::separator(Token t)
+{
+    if (t == ')') {
+        errors_.report_error(msg::open_parenthesis);
+        return Step::failed;
+    }
+    if (w_ > 2) {
+        const Token before = list_[w_ - 2];
+        if (precedence(before) != 0 && before != token::equals && !token::is_major(before)) {
+            errors_.report_error(msg::syntax_error); // two operands without a separator
+            return Step::failed;
+        }
+    }
+    if (t == token::comma) {
+        list_[w_++] = t;
+        return Step::more;
+    }
+    // A line feed, or ":" outside parentheses, ends the statement; what follows ":" is dropped.
+    // The list still ends in its line feed, which every later stage looks for.
+    list_[w_] = line_feed;
+    list_.count = w_;
+    return Step::done;
+}
+
 bool reduce(Statement& statement, LexContext& context)
 {
     TokenList& list = statement.tokens;
-    ErrorReporter& errors = context.errors;
-    const int n = list.count;
     const Token major = list[1];
-
     // Statements whose arguments are not reduced.
     if (stops_after_major_word(major)) {
         list[2] = line_feed;
@@ -443,111 +602,7 @@ bool reduce(Statement& statement, LexContext& context)
         list.count = 1;
         return true;
     }
-    int r = 1;
-    int w = 2;
-    if (n >= 3 && list[3] == '=') {
-        r = 3;
-        w = 4;
-    }
-
-    const int bottom = n + 1;
-    if (bottom > TokenList::capacity) {
-        errors.report_error(too_long);
-        return false;
-    }
-    list[bottom] = 0;
-    int top = bottom;
-    auto push = [&](Token t) {
-        if (top >= TokenList::capacity) {
-            errors.report_error(too_long);
-            return false;
-        }
-        list[++top] = t;
-        return true;
-    };
-
-    for (;;) {
-        // Past the statement's end lies the stack marker: the line feed was lost inside an
-        // unclosed "(".
-        if (++r > n) {
-            errors.report_error(syntax_error);
-            return false;
-        }
-        Token t = list[r];
-        if (token::is_name(t)) {
-            if (std::optional<Real> value = scalar_value(context, t)) {
-                int index = 0;
-                if (!statement.numbers.add(*value, index)) {
-                    errors.report_error(too_many_numbers);
-                    return false;
-                }
-                t = token::number_token(index);
-            }
-        }
-        if (token::is_number(t) || token::is_minor(t) || token::is_name(t)) {
-            list[w++] = t;
-            continue;
-        }
-        if (t == '(') {
-            if (!push(t))
-                return false;
-            continue;
-        }
-        const int level = precedence(t);
-        if (level < 0) {
-            errors.report_error(syntax_error);
-            return false;
-        }
-        // Within equal precedence the stacked operator goes first: all group from the left.
-        bool handled = false;
-        while (top > bottom && !handled) {
-            const Token u = list[top--];
-            if (precedence(u) < level) {
-                if (!push(u) || !push(t))
-                    return false;
-                handled = true;
-            } else if (u == '(') {
-                // ":" separates the arguments of a two-argument function; anything else closes.
-                if (t == ':' && !push(u))
-                    return false;
-                handled = true;
-            } else {
-                int written = w - 1;
-                const bool applied = apply_operator(u, list, written, statement.numbers, errors);
-                w = written + 1;
-                if (!applied)
-                    return false;
-            }
-        }
-        if (handled)
-            continue;
-        // The stack is empty: an operator waits on it, a separator ends an argument.
-        if (level > 0) {
-            if (!push(t))
-                return false;
-            continue;
-        }
-        if (t == ')') {
-            errors.report_error(open_parenthesis);
-            return false;
-        }
-        if (w > 2) {
-            const Token before = list[w - 2];
-            if (precedence(before) != 0 && before != '=' && !token::is_major(before)) {
-                errors.report_error(syntax_error); // two operands without a separator
-                return false;
-            }
-        }
-        if (t == ',') {
-            list[w++] = t;
-            continue;
-        }
-        // A line feed, or ":" outside parentheses, ends the statement; what follows ":" is dropped.
-        // The list still ends in its line feed, which every later stage looks for.
-        list[w] = line_feed;
-        list.count = w;
-        return true;
-    }
+    return Reduction(statement, context).run();
 }
 
 } // namespace

@@ -12,14 +12,11 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr std::string_view line_error = "LINE GENERATION ERROR ";
-constexpr std::string_view plane_error = "PLANE DEFINITION ERROR";
 const Vec3 z_axis{0.0f, 0.0f, 1.0f};
 
 // ", operand" of a kind.
 bool comma_operand(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
-                   bool (*kind)(const CanonEntry&), std::string_view message)
+                   bool (*kind)(const CanonEntry&), const Message& message)
 {
     return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, message);
 }
@@ -85,12 +82,12 @@ bool is_curve(const CanonEntry& entry)
 
 bool store_line(GeometryContext& geometry, const LineData& line)
 {
-    return set_result(geometry, canon_type::line, line, line_error);
+    return set_result(geometry, canon_type::line, line, msg::line_generation_error);
 }
 
 bool store_plane(GeometryContext& geometry, const LineData& plane)
 {
-    return set_result(geometry, canon_type::line, plane, plane_error);
+    return set_result(geometry, canon_type::line, plane, msg::plane_definition_error);
 }
 
 // x1, y1, x2, y2.
@@ -98,19 +95,19 @@ bool line_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     std::array<Real, 4> v{};
     if (!args.value(first, v[0]))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     for (int k = 1; k < 4; ++k) {
         int position = first + 2 * k - 1;
         if (!args.comma(position))
             return false;
         if (!args.value(position + 1, v[static_cast<std::size_t>(k)]))
-            return fail_with(geometry, line_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
     }
     if (!args.end(first + 7))
         return false;
     LineData line{};
     if (!two_point_rule({v[0], v[1], 0.0f}, {v[2], v[3], 0.0f}, line))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -119,10 +116,10 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
                              bool normal)
 {
     CanonEntry element;
-    if (!comma_operand(geometry, args, position, element, is_any, line_error))
+    if (!comma_operand(geometry, args, position, element, is_any, msg::line_generation_error))
         return false;
     if (!is_line_or_plane(element) && !is_curve(element))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (!args.end(position + 2))
         return false;
 
@@ -132,7 +129,7 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
         if (normal) {
             // Turned a quarter in XY, which only a line whose c is exactly 0 allows.
             if (l[2] != 0.0f)
-                return fail_with(geometry, line_error);
+                return geometry.errors.fail_with(msg::line_generation_error);
             line = through({-l[1], l[0], 0.0f}, p);
         } else {
             line = through(normal_of(l), p);
@@ -141,16 +138,16 @@ bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, in
     }
     Vec3 foot{};
     if (!nearest_on_curve(geometry, element, p, foot))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (normal) {
         if (!two_point_rule(p, foot, line))
-            return fail_with(geometry, line_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
         return store_line(geometry, line);
     }
     // The normal along the way to the foot, in XY: the line runs parallel to the tangent there.
     Vec3 n{foot[0] - p[0], foot[1] - p[1], 0.0f};
     if (vec_unit(n, n) == 0)
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, through(n, p));
 }
 
@@ -162,9 +159,9 @@ bool line_at_angle(GeometryContext& geometry, ArgumentReader& args, int position
         return false;
     Real t = angle * degrees_to_radians;
     int next = position + 2;
-    if (args.token(next) == comma_token) {
+    if (args.token(next) == token::comma) {
         CanonEntry reference;
-        if (!comma_operand(geometry, args, next, reference, is_line_or_plane, line_error))
+        if (!comma_operand(geometry, args, next, reference, is_line_or_plane, msg::line_generation_error))
             return false;
         next += 2;
         const LineData l = line_of(reference);
@@ -180,14 +177,14 @@ bool line_tangent_from_point(GeometryContext& geometry, ArgumentReader& args, in
                              Side side)
 {
     CanonEntry circle;
-    if (!comma_operand(geometry, args, position, circle, is_circle, line_error))
+    if (!comma_operand(geometry, args, position, circle, is_circle, msg::line_generation_error))
         return false;
     if (!args.end(position + 2))
         return false;
     const CircleData point_circle{p[0], p[1], p[2], 0.0f, 0.0f, 1.0f, 0.0f};
     LineData line{};
     if (!common_tangent(point_circle, Side::none, circle_of(circle), side, line))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -203,7 +200,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return store_line(geometry, line_of(operand));
     }
     if (!is_point_like(operand))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     const Vec3 p = first_three(operand);
     if (!args.comma(first + 1))
         return false;
@@ -211,13 +208,13 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
     Side side = Side::none;
     if (token::is_name(word)) {
         CanonEntry other;
-        if (!operand_of_kind(geometry, args, first + 2, other, is_point_like, line_error))
+        if (!operand_of_kind(geometry, args, first + 2, other, is_point_like, msg::line_generation_error))
             return false;
         if (!args.end(first + 3))
             return false;
         LineData line{};
         if (!two_point_rule(p, first_three(other), line))
-            return fail_with(geometry, line_error);
+            return geometry.errors.fail_with(msg::line_generation_error);
         return store_line(geometry, line);
     }
     if (word == code::normal || word == code::parallel)
@@ -226,7 +223,7 @@ bool line_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return line_at_angle(geometry, args, first + 3, p);
     if (side_of(word, side))
         return line_tangent_from_point(geometry, args, first + 3, p, side);
-    return fail_with(geometry, line_error);
+    return geometry.errors.fail_with(msg::line_generation_error);
 }
 
 bool is_flat(const CanonEntry& entry) { return is_flat_circle(entry); }
@@ -236,19 +233,19 @@ bool line_tangent_to_circles(GeometryContext& geometry, ArgumentReader& args, in
 {
     CanonEntry circle1, circle2;
     Side side2 = Side::none;
-    if (!comma_operand(geometry, args, first + 1, circle1, is_flat, line_error))
+    if (!comma_operand(geometry, args, first + 1, circle1, is_flat, msg::line_generation_error))
         return false;
     if (!args.comma(first + 3))
         return false;
     if (!side_of(args.token(first + 4), side2))
-        return fail_with(geometry, line_error);
-    if (!comma_operand(geometry, args, first + 5, circle2, is_flat, line_error))
+        return geometry.errors.fail_with(msg::line_generation_error);
+    if (!comma_operand(geometry, args, first + 5, circle2, is_flat, msg::line_generation_error))
         return false;
     if (!args.end(first + 7))
         return false;
     LineData line{};
     if (!common_tangent(circle_of(circle1), side1, circle_of(circle2), side2, line))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -258,19 +255,19 @@ bool offset_line(GeometryContext& geometry, ArgumentReader& args, int first)
     CanonEntry operand;
     Selector selector;
     Real distance = 0.0f;
-    if (!comma_operand(geometry, args, first + 1, operand, is_line_or_plane, line_error))
+    if (!comma_operand(geometry, args, first + 1, operand, is_line_or_plane, msg::line_generation_error))
         return false;
     if (!args.comma(first + 3))
         return false;
     if (!read_selector(args, first + 4, selector))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     if (!args.comma(first + 5) || !args.value(first + 6, distance))
         return false;
     if (!args.end(first + 7))
         return false;
     LineData line = line_of(operand);
     if (!offset(line, selector, distance))
-        return fail_with(geometry, line_error);
+        return geometry.errors.fail_with(msg::line_generation_error);
     return store_line(geometry, line);
 }
 
@@ -281,19 +278,19 @@ bool plane_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     std::array<Real, 4> v{};
     if (!args.value(first, v[0]))
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     for (int k = 1; k < 4; ++k) {
         int position = first + 2 * k - 1;
         if (!args.comma(position))
             return false;
         if (!args.value(position + 1, v[static_cast<std::size_t>(k)]))
-            return fail_with(geometry, plane_error);
+            return geometry.errors.fail_with(msg::plane_definition_error);
     }
     if (!args.end(first + 7))
         return false;
     Vec3 n{};
     if (vec_unit({v[0], v[1], v[2]}, n) == 0)
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, {n[0], n[1], n[2], v[3]});
 }
 
@@ -309,9 +306,9 @@ bool plane_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
         return store_plane(geometry, line_of(operand));
     }
     if (!is_point_like(operand))
-        return fail_with(geometry, plane_error);
-    if (!comma_operand(geometry, args, first + 1, second, is_point_like, plane_error) ||
-        !comma_operand(geometry, args, first + 3, third, is_point_like, plane_error))
+        return geometry.errors.fail_with(msg::plane_definition_error);
+    if (!comma_operand(geometry, args, first + 1, second, is_point_like, msg::plane_definition_error) ||
+        !comma_operand(geometry, args, first + 3, third, is_point_like, msg::plane_definition_error))
         return false;
     if (!args.end(first + 5))
         return false;
@@ -321,7 +318,7 @@ bool plane_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
     vec_sub(first_three(third), p1, v);
     vec_cross(u, v, n);
     if (vec_unit(n, n) == 0)
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, through(n, p1));
 }
 
@@ -329,8 +326,8 @@ bool plane_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
 bool parallel_plane(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     CanonEntry plane, point;
-    if (!comma_operand(geometry, args, first + 1, plane, is_line_or_plane, plane_error) ||
-        !comma_operand(geometry, args, first + 3, point, is_point_like, plane_error))
+    if (!comma_operand(geometry, args, first + 1, plane, is_line_or_plane, msg::plane_definition_error) ||
+        !comma_operand(geometry, args, first + 3, point, is_point_like, msg::plane_definition_error))
         return false;
     if (!args.end(first + 5))
         return false;
@@ -348,24 +345,24 @@ bool normal_plane(GeometryContext& geometry, ArgumentReader& args, int first)
     int next = first + 2;
     if (args.token(next) == code::intersection) {
         CanonEntry plane1, plane2;
-        if (!comma_operand(geometry, args, next + 1, plane1, is_line_or_plane, plane_error) ||
-            !comma_operand(geometry, args, next + 3, plane2, is_line_or_plane, plane_error))
+        if (!comma_operand(geometry, args, next + 1, plane1, is_line_or_plane, msg::plane_definition_error) ||
+            !comma_operand(geometry, args, next + 3, plane2, is_line_or_plane, msg::plane_definition_error))
             return false;
         vec_cross(normal_of(line_of(plane1)), normal_of(line_of(plane2)), direction);
         next += 4;
     } else {
         CanonEntry vector;
-        if (!operand_of_kind(geometry, args, next, vector, is_point_or_vector, plane_error))
+        if (!operand_of_kind(geometry, args, next, vector, is_point_or_vector, msg::plane_definition_error))
             return false;
         direction = first_three(vector);
     }
-    if (!comma_operand(geometry, args, next + 1, point, is_point_or_vector, plane_error))
+    if (!comma_operand(geometry, args, next + 1, point, is_point_or_vector, msg::plane_definition_error))
         return false;
     if (!args.end(next + 3))
         return false;
     Vec3 n{};
     if (vec_unit(direction, n) == 0)
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, through(n, first_three(point)));
 }
 
@@ -374,7 +371,7 @@ bool offset_plane(GeometryContext& geometry, ArgumentReader& args, int first, co
 {
     CanonEntry plane;
     Real distance = 0.0f;
-    if (!comma_operand(geometry, args, first + 1, plane, is_line_or_plane, plane_error))
+    if (!comma_operand(geometry, args, first + 1, plane, is_line_or_plane, msg::plane_definition_error))
         return false;
     if (!args.comma(first + 3) || !args.value(first + 4, distance))
         return false;
@@ -382,10 +379,10 @@ bool offset_plane(GeometryContext& geometry, ArgumentReader& args, int first, co
         return false;
     LineData line = line_of(plane);
     if (!offset(line, selector, distance))
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     Vec3 n{};
     if (vec_unit(normal_of(line), n) == 0)
-        return fail_with(geometry, plane_error);
+        return geometry.errors.fail_with(msg::plane_definition_error);
     return store_plane(geometry, {n[0], n[1], n[2], line[3]});
 }
 
@@ -455,7 +452,7 @@ bool define_line(GeometryContext& geometry, Statement& statement, int first)
         return line_tangent_to_circles(geometry, args, first, side);
     if (word == code::parallel)
         return offset_line(geometry, args, first);
-    return fail_with(geometry, line_error);
+    return geometry.errors.fail_with(msg::line_generation_error);
 }
 
 bool define_plane(GeometryContext& geometry, Statement& statement, int first)
@@ -473,7 +470,7 @@ bool define_plane(GeometryContext& geometry, Statement& statement, int first)
         return normal_plane(geometry, args, first);
     if (read_selector(args, first, selector))
         return offset_plane(geometry, args, first, selector);
-    return fail_with(geometry, plane_error);
+    return geometry.errors.fail_with(msg::plane_definition_error);
 }
 
 } // namespace vorl::sec1

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "console_format.h"
 #include "file_names.h"
+#include "vocabulary.h"
 #include "platform.h"
 
 #include <iostream>
@@ -68,7 +69,18 @@ int main(int argc, char** argv)
     }
     clock::TimeOfDay start = clock::current_time();
 
-    sec1::process_statements(*run);
+    switch (load_vocabulary(run->vocabulary)) {
+    case VocabularyLoad::loaded:
+        sec1::process_statements(*run);
+        break;
+    case VocabularyLoad::not_found:
+        platform::end_program(1);
+    case VocabularyLoad::malformed:
+        // No statement is read: the run ends as a source that ends without FIN.
+        platform::pause_for_reply("WORDS");
+        sec1::end_statements(*run, false);
+        break;
+    }
     run->program_data.close();
 
     int status = run->program_data.failed() ? 1 : 0;

@@ -10,17 +10,8 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-// Degrees to radians as a REAL; rotations depend on this exact value.
-constexpr Real degrees_to_radians = 0.0174533f;
 // Three normals whose mutual dot products have at most this length are taken as perpendicular.
 constexpr Real perpendicular_tolerance = 5.0e-6f;
-
-bool matrix_error(GeometryContext& geometry)
-{
-    geometry.errors.report_error("MATRIX DEFINITION ERROR ", 23);
-    return false;
-}
 
 Vec3 first_three(const CanonEntry& entry) { return {entry.value(1), entry.value(2), entry.value(3)}; }
 
@@ -36,7 +27,7 @@ bool comma_values(GeometryContext& geometry, ArgumentReader& args, int position,
 {
     for (int k = 0; k < count; ++k)
         if (!args.comma_value(position + 2 * k, values[k]))
-            return matrix_error(geometry);
+            return geometry.errors.fail_with(msg::matrix_definition_error);
     return true;
 }
 
@@ -46,7 +37,7 @@ bool inverse_of(GeometryContext& geometry, const CanonEntry& matrix, Transform& 
     const Transform m = transform_of(matrix);
     Mat3 inverted{};
     if (mat_inverse(m.rotation, inverted) == 0)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     Vec3 t{};
     mat_apply(inverted, m.translation, t);
     vec_scale(-1.0f, t, t);
@@ -66,10 +57,10 @@ bool frame_of_points(GeometryContext& geometry, const CanonEntry& p1, const Cano
     vec_sub(first_three(p3), origin, towards);
     Vec3 row1{}, row3{}, normal{};
     if (vec_unit(along, row1) == 0)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     vec_cross(along, towards, normal);
     if (vec_unit(normal, row3) == 0)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     Vec3 row2{};
     vec_cross(row3, row1, row2);
     set_row(result.rotation, 0, row1);
@@ -86,7 +77,7 @@ bool frame_of_planes(GeometryContext& geometry, const CanonEntry& l1, const Cano
     const Vec3 n1 = first_three(l1), n2 = first_three(l2), n3 = first_three(l3);
     const Vec3 dots{vec_dot(n1, n2), vec_dot(n1, n3), vec_dot(n2, n3)};
     if (vec_length(dots) > perpendicular_tolerance)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     set_row(result.rotation, 0, n1);
     set_row(result.rotation, 1, n2);
     set_row(result.rotation, 2, n3);
@@ -101,7 +92,7 @@ bool comma_named(GeometryContext& geometry, ArgumentReader& args, int position, 
     if (!args.comma(position))
         return false;
     if (!token::is_name(args.token(position + 1)))
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     return args.entry(position + 1, slot);
 }
 
@@ -116,19 +107,19 @@ bool read_named_form(GeometryContext& geometry, ArgumentReader& args, int& posit
     const Word kind = first.type();
     if (kind == canon_type::matrix) {
         if (word != code::inverse)
-            return matrix_error(geometry);
+            return geometry.errors.fail_with(msg::matrix_definition_error);
         position += 3;
         return inverse_of(geometry, first, result);
     }
     const bool points = kind == canon_type::point && word == code::three_points;
     const bool planes = kind == canon_type::line && word == code::three_planes;
     if (!points && !planes)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     CanonEntry second, third;
     if (!comma_named(geometry, args, position + 3, second) || !comma_named(geometry, args, position + 5, third))
         return false;
     if (second.type() != kind || third.type() != kind)
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     position += 7;
     return points ? frame_of_points(geometry, first, second, third, result)
                   : frame_of_planes(geometry, first, second, third, result);
@@ -168,7 +159,7 @@ bool read_word_and_value(GeometryContext& geometry, ArgumentReader& args, int& p
         r[0] = c, r[2] = sn, r[6] = -sn, r[8] = c;
         return true;
     default:
-        return matrix_error(geometry);
+        return geometry.errors.fail_with(msg::matrix_definition_error);
     }
 }
 
@@ -179,7 +170,7 @@ bool read_operand(GeometryContext& geometry, ArgumentReader& args, int& position
     if (token::is_name(operand)) {
         CanonEntry matrix;
         if (!args.entry(position, matrix) || matrix.type() != canon_type::matrix)
-            return matrix_error(geometry);
+            return geometry.errors.fail_with(msg::matrix_definition_error);
         result = transform_of(matrix);
         position += 1;
         return true;
@@ -207,7 +198,7 @@ bool define_matrix(GeometryContext& geometry, Statement& statement, int first)
     Transform current;
     if (!read_operand(geometry, args, position, current))
         return false;
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         const Transform outer = current;
         ++position;
         if (!read_operand(geometry, args, position, current))

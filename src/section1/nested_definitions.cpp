@@ -8,7 +8,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token equals = '=';
 constexpr int record_scan_limit = 250; // tokens looked at for the record's line feed
 
 // The token at position i, or the line feed past the end of the statement.
@@ -47,10 +46,8 @@ int arc_circle_position(const Statement& statement)
 bool define_nested(Statement& statement, Token major, int& position, GeometryContext& geometry,
                    NestedDefinitions& names)
 {
-    if (names.next_name > NestedDefinitions::last_name) {
-        geometry.errors.report_error("SYMBOL GENERATION OVERFLOW", 26);
-        return false;
-    }
+    if (names.next_name > NestedDefinitions::last_name)
+        return geometry.errors.fail_with(msg::symbol_generation_overflow);
     // The arguments run from position to the statement's line feed.
     int end = position;
     while (end <= statement.tokens.count && token_at(statement, end) != token::line_feed)
@@ -64,14 +61,14 @@ bool define_nested(Statement& statement, Token major, int& position, GeometryCon
     int n = 0;
     tokens[++n] = major;
     Token name = 0;
-    bool named = token_at(statement, position + 1) == equals;
+    bool named = token_at(statement, position + 1) == token::equals;
     if (named) {
         name = statement.tokens[position];
     } else {
         // The name is taken as the definition is built: one that then fails has used it up.
         name = static_cast<Token>(names.next_name++);
         tokens[++n] = name;
-        tokens[++n] = equals;
+        tokens[++n] = token::equals;
     }
     for (int i = position; i <= end; ++i) {
         if (n >= TokenList::capacity)
@@ -136,10 +133,8 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
     }
     case code::arc: {
         int k = arc_circle_position(statement);
-        if (k == 0) {
-            geometry.errors.report_error("ARC SYNTAX ERROR", 16);
-            return false;
-        }
+        if (k == 0)
+            return geometry.errors.fail_with(msg::arc_syntax_error);
         if (!token::is_name(token_at(statement, k)) || !is_line_feed_at(statement, k + 1)) {
             word = code::circle_def;
             position = k;
@@ -158,9 +153,9 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
                        define_nested(statement, word, position, geometry, names);
         if (!defined) {
             if (major == code::hlx)
-                geometry.errors.report_error("HELIX GENERATION FAILED ", 23);
+                geometry.errors.report_error(msg::helix_generation_failed);
             else if (major == code::arc)
-                geometry.errors.report_error("ARC SYNTAX ERROR", 16);
+                geometry.errors.report_error(msg::arc_syntax_error);
             return false;
         }
     }

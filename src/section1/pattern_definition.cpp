@@ -10,8 +10,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr Real degrees_to_radians = 0.0174533f; // pi / 180 as a REAL; generated points depend on it
 // The type word's length byte holds 6 N + 2: at most 42 points. A list stops one short: the
 // 42nd listed point is already too many.
 constexpr int max_generated = 42;
@@ -20,18 +18,6 @@ constexpr int max_listed = 41;
 constexpr Real count_rounding = 0.01f;
 
 using Points = std::array<Vec3, max_generated>;
-
-bool pattern_error(GeometryContext& geometry)
-{
-    geometry.errors.report_error("PATERN DEFINITION ERROR ", 23);
-    return false;
-}
-
-bool too_large(GeometryContext& geometry)
-{
-    geometry.errors.report_error("PATTERN TOO LARGE ", 17);
-    return false;
-}
 
 Vec3 first_three(const CanonEntry& entry) { return {entry.value(1), entry.value(2), entry.value(3)}; }
 
@@ -69,22 +55,21 @@ bool list_form(GeometryContext& geometry, ArgumentReader& args, int position, Ca
             held = (element.length() - 2) / 6;
         else {
             // Reported with length 27: the line shows the message without its stored blank.
-            geometry.errors.report_error("IMPROPER GEOMETRY IN PATTERN ", 27);
-            return false;
+            return geometry.errors.fail_with(msg::improper_geometry_in_pattern);
         }
         for (int i = 0; i < held; ++i) {
             points[static_cast<std::size_t>(count)] = {element.value(3 * i + 1), element.value(3 * i + 2),
                                                       element.value(3 * i + 3)};
             ++count;
             if (count > max_listed)
-                return too_large(geometry);
+                return geometry.errors.fail_with(msg::pattern_too_large);
         }
         ++position;
-        if (args.token(position) != comma_token)
+        if (args.token(position) != token::comma)
             break;
         ++position;
         if (!args.entry(position, element))
-            return pattern_error(geometry);
+            return geometry.errors.fail_with(msg::pattern_definition_error);
     }
     if (!args.end(position))
         return false;
@@ -116,9 +101,9 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
         base = first_three(base_entry);
         position += 1;
     } else {
-        if (!args.value(position, base[0]) || args.token(position + 1) != comma_token ||
+        if (!args.value(position, base[0]) || args.token(position + 1) != token::comma ||
             !args.value(position + 2, base[1]))
-            return pattern_error(geometry);
+            return geometry.errors.fail_with(msg::pattern_definition_error);
         base[2] = 0.0f;
         position += 3;
     }
@@ -130,9 +115,9 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
     position += 6;
     const int k = count_of(count_value);
     if (k > max_generated)
-        return too_large(geometry);
+        return geometry.errors.fail_with(msg::pattern_too_large);
     if (k < 2)
-        return pattern_error(geometry);
+        return geometry.errors.fail_with(msg::pattern_definition_error);
 
     int rows = 1;
     Real row_angle = 0.0f, row_step = 0.0f;
@@ -144,12 +129,12 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
         position += 6;
         rows = count_of(rows_value);
         if (k * rows > max_generated)
-            return too_large(geometry);
+            return geometry.errors.fail_with(msg::pattern_too_large);
         if (rows < 2)
-            return pattern_error(geometry);
+            return geometry.errors.fail_with(msg::pattern_definition_error);
     }
 
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         if (!args.comma_value(position, base[2]))
             return false;
         position += 2;
@@ -161,7 +146,7 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
     points[0] = base;
     if (word == code::angle || word == code::grid) {
         if (base_kind != 0 && base_kind != canon_type::point)
-            return pattern_error(geometry);
+            return geometry.errors.fail_with(msg::pattern_definition_error);
         along_line(points, 1, k, 1, step_of(angle, step));
         if (rows > 1)
             along_line(points, k, k * rows, k, step_of(row_angle, row_step));
@@ -172,7 +157,7 @@ bool generated_form(GeometryContext& geometry, ArgumentReader& args, Token word,
     // CLW and CCW alike: a positive increment turns counter-clockwise. A centre given as numbers
     // carries no radius, so only a named circle will do.
     if (base_kind != canon_type::circle)
-        return pattern_error(geometry);
+        return geometry.errors.fail_with(msg::pattern_definition_error);
     const Real radius = base_entry.value(7);
     const Real increment = step * degrees_to_radians;
     Real a = angle * degrees_to_radians;
@@ -194,8 +179,8 @@ bool define_pattern(GeometryContext& geometry, Statement& statement, int first)
         return list_form(geometry, args, first, element);
     const Token word = args.token(first);
     const bool generated = word == code::angle || word == code::grid || word == code::clw || word == code::ccw;
-    if (!generated || args.token(first + 1) != comma_token)
-        return pattern_error(geometry);
+    if (!generated || args.token(first + 1) != token::comma)
+        return geometry.errors.fail_with(msg::pattern_definition_error);
     return generated_form(geometry, args, word, first + 2);
 }
 

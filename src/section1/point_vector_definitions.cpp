@@ -11,24 +11,20 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr std::string_view point_error = "POINT DEFINITION ERROR";
-constexpr std::string_view vector_error = "VECTOR DEFINITION ERROR ";
-constexpr std::string_view syntax_error = "SYNTAX ERROR";
 
 // ---- Points ----
 
 // The optional ", z" that replaces the third coordinate, the end of statement, and the entry.
 bool finish_point(GeometryContext& geometry, ArgumentReader& args, int position, Vec3 p)
 {
-    if (args.token(position) == comma_token) {
+    if (args.token(position) == token::comma) {
         if (!args.value(position + 1, p[2]))
-            return fail_with(geometry, point_error);
+            return geometry.errors.fail_with(msg::point_definition_error);
         position += 2;
     }
     if (!args.end(position))
         return false;
-    return set_result(geometry, canon_type::point, p, point_error);
+    return set_result(geometry, canon_type::point, p, msg::point_definition_error);
 }
 
 // x, y: z is 0 unless given.
@@ -36,11 +32,11 @@ bool point_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 {
     Vec3 p{0.0f, 0.0f, 0.0f};
     if (!args.value(first, p[0]))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, p[1]))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     return finish_point(geometry, args, first + 3, p);
 }
 
@@ -50,7 +46,7 @@ bool plane_operand(GeometryContext& geometry, ArgumentReader& args, int position
     if (!args.comma(position))
         return false;
     if (read_operand(args, position + 1, slot) != Operand::found || !is_line_or_plane(slot))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     return true;
 }
 
@@ -65,7 +61,7 @@ bool point_of_three_planes(GeometryContext& geometry, ArgumentReader& args, int 
     const Vec3 distances{l1[3], l2[3], l3[3]};
     Vec3 p{};
     if (!mat_solve(normals, distances, p))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     return finish_point(geometry, args, first + 5, p);
 }
 
@@ -73,12 +69,12 @@ bool point_of_three_planes(GeometryContext& geometry, ArgumentReader& args, int 
 bool point_on_circle(GeometryContext& geometry, ArgumentReader& args, int first, const CanonEntry& circle)
 {
     if (!is_flat_circle(circle))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     Real angle = 0.0f;
     if (!args.comma(first + 3))
         return false;
     if (!args.value(first + 4, angle))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     const CircleData c = circle_of(circle);
     const Real t = angle * degrees_to_radians;
     const Real r = c[6];
@@ -95,8 +91,8 @@ bool point_of_entry(GeometryContext& geometry, ArgumentReader& args, int first)
     if (is_line_or_plane(operand))
         return point_of_three_planes(geometry, args, first, operand);
     if (!is_point_like(operand))
-        return fail_with(geometry, syntax_error);
-    if (operand.type() == canon_type::circle && args.token(first + 1) == comma_token &&
+        return geometry.errors.fail_with(msg::syntax_error);
+    if (operand.type() == canon_type::circle && args.token(first + 1) == token::comma &&
         args.token(first + 2) == code::angle)
         return point_on_circle(geometry, args, first, operand);
     return finish_point(geometry, args, first + 1, first_three(operand));
@@ -109,11 +105,11 @@ bool point_by_rotation(GeometryContext& geometry, ArgumentReader& args, int firs
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, angle))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     if (!args.comma(first + 3))
         return false;
     if (!args.value(first + 4, radius))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     const Real t = angle * degrees_to_radians;
     const Vec3 p{radius * std::cos(t), radius * std::sin(t), 0.0f};
     return finish_point(geometry, args, first + 5, p);
@@ -133,9 +129,9 @@ bool point_of_intersection(GeometryContext& geometry, Statement& statement, Argu
     }
     // Any line or plane: the kernel judges verticality.
     CanonEntry line1, line2;
-    if (!operand_of_kind(geometry, args, first + 2, line1, is_line_or_plane, point_error) ||
+    if (!operand_of_kind(geometry, args, first + 2, line1, is_line_or_plane, msg::point_definition_error) ||
         !args.comma(first + 3) ||
-        !operand_of_kind(geometry, args, first + 4, line2, is_line_or_plane, point_error))
+        !operand_of_kind(geometry, args, first + 4, line2, is_line_or_plane, msg::point_definition_error))
         return false;
     Vec3 p{};
     if (!kernel::line_line_intersection(line_of(line1), line_of(line2), p, geometry.errors))
@@ -154,14 +150,14 @@ bool point_by_selector(GeometryContext& geometry, ArgumentReader& args, int firs
     if (found == Operand::unknown_name)
         return false;
     if (found == Operand::not_a_name || !is_flat_circle(circle))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
     if (!args.comma(first + 3))
         return false;
     found = read_operand(args, first + 4, other);
     if (found == Operand::unknown_name)
         return false;
     if (found == Operand::not_a_name || (!is_flat_circle(other) && !is_line(other)))
-        return fail_with(geometry, point_error);
+        return geometry.errors.fail_with(msg::point_definition_error);
 
     Vec3 first_point{}, second_point{};
     const CircleData c = circle_of(circle);
@@ -181,7 +177,7 @@ bool vector_operand_of(GeometryContext& geometry, ArgumentReader& args, int posi
                        bool (*accepted)(const CanonEntry&))
 {
     CanonEntry slot;
-    if (!operand_of_kind(geometry, args, position, slot, accepted, vector_error))
+    if (!operand_of_kind(geometry, args, position, slot, accepted, msg::vector_definition_error))
         return false;
     v = first_three(slot);
     return true;
@@ -201,7 +197,7 @@ bool finish_vector(GeometryContext& geometry, ArgumentReader& args, int position
 {
     if (!args.end(position))
         return false;
-    return set_result(geometry, canon_type::vector, v, vector_error);
+    return set_result(geometry, canon_type::vector, v, msg::vector_definition_error);
 }
 
 // i, j, k: all three required.
@@ -209,13 +205,13 @@ bool vector_of_values(GeometryContext& geometry, ArgumentReader& args, int first
 {
     Vec3 v{};
     if (!args.value(first, v[0]))
-        return fail_with(geometry, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
     for (int k = 1; k < 3; ++k) {
         int position = first + 2 * k - 1;
         if (!args.comma(position))
             return false;
         if (!args.value(position + 1, v[static_cast<std::size_t>(k)]))
-            return fail_with(geometry, vector_error);
+            return geometry.errors.fail_with(msg::vector_definition_error);
     }
     return finish_vector(geometry, args, first + 5, v);
 }
@@ -237,7 +233,7 @@ bool vector_of_two(GeometryContext& geometry, ArgumentReader& args, int first, T
         vec_add(a, b, v);
     else
         vec_sub(a, b, v);
-    return set_result(geometry, canon_type::vector, v, vector_error);
+    return set_result(geometry, canon_type::vector, v, msg::vector_definition_error);
 }
 
 // UNIT, A.
@@ -250,8 +246,8 @@ bool unit_vector(GeometryContext& geometry, ArgumentReader& args, int first)
         return false;
     Vec3 u{};
     if (vec_unit(a, u) == 0)
-        return fail_with(geometry, vector_error);
-    return set_result(geometry, canon_type::vector, u, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
+    return set_result(geometry, canon_type::vector, u, msg::vector_definition_error);
 }
 
 // MPY, s, A.
@@ -262,7 +258,7 @@ bool scaled_vector(GeometryContext& geometry, ArgumentReader& args, int first)
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, s))
-        return fail_with(geometry, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
     if (!args.comma(first + 3) || !vector_operand(geometry, args, first + 4, a))
         return false;
     Vec3 v{};
@@ -292,7 +288,7 @@ bool normal_vector(GeometryContext& geometry, ArgumentReader& args, int first)
     if (!args.comma(first + 3))
         return false;
     if (!read_selector(args, first + 4, selector))
-        return fail_with(geometry, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
     return finish_vector(geometry, args, first + 5, oriented(selector, n));
 }
 
@@ -304,7 +300,7 @@ bool intersection_direction(GeometryContext& geometry, ArgumentReader& args, int
     if (!args.comma(first + 1))
         return false;
     if (args.token(first + 2) != code::intersection)
-        return fail_with(geometry, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
     if (!args.comma(first + 3) || !plane_normal_operand(geometry, args, first + 4, n1))
         return false;
     if (!args.comma(first + 5) || !plane_normal_operand(geometry, args, first + 6, n2))
@@ -312,15 +308,15 @@ bool intersection_direction(GeometryContext& geometry, ArgumentReader& args, int
     if (!args.comma(first + 7))
         return false;
     if (!read_selector(args, first + 8, selector))
-        return fail_with(geometry, vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
     if (!args.end(first + 9))
         return false;
     Vec3 v{};
     vec_cross(n1, n2, v);
     // Parallel planes have no common direction: the zero vector would only mislead later uses.
     if (!(vec_length(v) > 5.0e-6f))
-        return fail_with(geometry, vector_error);
-    return set_result(geometry, canon_type::vector, oriented(selector, v), vector_error);
+        return geometry.errors.fail_with(msg::vector_definition_error);
+    return set_result(geometry, canon_type::vector, oriented(selector, v), msg::vector_definition_error);
 }
 
 // A, B: the vector from B to A.
@@ -353,7 +349,7 @@ bool define_point(GeometryContext& geometry, Statement& statement, int first)
         return point_of_intersection(geometry, statement, args, first);
     if (read_selector(args, first, selector))
         return point_by_selector(geometry, args, first, selector);
-    return fail_with(geometry, point_error);
+    return geometry.errors.fail_with(msg::point_definition_error);
 }
 
 bool define_vector(GeometryContext& geometry, Statement& statement, int first)
@@ -383,7 +379,7 @@ bool define_vector(GeometryContext& geometry, Statement& statement, int first)
     // Another minor word: not a vector definition, so the statement goes on as a record.
     if (token::is_minor(word))
         return false;
-    return fail_with(geometry, vector_error);
+    return geometry.errors.fail_with(msg::vector_definition_error);
 }
 
 } // namespace vorl::sec1

@@ -4,7 +4,6 @@
 #include "canon_print.h"
 #include "console_format.h"
 #include "lexer.h"
-#include "platform.h"
 #include "undefined_names.h"
 #include "vocab_codes.h"
 
@@ -41,7 +40,7 @@ bool open_beside(SourceStream& stream, const std::string& name, const std::strin
 void open_get_file(Section1& run, const std::string& squeezed)
 {
     if (run.level >= Section1::max_nesting) {
-        run.errors.report_error("GET FILES NESTED TOO DEEP", 25);
+        run.errors.report_error(msg::get_nested_too_deep);
         return;
     }
     std::string name = squeezed.substr(4, squeezed.find('\n', 4) - 4);
@@ -80,26 +79,16 @@ void write_text_record(Section1& run, Token major)
 Section1::Section1()
 {
     reader.errors = &errors;
-    geometry.define_nested = [this](Statement& nested_statement, Token major, int& position) {
+    // The re-entry hook: REF with its matrix given in place hands the matrix to the
+    // nested-definition step, which defines it through the dispatcher again, under the next
+    // generated name. The dispatcher cannot call that step itself, which is built on it.
+    geometry.nested_definition_hook = [this](Statement& nested_statement, Token major, int& position) {
         return sec1::define_nested(nested_statement, major, position, geometry, nested);
     };
 }
 
 void process_statements(Section1& run)
 {
-    switch (load_vocabulary(run.vocabulary)) {
-    case VocabularyLoad::loaded:
-        break;
-    case VocabularyLoad::not_found:
-        platform::end_program(1);
-    case VocabularyLoad::malformed:
-        platform::pause_for_reply("WORDS");
-        run.errors.report_error("EOF WITHOUT FIN ", 15);
-        std::cout << '\n';
-        run.errors.print_summary();
-        std::cout << '\n';
-        return;
-    }
     LexContext lex{run.vocabulary, run.errors,
                    [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
     bool fin_seen = false;
@@ -108,7 +97,7 @@ void process_statements(Section1& run)
         // not be told from the one before. Ending the source there also bounds GET files that
         // include themselves, which would otherwise multiply a short file without end.
         if (run.reader.statement_counter >= INT16_MAX) {
-            run.errors.report_error("TOO MANY STATEMENTS", 19);
+            run.errors.report_error(msg::too_many_statements);
             break;
         }
         SourceStream& stream = run.sources[static_cast<std::size_t>(run.level)];
@@ -125,7 +114,7 @@ void process_statements(Section1& run)
         std::string squeezed = squeeze_blanks(run.buffer);
         run.statement.numbers.reset();
         if (!lex_statement(squeezed, run.statement, lex)) {
-            run.errors.report_error("SYNTAX ERROR", 12);
+            run.errors.report_error(msg::syntax_error);
             continue;
         }
         Token major = run.statement.tokens[1];
@@ -158,8 +147,13 @@ void process_statements(Section1& run)
         if (!more)
             break;
     }
+    end_statements(run, fin_seen);
+}
+
+void end_statements(Section1& run, bool fin_seen)
+{
     if (!fin_seen)
-        run.errors.report_error("EOF WITHOUT FIN ", 15);
+        run.errors.report_error(msg::eof_without_fin);
     std::cout << '\n';
     run.errors.print_summary();
     std::cout << '\n';

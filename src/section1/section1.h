@@ -39,7 +39,11 @@ struct Section1 {
     Section1();
 };
 
-// The statement loop: vocabulary, statements, GET files, up to FIN or the end of the source.
+// The statement loop, with the vocabulary loaded: statements and GET files, up to FIN or the
+// end of the source; then the end of the statements.
 void process_statements(Section1& run);
+
+// "EOF WITHOUT FIN " unless FIN was seen, then the error summary between empty lines.
+void end_statements(Section1& run, bool fin_seen);
 
 } // namespace vorl::sec1

@@ -13,17 +13,7 @@ namespace vorl::sec1 {
 
 namespace {
 
-constexpr Token comma_token = ',';
-constexpr Token equals_token = '=';
-// Tangent angles are divided by this, degrees per radian as a REAL.
-constexpr Real degrees_per_radian = 57.29578f;
 constexpr int max_points = kernel::spline_max_points;
-
-bool syntax_error(GeometryContext& geometry)
-{
-    geometry.errors.report_error("SYNTAX ERROR", 12);
-    return false;
-}
 
 // "TGT, tx, ty" or "angle word, a" at position, which then stands after it.
 bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position, Point2& tangent)
@@ -33,11 +23,11 @@ bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position
         if (!args.comma(position + 1))
             return false;
         if (!args.value(position + 2, tangent[0]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         if (!args.comma(position + 3))
             return false;
         if (!args.value(position + 4, tangent[1]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         position += 5;
         return true;
     }
@@ -45,7 +35,7 @@ bool read_tangent(GeometryContext& geometry, ArgumentReader& args, int& position
     if (!args.comma(position + 1))
         return false;
     if (!args.value(position + 2, angle))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     const Real a = angle / degrees_per_radian;
     tangent = {std::cos(a), std::sin(a)};
     position += 3;
@@ -79,21 +69,19 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
     if (!args.comma(first + 1))
         return false;
     if (!args.value(first + 2, distance))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     if (!args.comma(first + 3))
         return false;
     const Token base = args.token(first + 4);
     if (!token::is_name(base))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     const int index = geometry.canon.lookup(base);
-    if (index < 0) {
-        geometry.errors.report_error("SPLINE NOT IN CANON ", 19);
-        return false;
-    }
+    if (index < 0)
+        return geometry.errors.fail_with(msg::spline_not_in_canon);
     if (canon_type::code_of(geometry.canon.word(index + 1)) != canon_type::spline_code)
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     // A redefined reference must not end up among its own bases.
-    const Token own_name = statement.tokens[3] == equals_token ? statement.tokens[2] : Token{0};
+    const Token own_name = statement.tokens[3] == token::equals ? statement.tokens[2] : Token{0};
     int own = own_name != 0 ? geometry.canon.lookup(own_name) : -1;
     if (own > 0 && geometry.canon.word(own + 1) != canon_type::spline_reference)
         own = -1; // only a reference can be rewritten as one
@@ -102,7 +90,7 @@ bool reference_form(GeometryContext& geometry, ArgumentReader& args, const State
     int spline_index = 0;
     if ((own > 0 && chain_meets(geometry.canon, index, own)) ||
         !kernel::resolve_spline(geometry.canon, index, chain_offset, spline_index))
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     if (!args.end(first + 5))
         return false;
     CanonEntry& entry = geometry.entry;
@@ -123,12 +111,12 @@ bool read_point(GeometryContext& geometry, ArgumentReader& args, int& position, 
         if (!args.comma(position + 1))
             return false;
         if (!args.value(position + 2, point[1]))
-            return syntax_error(geometry);
+            return geometry.errors.fail_with(msg::syntax_error);
         position += 3;
         return true;
     }
     if (!token::is_name(t) || numbers_only)
-        return syntax_error(geometry);
+        return geometry.errors.fail_with(msg::syntax_error);
     // A name that is not in the canon, or not a point or vector, fails the statement silently.
     CanonEntry entry;
     if (!args.entry(position, entry) ||
@@ -160,15 +148,13 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
         // After a start tangent the first point is given by its coordinates.
         if (!read_point(geometry, args, position, start && count == 0, point))
             return false;
-        if (count == max_points) {
-            geometry.errors.report_error("TOO MANY SPLINE POINTS", 22);
-            return false;
-        }
+        if (count == max_points)
+            return geometry.errors.fail_with(msg::too_many_spline_points);
         points[static_cast<std::size_t>(count++)] = point;
         const Token next = args.token(position);
         if (next == token::line_feed)
             break;
-        if (next != comma_token)
+        if (next != token::comma)
             return false;
         ++position;
         if (is_tangent_word(args.token(position))) {
@@ -181,17 +167,13 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
             break;
         }
     }
-    if (count < kernel::spline_min_points) {
-        geometry.errors.report_error("TOO FEW SPLINE POINTS ", 21);
-        return false;
-    }
+    if (count < kernel::spline_min_points)
+        return geometry.errors.fail_with(msg::too_few_spline_points);
 
     std::array<SplineKnot, max_points> knots{};
     const auto n = static_cast<std::size_t>(count);
-    if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n))) {
-        geometry.errors.report_error("SPLINE FAILED ", 13);
-        return false;
-    }
+    if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n)))
+        return geometry.errors.fail_with(msg::spline_failed);
     CanonEntry& entry = geometry.entry;
     entry.set_header(0, canon_type::make(canon_type::spline_code, 10 * count + 2));
     for (int i = 0; i < count; ++i) {

@@ -13,12 +13,6 @@ namespace {
 // Intercept numbers beyond this are all the same: no spline has that many crossings.
 constexpr Real largest_intercept = 30000.0f;
 
-bool report(GeometryContext& geometry, std::string_view message, int length)
-{
-    geometry.errors.report_error(message, length);
-    return false;
-}
-
 } // namespace
 
 bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int position, Vec3& point, int& next)
@@ -26,17 +20,17 @@ bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int
     ArgumentReader args = geometry.reader(statement);
     Real n = 0.0f;
     if (!args.value(position, n))
-        return report(geometry, "POINT DEFINITION ERROR", 22);
+        return geometry.errors.fail_with(msg::point_definition_error);
     if (!args.comma(position + 1) || !args.comma(position + 3))
         return false;
     if (n < 1.0f)
-        return report(geometry, "POINT NUMBER OUT OF RANGE ", 25);
+        return geometry.errors.fail_with(msg::point_number_out_of_range);
     CanonEntry element, spline;
     if (!args.entry(position + 2, element) || !args.entry(position + 4, spline))
-        return report(geometry, "ELEMENT NOT IN CANON", 20);
+        return geometry.errors.fail_with(msg::element_not_in_canon);
     const bool line_or_circle = element.type() == canon_type::line || element.type() == canon_type::circle;
     if (!line_or_circle || spline.type() != canon_type::spline_reference)
-        return report(geometry, "WRONG CANON ELEMENT ", 19);
+        return geometry.errors.fail_with(msg::wrong_canon_element);
 
     kernel::SplineCursor cursor;
     kernel::SplinePoint found;
@@ -47,11 +41,11 @@ bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int
         next = position + 5;
         return true;
     case kernel::InterceptResult::wrong_element: // a reference chain that ends in no spline
-        return report(geometry, "WRONG CANON ELEMENT ", 19);
+        return geometry.errors.fail_with(msg::wrong_canon_element);
     case kernel::InterceptResult::not_found:
         break;
     }
-    return report(geometry, "SPLINE INTERCEPT FAILED ", 23);
+    return geometry.errors.fail_with(msg::spline_intercept_failed);
 }
 
 bool spline_nearest_point(GeometryContext& geometry, const CanonEntry& spline, const Vec3& p, Vec3& nearest)

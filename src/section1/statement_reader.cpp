@@ -92,13 +92,13 @@ bool read_statement(SourceStream& stream, StatementBuffer& buffer, ReaderState& 
             if (status == SourceStream::LineStatus::end_of_file) {
                 buffer.length = 0;
                 if (s > 1 && state.errors)
-                    state.errors->report_error("CONTINUATION PENDING", 20);
+                    state.errors->report_error(msg::continuation_pending);
                 return false;
             }
             if (status == SourceStream::LineStatus::read_error) {
                 buffer.length = 0;
                 if (state.errors)
-                    state.errors->report_error("SOURCE READ ERROR ", 17);
+                    state.errors->report_error(msg::source_read_error);
                 return false;
             }
             for (int i = s; i <= length; ++i) {

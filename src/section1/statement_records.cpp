@@ -22,14 +22,13 @@ bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_
     // SEQ is a 16-bit word and Section 2 relies on it growing: refuse rather than wrap.
     if (sequence_ > INT16_MAX) {
         if (!failed_)
-            errors.report_error("PROGRAM DATA FILE FULL", 22);
+            errors.report_error(msg::program_data_file_full);
         failed_ = true; // the file lacks statements: the run must not end as a success
         return false;
     }
     if (token_count < 1 || token_count > TokenList::capacity || number_count < 0 ||
         number_count > NumberTable::capacity) {
-        errors.report_error("STATEMENT TOO LONG FOR ITS RECORD", 33);
-        return false;
+        return errors.fail_with(msg::statement_too_long_for_record);
     }
     RecordBuilder record;
     record.put_word(static_cast<Word>(token_count + 2 * number_count + 4));
@@ -43,7 +42,7 @@ bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_
         record.put_real(numbers.values[static_cast<std::size_t>(i)]);
     if (!writer_.write(record)) {
         if (!failed_)
-            errors.report_error("PROGRAM DATA FILE WRITE FAILED", 30);
+            errors.report_error(msg::program_data_write_failed);
         failed_ = true;
         return false;
     }

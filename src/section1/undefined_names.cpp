@@ -7,13 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 namespace vorl::sec1 {
 
 namespace {
-
-constexpr Token equals_token = '=';
 
 // The statements whose every operand name is a canon item: the definitions, the motion and
 // surface statements, and the statements that take a matrix. OBT names its own missing entry.
@@ -35,8 +32,7 @@ bool names_canon_items(Token major)
 
 void report_not_in_canon(ErrorReporter& errors, Token name)
 {
-    std::string message = "SYMBOL NOT IN CANON " + name_text(name);
-    errors.report_error(message, static_cast<int>(message.size()));
+    errors.report_error(msg::symbol_not_in_canon_named, {name_text(name)});
 }
 
 bool report_undefined_name(const Statement& statement, const Canon& canon, ErrorReporter& errors)
@@ -44,7 +40,7 @@ bool report_undefined_name(const Statement& statement, const Canon& canon, Error
     const TokenList& tokens = statement.tokens;
     if (!names_canon_items(tokens[1]))
         return false;
-    int first = tokens[3] == equals_token ? 4 : 2;
+    int first = tokens[3] == token::equals ? 4 : 2;
     CanonEntry slot;
     for (int position = first; position <= tokens.count && tokens[position] != token::line_feed; ++position) {
         Token name = tokens[position];

@@ -15,12 +15,6 @@ namespace {
 // from the part surface) leaves no arc to lay out on the part surface: cos 80 degrees.
 constexpr Real steepest_circle = 0.1736481f;
 
-bool arc_failed(Section2& run)
-{
-    run.errors.report_error("ARC GENERATION FAILED ");
-    return false;
-}
-
 // Where an arc starts or ends.
 enum class Anchor {
     none,          // no end given: a full circle
@@ -103,7 +97,7 @@ public:
                 if (!token::is_minor(t))
                     return bad();
                 // A word whose circle is the last argument is the side word.
-                if (args_.token(pos + 1) == ',' && args_.token(pos + 3) == token::line_feed)
+                if (args_.token(pos + 1) == token::comma && args_.token(pos + 3) == token::line_feed)
                     return read_side(pos);
                 if (!read_part_surface(pos))
                     return false;
@@ -121,8 +115,7 @@ private:
 
     bool bad()
     {
-        run_.errors.report_error("BAD INPUT DATA");
-        return false;
+        return run_.errors.fail_with(msg::bad_input_data);
     }
 
     // A start or end: an angle, a named position, the tool position, a tangent start (start
@@ -240,10 +233,8 @@ bool anchor_angle(Section2& run, const ArcInput& in, const ArcEnd& end, Real& an
         Real l = std::sqrt(dx * dx + dy * dy);
         // The tangent touches the circle the tool centre runs on.
         Real rr = in.circle.radius + in.k * (run.motion.cutter.diameter / 2.0f);
-        if (!(l >= rr)) {
-            run.errors.report_error("BAD INPUT DATA");
-            return false;
-        }
+        if (!(l >= rr))
+            return run.errors.fail_with(msg::bad_input_data);
         Real turn = std::atan2(std::sqrt(l * l - rr * rr), rr);
         Real base = polar_angle(dx, dy);
         angle = end.anchor == Anchor::tangent_left ? base + turn : base - turn;
@@ -320,13 +311,13 @@ bool arc_generate(Section2& run, Real& tol, Real& start, Real& end, Real k, Circ
 {
     MotionState& motion = run.motion;
     if (!(std::fabs(vec_dot(motion.ps_normal, circle.axis)) > steepest_circle))
-        return arc_failed(run);
+        return run.errors.fail_with(msg::arc_generation_failed);
     Real r = circle.radius + k * (motion.cutter.diameter / 2.0f);
     circle.radius = r;
     // A circle without radius has no chords, and a tolerance of 0 or less no step angle; a zero
     // radius must not lower the tolerance to 0 for the rest of the run either.
     if (!(r > 0.0f) || !(tol > 0.0f))
-        return arc_failed(run);
+        return run.errors.fail_with(msg::arc_generation_failed);
     if (r < tol)
         tol = r;
     // The chord whose height is tol spans the step angle.
@@ -340,7 +331,7 @@ bool arc_generate(Section2& run, Real& tol, Real& start, Real& end, Real k, Circ
     Real sweep = end - start;
     Real steps = std::fabs(sweep) / a + 0.5f;
     if (!(steps < static_cast<Real>(max_arc_steps)))
-        return arc_failed(run);
+        return run.errors.fail_with(msg::arc_generation_failed);
     int n = static_cast<int>(steps);
     if (n <= 0)
         n = 1;
@@ -355,7 +346,7 @@ bool arc_generate(Section2& run, Real& tol, Real& start, Real& end, Real k, Circ
         // In the plane parallel to XY through the centre, whatever the circle's axis.
         Vec3 p{c[0] + r * std::cos(start), c[1] + r * std::sin(start), c[2]};
         if (!surface.place(p, run.errors))
-            return arc_failed(run);
+            return run.errors.fail_with(msg::arc_generation_failed);
         points.add(p);
         Vec3 move;
         vec_sub(p, previous, move);
@@ -372,7 +363,7 @@ bool arc_statement(Section2& run)
     ArgumentReader args = run.arguments();
     ArcInput in;
     if (!args.value(2, in.tol)) {
-        run.errors.report_error("BAD INPUT DATA");
+        run.errors.report_error(msg::bad_input_data);
         return true;
     }
     ArcReader reader(run, in);
@@ -388,7 +379,7 @@ bool arc_statement(Section2& run)
         } else if (in.sense == code::clw) {
             end = start - full_turn;
         } else {
-            run.errors.report_error("BAD INPUT DATA");
+            run.errors.report_error(msg::bad_input_data);
             return true;
         }
     } else if (!anchor_angle(run, in, in.end, end)) {

@@ -13,7 +13,6 @@ struct Section2;
 // 2 pi as the angles of a full turn are added and compared; results depend on these values.
 constexpr Real full_turn = 6.283185f;
 constexpr Real polar_turn = 6.2831855f; // lifts a negative polar angle into 0 .. 2 pi
-constexpr Real degrees_to_radians = 0.0174533f;
 
 // A motion that would take more steps than this is refused: no arc or helix runs without end.
 constexpr int max_arc_steps = 200000;

@@ -16,7 +16,6 @@ namespace vorl::sec2 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // One line or circle of the boundary, as the canon holds it.
 struct Element {
@@ -41,7 +40,7 @@ public:
         Real r = side_ == code::on ? 0.0f : motion.cutter.diameter / 2.0f;
 
         // Value pairs; only the first carries the cutter radius.
-        while (args_.token(position_) == comma_token && token::is_number(args_.token(position_ + 1))) {
+        while (args_.token(position_) == token::comma && token::is_number(args_.token(position_ + 1))) {
             Real a = 0.0f, b = 0.0f;
             args_.value(position_ + 1, a);
             a = a + r;
@@ -118,8 +117,7 @@ public:
 private:
     bool syntax_error()
     {
-        run_.errors.report_error("BMILL SYNTAX ERROR", 18);
-        return false;
+        return run_.errors.fail_with(msg::bmill_syntax_error);
     }
 
     // A record of the statement: its kind, and its slot count once the data are in.

@@ -1,11 +1,9 @@
-// Section 2's CL data file: the record buffer, its writer and the console listing of each record.
+// Section 2's CL data file: the record buffer and its writer.
 #pragma once
 
 #include "cl_record.h"
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
 namespace vorl {
 
@@ -42,20 +40,6 @@ bool cl_write_record(ClWriter& writer);
 // At the end of the run, when a write failed: reports "CL FILE WRITE FAILED" once more and says
 // that the CL data file is incomplete. True when it did.
 bool cl_report_incomplete(ClWriter& writer);
-
-// The console listing of one record: its lines, without line ends. Empty for the kinds that are
-// not listed (a type 1 or 2 subtype that the vocabulary does not name, a type-1 subtype other
-// than TRA, copy and IDX, record types other than 1, 2, 3 and 5).
-std::vector<std::string> cl_listing_lines(const cl::ClRecord& record, const Vocabulary& vocabulary);
-
-// Prints the listing lines of the record.
-void cl_list_record(const cl::ClRecord& record, const Vocabulary& vocabulary, std::ostream& out);
-
-// The word of the given index (from 0) in a vocabulary list: class 2 the major words (ending in
-// "/"), 3 the minor words (","), 7 the function words ("("). text receives its characters, the
-// terminator included, at most 8; length the characters before the terminator (8 when none was
-// met). False, text untouched, when the list ends first or the class is none of the three.
-bool vocab_word_name(const Vocabulary& vocabulary, int word_class, int index, std::string& text, int& length);
 
 } // namespace sec2
 } // namespace vorl

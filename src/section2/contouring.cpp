@@ -45,25 +45,17 @@ bool is_surface_kind(const CanonEntry& e)
     return is_line(e) || is_circle(e) || is_spline(e) || e.type() == canon_type::point;
 }
 
-bool syntax_error(Section2& run)
-{
-    run.errors.report_error("SYNTAX ERROR");
-    return false;
-}
-
 // The surface named at pos: false when the token names nothing in the canon (no message), or is
 // no name at all ("SYNTAX ERROR"), or names a kind that cannot be a surface ("IMPOSSIBLE
 // GEOMETRY ").
 bool fetch_surface(Section2& run, ArgumentReader& args, int pos, CanonEntry& slot)
 {
     if (!token::is_name(args.token(pos)))
-        return syntax_error(run);
+        return run.errors.fail_with(msg::syntax_error);
     if (!args.entry(pos, slot))
         return false;
-    if (!is_surface_kind(slot)) {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
-        return false;
-    }
+    if (!is_surface_kind(slot))
+        return run.errors.fail_with(msg::impossible_geometry);
     return true;
 }
 
@@ -81,8 +73,7 @@ bool offset_line(Section2& run, Token modifier, CanonEntry& slot, Real off)
     } else if (modifier == code::past) {
         slot.set_value(4, slot.value(4) - o);
     } else {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
-        return false;
+        return run.errors.fail_with(msg::impossible_geometry);
     }
     return true;
 }
@@ -125,10 +116,8 @@ bool choose_candidate(Section2& run, const Vec3& q1, const Vec3& q2, Vec3& resul
         result = q1;
         return true;
     }
-    if (round_digits(vec_length(fd), candidate_digits) == 0.0f) {
-        run.errors.report_error("UNABLE TO COMPUTE TOOL POSTITION");
-        return false;
-    }
+    if (round_digits(vec_length(fd), candidate_digits) == 0.0f)
+        return run.errors.fail_with(msg::unable_to_compute_tool_position);
     const Real c1 = vec_dot(d1, fd);
     const Real c2 = vec_dot(d2, fd);
     Vec3 u1{}, u2{};
@@ -154,7 +143,7 @@ void line_drive(Section2& run, Vec3 s, Vec3 t)
     Vec3 sum;
     vec_add(u, motion.forward_direction, sum);
     if (vec_length(sum) < 1.0f) {
-        run.errors.report_error("CANNOT FIND CS IN SPECIFIED DIRECTION ");
+        run.errors.report_error(msg::cannot_find_cs);
         return;
     }
     cl::ClRecord& record = run.cl.buffer;
@@ -197,10 +186,8 @@ bool drive_start(Section2& run, const CanonEntry& drive, Vec3& s)
 {
     if (is_spline(drive)) {
         kernel::SplinePoint found;
-        if (!spline_nearest(run, drive, run.motion.tool_position, found)) {
-            run.errors.report_error("SPLINE DRIVE FAILURE");
-            return false;
-        }
+        if (!spline_nearest(run, drive, run.motion.tool_position, found))
+            return run.errors.fail_with(msg::spline_drive_failure);
         s = found.point;
         return true;
     }
@@ -233,7 +220,7 @@ bool read_go_surface(Section2& run, ArgumentReader& args, int& pos, bool drive, 
     Token t = args.token(pos);
     if (token::is_minor(t)) {
         if (!is_go_modifier(t, drive))
-            return syntax_error(run);
+            return run.errors.fail_with(msg::syntax_error);
         modifier = t;
         if (!args.comma(pos + 1))
             return false;
@@ -273,8 +260,7 @@ bool offset_surface(Section2& run, Token modifier, CanonEntry& slot, Real thickn
     }
     if (is_spline(slot))
         return offset_spline(run, modifier, slot, off);
-    run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
-    return false;
+    return run.errors.fail_with(msg::impossible_geometry);
 }
 
 bool pick_intersection(Section2& run, const CanonEntry& a, const CanonEntry& b, Vec3& result)
@@ -336,7 +322,7 @@ bool go_statement(Section2& run)
         if (!read_go_surface(run, args, pos, false, ps_modifier, plane))
             return true;
         if (!is_line(plane)) {
-            syntax_error(run);
+            run.errors.fail_with(msg::syntax_error);
             return true;
         }
         if (!args.end(pos))
@@ -374,7 +360,7 @@ bool contouring_statement(Section2& run)
         return true;
     if (drive.type() == canon_type::point) {
         if (on_drive) {
-            run.errors.report_error("CANNOT DRIVE A POINT WITH TON");
+            run.errors.report_error(msg::cannot_drive_point_with_ton);
             return true;
         }
         point_as_circle(drive);

@@ -46,7 +46,7 @@ bool tra_statement(Section2& run)
     if (token::is_name(argument)) {
         CanonEntry matrix;
         if (!fetch_matrix(run, 2, matrix)) {
-            run.errors.report_error("TRA/ SYNTAX ERROR ", 17);
+            run.errors.report_error(msg::tra_syntax_error);
             return true;
         }
         put_matrix(record, matrix);
@@ -62,7 +62,7 @@ bool tra_statement(Section2& run)
         cl_write_record(run.cl);
         return true;
     }
-    run.errors.report_error("TRA/ SYNTAX ERROR ", 17);
+    run.errors.report_error(msg::tra_syntax_error);
     return true;
 }
 
@@ -72,7 +72,7 @@ bool idx_statement(Section2& run)
     Token word = args.token(2);
     Real index = 0.0f;
     if ((word != code::on && word != code::off) || !args.comma_value(3, index)) {
-        run.errors.report_error("IDX/ SYNTAX ERROR ", 17);
+        run.errors.report_error(msg::idx_syntax_error);
         return true;
     }
     cl::ClRecord& record = run.cl.buffer;
@@ -88,10 +88,8 @@ bool plt_statement(Section2& run)
     if (!token::is_name(run.statement.tokens[2]))
         return false;
     CanonEntry matrix;
-    if (!fetch_matrix(run, 2, matrix)) {
-        run.errors.report_error("PLT/ MATRIX ERROR ", 17);
-        return false;
-    }
+    if (!fetch_matrix(run, 2, matrix))
+        return run.errors.fail_with(msg::plt_matrix_error);
     cl::ClRecord& record = run.cl.buffer;
     record.start(cl::type_post, code::vocabulary_index(code::plt));
     put_matrix(record, matrix);

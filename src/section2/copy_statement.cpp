@@ -61,41 +61,41 @@ public:
         case Outcome::cl_failure:
             marks_.forget();
             leave_for_writing();
-            report("CL FILE FAILURE ", 15);
+            report(msg::cl_file_failure);
             return;
         case Outcome::work_failure:
             marks_.forget();
             leave_for_writing();
-            report("COPYMASTER FILE FAILURE ", 23);
+            report(msg::copymaster_file_failure);
             return;
         }
         if (!found_)
             return;
         if (!move_to_end()) {
             marks_.forget();
-            report("CL FILE FAILURE ", 15);
+            report(msg::cl_file_failure);
             return;
         }
         // Every copy must fit the 16-bit sequence numbers, or none is made: a sequence number
         // that wrapped round would mislead the next search.
         long long needed = static_cast<long long>(block_records_) * copies_;
         if (run_.cl.next_sequence + needed - 1 > cl::max_sequence) {
-            report("CL SEQUENCE OVERFLOW", 20);
+            report(msg::cl_sequence_overflow);
             return;
         }
         if (!replay()) {
             marks_.saved_block.reset();
-            report("COPYMASTER FILE FAILURE ", 23);
+            report(msg::copymaster_file_failure);
         }
         work_.rewind();
         run_.errors.isn = isn_;
     }
 
 private:
-    void report(const char* message, int length)
+    void report(const Message& message)
     {
         run_.errors.isn = isn_;
-        run_.errors.report_error(message, length);
+        run_.errors.report_error(message);
     }
 
     // Reads the index, the count and the matrix, and writes the copy record.
@@ -104,7 +104,7 @@ private:
         ArgumentReader args = run_.arguments();
         Real index = 0.0f, count = 0.0f;
         if (!args.value(2, index) || !args.comma_value(3, count) || !std::isfinite(index) || !std::isfinite(count)) {
-            report("COPY SYNTAX ERROR ", 17);
+            report(msg::copy_syntax_error);
             return false;
         }
         index_ = std::trunc(index);
@@ -123,7 +123,7 @@ private:
         if (args.token(5) != token::line_feed) {
             CanonEntry matrix;
             if (!args.comma_entry(5, matrix) || matrix.type() != canon_type::matrix) {
-                report("COPY SYNTAX ERROR ", 17);
+                report(msg::copy_syntax_error);
                 return false;
             }
             CanonMatrix values;
@@ -168,11 +168,11 @@ private:
             const RecordPlace before = cl_file_.place();
             cl::ClReadStatus status = cl::read_cl_record(cl_file_, r);
             if (status == cl::ClReadStatus::ok && beyond_written(r)) {
-                report("COPY INDEX NOT FOUND", 20);
+                report(msg::copy_index_not_found);
                 return step_back_for_writing();
             }
             if (status == cl::ClReadStatus::end_of_file) {
-                report("COPY INDEX NOT FOUND", 20);
+                report(msg::copy_index_not_found);
                 return Outcome::done;
             }
             if (status != cl::ClReadStatus::ok)
@@ -229,7 +229,7 @@ private:
             if (status != cl::ClReadStatus::ok)
                 return Outcome::cl_failure;
             if (beyond_written(r)) {
-                report("COPY INDEX NOT CLOSED ", 21);
+                report(msg::copy_index_not_closed);
                 return step_back_for_writing();
             }
         }

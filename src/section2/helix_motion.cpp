@@ -14,7 +14,6 @@ namespace {
 
 constexpr Real smallest_tolerance = 1.0e-4f;
 constexpr Real smallest_radius = 1.0e-4f; // a helix radius up to this, after the offset, is no helix
-constexpr Real radians_per_degree_divisor = 57.29578f;
 constexpr Real exit_distance = 0.01f;
 
 struct HelixInput {
@@ -26,18 +25,6 @@ struct HelixInput {
     Real ramp_angle = 0.0f;  // degrees
     Circle circle;
 };
-
-bool bad_input(Section2& run)
-{
-    run.errors.report_error("BAD INPUT DATA");
-    return false;
-}
-
-bool helix_failed(Section2& run)
-{
-    run.errors.report_error("HELIX GENERATION FAILED ");
-    return false;
-}
 
 bool read_helix(Section2& run, HelixInput& in)
 {
@@ -51,7 +38,7 @@ bool read_helix(Section2& run, HelixInput& in)
     Real* values[] = {&in.offset, &in.depth, &in.tolerance, &in.start_angle, &in.ramp_angle};
     for (Real* value : values) {
         if (!args.value(pos, *value))
-            return bad_input(run);
+            return run.errors.fail_with(msg::bad_input_data);
         if (!args.comma(pos + 1))
             return false;
         pos += 2;
@@ -59,7 +46,7 @@ bool read_helix(Section2& run, HelixInput& in)
     // Nothing after the circle is read.
     CanonEntry named;
     if (!args.entry(pos, named) || named.type() != canon_type::circle)
-        return bad_input(run);
+        return run.errors.fail_with(msg::bad_input_data);
     in.circle = circle_of(named);
     return true;
 }
@@ -98,26 +85,26 @@ bool plan_helix(Section2& run, const HelixInput& in, HelixPlan& plan)
     const Real h = r - e;
     const Real q2 = r * r - h * h;
     if (!(q2 > 0.0f))
-        return helix_failed(run);
+        return run.errors.fail_with(msg::helix_generation_failed);
     const Real per_turn = full_turn / (2.0f * std::atan2(std::sqrt(q2), r));
     if (!(per_turn < static_cast<Real>(max_arc_steps)))
-        return helix_failed(run);
+        return run.errors.fail_with(msg::helix_generation_failed);
     plan.per_turn = 1 + static_cast<int>(per_turn);
     plan.dtheta = full_turn / static_cast<Real>(plan.per_turn);
     plan.radius = r - in.offset;
     if (!(plan.radius > smallest_radius))
-        return helix_failed(run);
-    plan.start = in.start_angle / radians_per_degree_divisor;
-    const Real beta = in.ramp_angle / radians_per_degree_divisor;
+        return run.errors.fail_with(msg::helix_generation_failed);
+    plan.start = in.start_angle / degrees_per_radian;
+    const Real beta = in.ramp_angle / degrees_per_radian;
     // Ramp points: the depth over the drop of one chord at the ramp angle. A flat ramp (beta 0)
     // never descends, and a depth that leaves no point is no helix.
     const Real drops = in.depth / (plan.radius * std::sin(plan.dtheta) * std::sin(beta) / std::cos(beta));
     if (!(drops > -1.0f) || !(drops < static_cast<Real>(max_arc_steps)))
-        return helix_failed(run);
+        return run.errors.fail_with(msg::helix_generation_failed);
     plan.ramp_points = 1 + static_cast<int>(drops);
     plan.dz = in.depth / static_cast<Real>(plan.ramp_points);
     if (plan.dz == 0.0f)
-        return helix_failed(run);
+        return run.errors.fail_with(msg::helix_generation_failed);
     return true;
 }
 

@@ -56,7 +56,7 @@ void load_canon(sec2::Section2& run, const std::string& can_name)
     probe.close();
     std::string problem;
     if (!run.canon.load_canon_file(can_name, problem))
-        run.errors.report_error(problem);
+        run.errors.report_error(Message(problem));
 }
 
 } // namespace

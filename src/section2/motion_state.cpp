@@ -106,10 +106,8 @@ PartSurface::PartSurface(const MotionState& state)
 
 bool PartSurface::place(Vec3& p, ErrorReporter& errors) const
 {
-    if (!solvable_) {
-        errors.report_error("PART SURFACE CALCULATION FAILED ", 31);
-        return false;
-    }
+    if (!solvable_)
+        return errors.fail_with(msg::part_surface_calculation_failed);
     const Vec3 right{p[0], p[1], distance_};
     mat_apply(inverse_, right, p);
     return true;
@@ -134,7 +132,7 @@ bool cutr_statement(Section2& run)
             good = args.comma(5) && number_at(args, 6, cutter.height, positive) && args.end(7);
     }
     if (!good) {
-        run.errors.report_error("IMPROPER CUTTER DEFINITION", 26);
+        run.errors.report_error(msg::improper_cutter_definition);
         return true;
     }
     run.motion.cutter = cutter;
@@ -153,7 +151,7 @@ bool ps_statement(Section2& run)
         good = std::fabs(vec_dot(normal, motion.tool_axis)) >= part_surface_limit;
     }
     if (!good) {
-        run.errors.report_error("PART SURFACE ERROR", 18);
+        run.errors.report_error(msg::part_surface_error);
         return true;
     }
     // The modifier stays: only GO and ARC choose how the cutter sits on the surface.
@@ -198,7 +196,7 @@ bool thk_statement(Section2& run)
         good = args.end(7);
     }
     if (!good)
-        run.errors.report_error("THK/ SYNTAX ERROR ", 17);
+        run.errors.report_error(msg::thk_syntax_error);
     return true;
 }
 

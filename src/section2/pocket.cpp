@@ -43,8 +43,8 @@ Vec3 across_axis(const Vec3& p, const Vec3& axis)
 
 bool finite_value(ArgumentReader& args, int position, Real& v) { return args.value(position, v) && std::isfinite(v); }
 
-void report_bad_data(Section2& run) { run.errors.report_error("BAD POCKET DATA ", 15); }
-void report_input_error(Section2& run) { run.errors.report_error("POCKET INPUT ERROR", 18); }
+void report_bad_data(Section2& run) { run.errors.report_error(msg::bad_pocket_data); }
+void report_input_error(Section2& run) { run.errors.report_error(msg::pocket_input_error); }
 
 Vec3 midpoint(const Vec3& p, const Vec3& q)
 {
@@ -420,13 +420,13 @@ bool poc_statement(Section2& run)
         return true;
     const MotionState& motion = run.motion;
     if (!(std::fabs(vec_length(normal) - 1.0f) < unit_normal_tolerance)) {
-        run.errors.report_error("POCKET BOTTOM FAILED", 20);
+        run.errors.report_error(msg::pocket_bottom_failed);
         return true;
     }
     Vec3 cross;
     vec_cross(normal, motion.tool_axis, cross);
     if (vec_length(cross) > extreme_cant_sine) {
-        run.errors.report_error("EXTREME POCKET BOTTOM CANT", 26);
+        run.errors.report_error(msg::extreme_pocket_bottom_cant);
         return true;
     }
     Real k = vec_dot(normal, motion.tool_axis);
@@ -434,7 +434,7 @@ bool poc_statement(Section2& run)
     if (!reader.corners(normal, d, k, boundary))
         return true;
     if (!pocket_convex(boundary)) {
-        run.errors.report_error("CONCAVE POCKET SHAPE", 20);
+        run.errors.report_error(msg::concave_pocket_shape);
         return true;
     }
     // The walls stand along the tool axis through the corners, so the cutter's clearance from
@@ -452,7 +452,7 @@ bool poc_statement(Section2& run)
     // nothing.
     long long records = 2 + static_cast<long long>(loops.size()) + extra_feed_records(data, loops.size());
     if (too_many || (computed && run.cl.next_sequence + records - 1 > cl::max_sequence)) {
-        run.errors.report_error("CL SEQUENCE OVERFLOW", 20);
+        run.errors.report_error(msg::cl_sequence_overflow);
         return true;
     }
     if (!computed) {
@@ -463,7 +463,7 @@ bool poc_statement(Section2& run)
     // the cutter those lie too close to a wall, and the cutter would cut into it.
     Real clearance = data.boundary_offset == 0.0f ? 0.0f : motion.cutter.diameter / 2.0f;
     if (!pocket_within_walls(across, loops, clearance, run.tolerances.point_tolerance)) {
-        run.errors.report_error("CUTTER TOO LARGE FOR POCKET ", 27);
+        run.errors.report_error(msg::cutter_too_large_for_pocket);
         return true;
     }
     for (PocketLoop& loop : loops)

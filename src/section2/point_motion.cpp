@@ -32,7 +32,7 @@ bool go_to_target(Section2& run, int subtype)
     // A pattern without a point would make a motion record without a position.
     if (!token::is_name(args.token(2)) || !args.end(3) || !args.entry(2, target) ||
         (points = target_points(target)) < 1) {
-        run.errors.report_error("FROM/GTO ERROR", 14);
+        run.errors.report_error(msg::from_gto_error);
         return true;
     }
     cl::ClRecord& record = run.cl.buffer;
@@ -56,7 +56,7 @@ bool gdl_statement(Section2& run)
     ArgumentReader args = run.arguments();
     MotionState& motion = run.motion;
     if (!args.end(3)) {
-        run.errors.report_error("GDL/ FAILED ", 11);
+        run.errors.report_error(msg::gdl_failed);
         return true;
     }
     Vec3 delta;
@@ -68,7 +68,7 @@ bool gdl_statement(Section2& run)
         // Any kind of entry: its first three values are the delta (a scalar has too few).
         delta = point_of(named, 1);
     } else {
-        run.errors.report_error("GDL/ FAILED ", 11);
+        run.errors.report_error(msg::gdl_failed);
         return true;
     }
     Vec3 target;

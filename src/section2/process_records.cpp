@@ -15,7 +15,6 @@ namespace vorl::sec2 {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // The subtype of a type 1 or 2 record: the major word's place in the vocabulary.
 int subtype_of(Token major) { return code::vocabulary_index(major); }
@@ -26,7 +25,7 @@ bool known_major_word(const Section2& run, Token major)
 {
     std::string text;
     int length = 0;
-    return token::is_major(major) && vocab_word_name(run.vocabulary, 2, subtype_of(major), text, length);
+    return token::is_major(major) && run.vocabulary.vocab_word_name(token::major_class, subtype_of(major), text, length);
 }
 
 // The statement's raw text, as Section 1 stored it after the major word and the line feed.
@@ -59,7 +58,7 @@ void post_processor_record(Section2& run)
     record.start(cl::type_post, subtype_of(tokens[1]));
     for (int i = 2; i <= tokens.count && tokens[i] != token::line_feed; ++i) {
         Token t = tokens[i];
-        if (t == comma_token)
+        if (t == token::comma)
             continue;
         if (token::is_minor(t)) {
             record.add_minor(token::token_value(t));
@@ -67,7 +66,7 @@ void post_processor_record(Section2& run)
             // The record reader has checked every number token against the number table.
             record.add_real(statement.numbers.values[static_cast<std::size_t>(token::token_value(t))]);
         } else {
-            run.errors.report_error("MINOR WORD UNRECOGNIZABLE ", 25);
+            run.errors.report_error(msg::minor_word_unrecognizable);
             return;
         }
     }
@@ -116,26 +115,26 @@ void initialise_run(Section2& run)
 void process_records(Section2& run)
 {
     for (;;) {
-        std::string problem;
+        const Message* problem = nullptr;
         int isn = run.errors.isn;
         RecordRead status = read_statement_record(run.program_data, run.statement, isn, problem);
         run.errors.isn = isn;
         if (status == RecordRead::refused) {
-            run.errors.report_error(problem);
+            run.errors.report_error(*problem);
             continue;
         }
         if (status != RecordRead::statement) {
             if (status == RecordRead::damaged)
-                run.errors.report_error(problem);
+                run.errors.report_error(*problem);
             // No end record and no summary: the program data stopped short of FIN.
-            run.errors.report_error("EOF FOUND BEFORE FIN", 20);
+            run.errors.report_error(msg::eof_before_fin);
             run.hold_pause("FINI?");
             cl_report_incomplete(run.cl);
             return;
         }
         Token major = run.statement.tokens[1];
         if (!known_major_word(run, major)) {
-            run.errors.report_error("UNKNOWN MAJOR WORD", 18);
+            run.errors.report_error(msg::unknown_major_word);
             continue;
         }
         switch (major) {

@@ -33,12 +33,6 @@ bool after(const Bound& a, const Bound& b)
     return a.segment > b.segment || (a.segment == b.segment && a.parameter > b.parameter);
 }
 
-bool drive_failed(Section2& run)
-{
-    run.errors.report_error("SPLINE DRIVE FAILURE");
-    return false;
-}
-
 // The tool's side of the walked curve: +1.0 on the side of its left normal (or on the curve).
 Real side_of(Real dx, Real dy, Real nx, Real ny) { return dx * nx + dy * ny >= 0.0f ? 1.0f : -1.0f; }
 
@@ -117,8 +111,7 @@ bool offset_spline(Section2& run, Token modifier, CanonEntry& reference, Real of
     int spline_index = 0;
     if (!kernel::spline_reference_of(reference, index, offset) ||
         !kernel::resolve_spline(run.canon, index, offset, spline_index)) {
-        run.errors.report_error(kernel::impossible_geometry, kernel::impossible_geometry_length);
-        return false;
+        return run.errors.fail_with(msg::impossible_geometry);
     }
     // The chain's offsets serve the search; the slot keeps its own reference.
     kernel::SplineCursor cursor = spline_cursor(run);
@@ -132,10 +125,8 @@ bool offset_spline(Section2& run, Token modifier, CanonEntry& reference, Real of
     for (int n = 1; n <= side_passes; ++n) {
         kernel::start_walk(cursor, n, 1);
         kernel::spline_step(run.canon, cursor);
-        if (cursor.error) {
-            run.errors.report_error("UNABLE TO COMPUTE SPLINE OFFSET ");
-            return false;
-        }
+        if (cursor.error)
+            return run.errors.fail_with(msg::unable_to_compute_spline_offset);
         Real dx = 0.0f, dy = 0.0f, nx = 0.0f, ny = 0.0f;
         if (cursor.ended) {
             if (n >= 2)
@@ -180,7 +171,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
     if (!kernel::spline_reference_of(reference, index, offset) ||
         !kernel::resolve_spline(run.canon, index, offset, spline_index) || !spline_nearest(run, reference, s, start) ||
         !spline_nearest(run, reference, t, check)) {
-        drive_failed(run);
+        run.errors.fail_with(msg::spline_drive_failure);
         return;
     }
     Bound lower{start.segment, start.parameter};
@@ -219,7 +210,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         kernel::start_walk(cursor, 1, direction);
         kernel::spline_step(run.canon, cursor);
         if (cursor.error) {
-            drive_failed(run);
+            run.errors.fail_with(msg::spline_drive_failure);
             return;
         }
         if (cursor.ended) {
@@ -232,7 +223,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
         Bound& moving = direction > 0 ? lower : upper;
         // A walk that found its crossing where it started would repeat for ever.
         if (direction > 0 ? !after(reached, moving) : !after(moving, reached)) {
-            drive_failed(run);
+            run.errors.fail_with(msg::spline_drive_failure);
             return;
         }
         moving = reached;
@@ -246,7 +237,7 @@ void spline_drive(Section2& run, const CanonEntry& reference, const Vec3& s, con
             slot = 1;
         }
     }
-    drive_failed(run);
+    run.errors.fail_with(msg::spline_drive_failure);
 }
 
 } // namespace vorl::sec2

@@ -10,7 +10,6 @@ namespace vorl {
 
 namespace {
 
-constexpr Token comma_token = ',';
 
 // A circle's axis this close to the Z axis counts as lying parallel to XY.
 constexpr Real flat_axis_k = 0.999995f;
@@ -140,18 +139,16 @@ Token ArgumentReader::token(int position) const
 
 bool ArgumentReader::comma(int position)
 {
-    if (token(position) == comma_token)
+    if (token(position) == token::comma)
         return true;
-    errors_.report_error("COMMA EXPECTED; NOT FOUND ", 25);
-    return false;
+    return errors_.fail_with(msg::comma_expected);
 }
 
 bool ArgumentReader::end(int position)
 {
     if (token(position) == token::line_feed)
         return true;
-    errors_.report_error("EOL EXPECTED; NOT FOUND ", 23);
-    return false;
+    return errors_.fail_with(msg::eol_expected);
 }
 
 bool ArgumentReader::value(int position, Real& v) const

@@ -136,10 +136,8 @@ bool Canon::store(const CanonEntry& entry, Word guard, ErrorReporter& errors)
     int index = lookup(entry.name());
     if (index >= 0) {
         Word existing = words_[static_cast<std::size_t>(index + 1)];
-        if (entry.type() != canon_type::scalar && guard != existing) {
-            errors.report_error("DOUBLY DEFINED", 14);
-            return false;
-        }
+        if (entry.type() != canon_type::scalar && guard != existing)
+            return errors.fail_with(msg::doubly_defined);
         // Name and type word stay. A scalar may land on a name of another kind: it then takes
         // that entry's first data words, never more than the entry has, so its neighbour is safe.
         int copied = std::min(length, canon_type::length_of(existing));
@@ -150,10 +148,8 @@ bool Canon::store(const CanonEntry& entry, Word guard, ErrorReporter& errors)
     // The whole entry must fit below the limit; it is refused whole rather than left cut off,
     // so the canon never holds an entry that runs past its next-free index.
     int start = words_[0];
-    if (start + length >= limit) {
-        errors.report_error("CANON OVERFLOW", 14);
-        return false;
-    }
+    if (start + length >= limit)
+        return errors.fail_with(msg::canon_overflow);
     std::copy_n(entry.words.begin(), length, words_.begin() + start);
     entry_of_[entry.name()] = static_cast<std::int16_t>(start);
     words_[0] = static_cast<Word>(start + length);
@@ -175,18 +171,16 @@ std::vector<std::int16_t> Canon::canon_record() const
 bool Canon::load_canon_record(std::span<const std::int16_t> record, std::string& message)
 {
     if (record.empty()) {
-        message = "CANON DATA RECORD IS EMPTY";
+        message = msg::canon_record_empty.text;
         return false;
     }
     int n = record[0];
     if (n > limit) {
-        message = "CANON DATA RECORD HOLDS " + std::to_string(n) + " WORDS; THE CANON HOLDS " +
-                  std::to_string(limit);
+        message = msg::canon_record_too_many_words.fill({std::to_string(n), std::to_string(limit)});
         return false;
     }
     if (n > 0 && record.size() < static_cast<std::size_t>(n) + 1) {
-        message = "CANON DATA RECORD TRUNCATED: " + std::to_string(record.size() - 1) + " OF " +
-                  std::to_string(n) + " WORDS";
+        message = msg::canon_record_truncated.fill({std::to_string(record.size() - 1), std::to_string(n)});
         return false;
     }
     // Every entry must lie whole within words 1 to n - 1, so that look-ups and fetches stay
@@ -194,16 +188,16 @@ bool Canon::load_canon_record(std::span<const std::int16_t> record, std::string&
     int index = 1;
     while (index < n) {
         if (index + 1 >= n) {
-            message = "CANON ENTRY AT WORD " + std::to_string(index) + " RUNS PAST THE END";
+            message = msg::canon_entry_past_end.fill({std::to_string(index)});
             return false;
         }
         int length = canon_type::length_of(record[static_cast<std::size_t>(index + 1)]);
         if (length < 2) {
-            message = "CANON ENTRY AT WORD " + std::to_string(index) + " HAS LENGTH " + std::to_string(length);
+            message = msg::canon_entry_length.fill({std::to_string(index), std::to_string(length)});
             return false;
         }
         if (index + length > n) {
-            message = "CANON ENTRY AT WORD " + std::to_string(index) + " RUNS PAST THE END";
+            message = msg::canon_entry_past_end.fill({std::to_string(index)});
             return false;
         }
         index += length;
@@ -249,7 +243,7 @@ bool Canon::load_canon_file(const std::string& path, std::string& message)
 {
     RecordReader file;
     if (!file.open(path)) {
-        message = "CANON DATA FILE CANNOT BE OPENED";
+        message = msg::canon_file_not_opened.text;
         return false;
     }
     // One word more than the largest sound record, so that a longer one shows as too long.
@@ -261,13 +255,13 @@ bool Canon::load_canon_file(const std::string& path, std::string& message)
     case RecordStatus::ok:
         break;
     case RecordStatus::end_of_file:
-        message = "CANON DATA FILE HOLDS NO RECORD";
+        message = msg::canon_file_empty.text;
         return false;
     case RecordStatus::too_long:
-        message = "CANON DATA RECORD LARGER THAN THE CANON";
+        message = msg::canon_record_larger_than_canon.text;
         return false;
     default:
-        message = std::string("CANON DATA FILE UNREADABLE: ") + record_status_text(status);
+        message = msg::canon_file_unreadable.fill({record_status_text(status)});
         return false;
     }
     return load_canon_record(std::span<const Word>(area.data(), count), message);

@@ -189,7 +189,7 @@ ClReadStatus cl_read_record(RecordReader& file, ClRecord& area, ErrorReporter& e
         errors.isn = area.isn;
         return status;
     }
-    errors.report_error("CL FILE READ FAILED ", 19);
+    errors.report_error(msg::cl_file_read_failed);
     if (pause)
         pause("CONTINUE?");
     return status;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "types.h"
+#include "vocab_codes.h"
 
 #include <array>
 #include <cstdint>
@@ -34,22 +35,35 @@ constexpr int type_post = 2;    // post-processor, text and end records
 constexpr int type_circle = 3;
 constexpr int type_motion = 5;
 
-// Subtypes; for types 1 and 2 the index of the major word (its code minus 512).
-constexpr int subtype_tra = 9;
-constexpr int subtype_copy = 10;
-constexpr int subtype_idx = 11;
-constexpr int subtype_dashed = 18;
-constexpr int subtype_fin = 35;
-constexpr int subtype_feed = 39;
-constexpr int subtype_plt = 61;
-constexpr int subtype_bmill = 68;
+// Subtypes of types 1 and 2: the vocabulary index of the statement's major word.
+constexpr int subtype_tra = code::vocabulary_index(code::tra);             // 9
+constexpr int subtype_copy = code::vocabulary_index(code::copy);           // 10
+constexpr int subtype_idx = code::vocabulary_index(code::idx);             // 11
+constexpr int subtype_dashed = code::vocabulary_index(code::rapid);        // 18
+constexpr int subtype_fin = code::vocabulary_index(code::fin);             // 35
+constexpr int subtype_title = code::vocabulary_index(code::pno);           // 36
+constexpr int subtype_post_text = code::vocabulary_index(code::ppr);       // 37
+constexpr int subtype_display_mode = code::vocabulary_index(code::display_mode); // 38
+constexpr int subtype_feed = code::vocabulary_index(code::feed);           // 39
+constexpr int subtype_cycle_off = code::vocabulary_index(code::cycle_off); // 55
+constexpr int subtype_cycle = code::vocabulary_index(code::cycle);         // 56
+constexpr int subtype_plt = code::vocabulary_index(code::plt);             // 61
+constexpr int subtype_inserted_text = code::vocabulary_index(code::ins);   // 63
+constexpr int subtype_bmill = code::vocabulary_index(code::bmill);         // 68
+// Subtypes of type 5.
 constexpr int subtype_from = 3;
 constexpr int subtype_gto = 5;
 constexpr int subtype_continuation = 6;
 
-// Minor word indices that records carry (their codes minus 768).
-constexpr int minor_off = 29;
-constexpr int minor_on = 30;
+// The records that carry a statement's text: PNO, PPR and INS (REM makes none).
+constexpr bool is_text_subtype(int subtype)
+{
+    return subtype == subtype_title || subtype == subtype_post_text || subtype == subtype_inserted_text;
+}
+
+// Minor word indices that records carry.
+constexpr int minor_off = code::vocabulary_index(code::off); // 29
+constexpr int minor_on = code::vocabulary_index(code::on);   // 30
 
 // The CL record buffer and the plotter's record area. Data words, reals and parameter slots
 // are counted from 1 as in the record catalogue: real k and slot k occupy data words 2k - 1

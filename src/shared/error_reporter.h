@@ -1,9 +1,10 @@
 // The one error reporter of every program: numbered error lines and the closing summary.
 #pragma once
 
+#include "messages.h"
+
 #include <cstdint>
 #include <iosfwd>
-#include <string_view>
 
 namespace vorl {
 
@@ -12,12 +13,18 @@ struct ErrorReporter {
     int isn = 0;                 // statement number shown in the error lines
     std::ostream* out = nullptr; // console; standard output when null
 
-    // length >= 1: one error line showing (length + 1) / 2 pieces of two characters;
-    // length <= 0: the summary line.
-    void report_error(std::string_view message, int length);
-    // Same, with the length taken from the text with its stored trailing blank dropped.
-    void report_error(std::string_view message);
-    void print_summary() { report_error(" ", 0); }
+    // One error line showing (length + 1) / 2 pieces of two characters of the message.
+    void report_error(const Message& message);
+    // Reports the message and answers false, for a step that gives up with it.
+    bool fail_with(const Message& message)
+    {
+        report_error(message);
+        return false;
+    }
+    // The same for a form of the table, with its figures put in.
+    void report_error(const MessageForm& form, std::initializer_list<std::string_view> figures);
+    // The summary line of the run.
+    void print_summary();
 };
 
 } // namespace vorl

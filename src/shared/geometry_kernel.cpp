@@ -8,12 +8,6 @@ namespace vorl::kernel {
 
 namespace {
 
-bool fail(ErrorReporter& errors)
-{
-    errors.report_error(impossible_geometry, impossible_geometry_length);
-    return false;
-}
-
 Vec3 centre_of(CircleForm c) { return {c[0], c[1], c[2]}; }
 Vec3 normal_of(LineForm l) { return {l[0], l[1], l[2]}; }
 
@@ -46,7 +40,7 @@ bool flat_circle_test(Word type_word, std::span<const Real> data)
 bool line_line_intersection(LineForm l1, LineForm l2, Vec3& out, ErrorReporter& errors)
 {
     if (!(std::fabs(l1[2]) <= 1.0e-6f && std::fabs(l2[2]) <= 1.0e-6f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     // The lines as homogeneous (a, b, -d): their cross product is the common point (x, y, 1).
     const Vec3 u{l1[0], l1[1], -l1[3]};
     const Vec3 v{l2[0], l2[1], -l2[3]};
@@ -54,7 +48,7 @@ bool line_line_intersection(LineForm l1, LineForm l2, Vec3& out, ErrorReporter& 
     vec_cross(u, v, w);
     // w3 = a1 b2 - a2 b1, the sine of the angle between the normals.
     if (!(std::fabs(w[2]) > 5.0e-5f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     vec_dehomogenize(w, w);
     w[2] = 0.0f;
     out = w;
@@ -64,7 +58,7 @@ bool line_line_intersection(LineForm l1, LineForm l2, Vec3& out, ErrorReporter& 
 bool circle_line_intersection(CircleForm c, LineForm l, Vec3& out1, Vec3& out2, ErrorReporter& errors)
 {
     if (!(std::fabs(l[2]) <= 2.0e-6f) || !axis_within(c, 2.0e-6f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     const Real a = l[0], b = l[1], d = l[3], r = c[6];
     const Vec3 n = normal_of(l);
     const Vec3 centre = centre_of(c);
@@ -72,7 +66,7 @@ bool circle_line_intersection(CircleForm c, LineForm l, Vec3& out1, Vec3& out2, 
     const Real e = d - vec_dot(n, Vec3{centre[0], centre[1], 0.0f});
     const Real disc = r * r - e * e;
     if (!(disc >= -5.0e-6f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     // A line that misses by no more than the tolerance touches: both points are the foot. (Taking
     // the root of |disc| would move them apart by up to 0.0045 for a miss of 5.0E-6.)
     const Real h = disc > 0.0f ? std::sqrt(disc) : 0.0f;
@@ -89,20 +83,20 @@ bool circle_line_intersection(CircleForm c, LineForm l, Vec3& out1, Vec3& out2, 
 bool circle_circle_intersection(CircleForm c1, CircleForm c2, Vec3& out1, Vec3& out2, ErrorReporter& errors)
 {
     if (!axis_strictly_within(c1, 1.0e-6f) || !axis_strictly_within(c2, 1.0e-6f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     const Vec3 centre1 = centre_of(c1);
     Vec3 between;
     vec_sub(centre_of(c2), centre1, between);
     between[2] = 0.0f;
     const Real dist = vec_length(between);
     if (!(dist > 0.0f))
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     const Real r1 = c1[6], r2 = c2[6];
     // Distance from the first centre to the radical line.
     const Real m = (r1 * r1 - r2 * r2 + dist * dist) / (2.0f * dist);
     Vec3 unit;
     if (vec_unit(between, unit) == 0)
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     Vec3 on_radical;
     vec_scale(m, unit, on_radical);
     vec_add(centre1, on_radical, on_radical);
@@ -128,7 +122,7 @@ bool nearest_point_on_circle(const Vec3& p, CircleForm c, Vec3& out, ErrorReport
     const Vec3 centre = centre_of(c);
     Vec3 towards_p{p[0] - centre[0], p[1] - centre[1], 0.0f};
     if (vec_unit(towards_p, towards_p) == 0)
-        return fail(errors);
+        return errors.fail_with(msg::impossible_geometry);
     // The line through the centre and p, with its normal turned left of the direction to p, so
     // that the first intersection is the one on p's side.
     const Vec3 n{-towards_p[1], towards_p[0], 0.0f};

@@ -15,10 +15,6 @@ constexpr Word line_type_word = 0x010A;
 constexpr Word circle_type_word = 0x0210;
 constexpr Word spline_reference_type_word = 0x0506;
 
-// The message of every failed intersection; shown with its trailing blank (length 19).
-constexpr std::string_view impossible_geometry = "IMPOSSIBLE GEOMETRY ";
-constexpr int impossible_geometry_length = 19;
-
 // Canonical data as REALs: a line or plane is a, b, c, d of a x + b y + c z = d with a unit
 // normal; a circle is centre x, y, z, unit axis i, j, k and radius.
 using LineForm = std::span<const Real, 4>;

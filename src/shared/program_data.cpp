@@ -36,7 +36,7 @@ bool is_text_statement(Token major)
     return major == code::pno || major == code::ppr || major == code::rem || major == code::ins;
 }
 
-RecordRead read_statement_record(RecordReader& file, Statement& statement, int& isn, std::string& problem)
+RecordRead read_statement_record(RecordReader& file, Statement& statement, int& isn, const Message*& problem)
 {
     std::array<Word, area_words> area{};
     std::size_t count = 0;
@@ -50,11 +50,11 @@ RecordRead read_statement_record(RecordReader& file, Statement& statement, int& 
         return RecordRead::end;
     case RecordStatus::damaged:
     case RecordStatus::io_error:
-        problem = "PROGRAM DATA FILE DAMAGED";
+        problem = &msg::program_data_damaged;
         return RecordRead::damaged;
     }
     if (count < static_cast<std::size_t>(header_words)) {
-        problem = "STATEMENT RECORD DAMAGED";
+        problem = &msg::statement_record_damaged;
         return RecordRead::refused;
     }
     isn = at(area, 2);
@@ -62,17 +62,17 @@ RecordRead read_statement_record(RecordReader& file, Statement& statement, int& 
     int tokens = at(area, 3);
     int numbers = at(area, 4);
     if (tokens > max_record_tokens) {
-        problem = "STATEMENT RECORD HAS TOO MANY TOKENS";
+        problem = &msg::record_too_many_tokens;
         return RecordRead::refused;
     }
     if (numbers > max_record_numbers) {
-        problem = "STATEMENT RECORD HAS TOO MANY NUMBERS";
+        problem = &msg::record_too_many_numbers;
         return RecordRead::refused;
     }
     // L counts the words after itself; the record must hold exactly what its counts say.
     if (status != RecordStatus::ok || tokens < 1 || numbers < 0 || length != tokens + 2 * numbers + 4 ||
         count != static_cast<std::size_t>(length) + 1) {
-        problem = "STATEMENT RECORD DAMAGED";
+        problem = &msg::statement_record_damaged;
         return RecordRead::refused;
     }
 
@@ -89,7 +89,7 @@ RecordRead read_statement_record(RecordReader& file, Statement& statement, int& 
     }
     table.next_free = numbers + 1;
     if (!is_text_statement(list[1]) && !numbers_in_table(list, tokens, numbers)) {
-        problem = "NUMBER TOKEN PAST THE NUMBER TABLE";
+        problem = &msg::number_token_past_table;
         return RecordRead::refused;
     }
     return RecordRead::statement;

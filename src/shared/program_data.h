@@ -1,6 +1,7 @@
 // Reading the statement records of the program data file (.PRO) into the statement arrays.
 #pragma once
 
+#include "messages.h"
 #include "statement.h"
 
 #include <string>
@@ -28,8 +29,8 @@ bool is_text_statement(Token major);
 // Reads the next record [L, SEQ, ISN, NX, NR, tokens, values]. On `statement` the token list
 // holds the NX tokens, every entry after them is 0 (no reader finds an old statement's tokens
 // there), the number table holds the NR values with next free NR + 1, and isn is the record's
-// ISN. On `refused` isn is the record's ISN when its header could be read, and problem says
-// what is wrong; on `damaged` problem says why. SEQ is read and not used.
-RecordRead read_statement_record(RecordReader& file, Statement& statement, int& isn, std::string& problem);
+// ISN. On `refused` isn is the record's ISN when its header could be read, and problem names
+// the message that says what is wrong; on `damaged` the one that says why. SEQ is read and not used.
+RecordRead read_statement_record(RecordReader& file, Statement& statement, int& isn, const Message*& problem);
 
 } // namespace vorl::sec2

@@ -203,15 +203,7 @@ bool RecordFile::open(const std::string& path, OpenMode mode)
         ::close(fd);
         return false;
     }
-    fd_ = fd;
-    forget_window();
-    writable_ = mode != OpenMode::read;
-    size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    position_ = 0;
-    index_ = 0;
-    last_length_ = 0;
-    in_record_ = false;
-    problem_.clear();
+    take_descriptor(fd, mode != OpenMode::read, S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0);
     return true;
 }
 
@@ -227,16 +219,21 @@ bool RecordFile::open_scratch()
     }
     // Unlinked at once: the work file has no name and cannot outlive the run.
     ::unlink(name.c_str());
+    take_descriptor(fd, true, 0);
+    return true;
+}
+
+void RecordFile::take_descriptor(int fd, bool writable, std::uint64_t size)
+{
     fd_ = fd;
     forget_window();
-    writable_ = true;
-    size_ = 0;
+    writable_ = writable;
+    size_ = size;
     position_ = 0;
     index_ = 0;
     last_length_ = 0;
     in_record_ = false;
     problem_.clear();
-    return true;
 }
 
 bool RecordFile::close()

@@ -152,6 +152,8 @@ private:
     RecordStatus fail(RecordStatus status, std::string why);
     RecordStatus read_at(std::uint64_t offset, Byte* into, std::size_t count);
     RecordStatus read_direct(std::uint64_t offset, Byte* into, std::size_t count);
+    // A file just opened: reading and writing start at its beginning.
+    void take_descriptor(int fd, bool writable, std::uint64_t size);
     void forget_window()
     {
         window_length_ = 0;

@@ -169,10 +169,8 @@ InterceptResult spline_intercept(const Canon& canon, SplineCursor& cursor, const
 bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, std::span<const Real> check,
                      int index, Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors)
 {
-    if (!prepare_spline(canon, cursor, index, offset)) {
-        errors.report_error(impossible_geometry, impossible_geometry_length);
-        return false;
-    }
+    if (!prepare_spline(canon, cursor, index, offset))
+        return errors.fail_with(msg::impossible_geometry);
     if (!set_check_element(cursor, type_word, check))
         return false;
     // Every crossing found is a candidate, however far from the tool.
@@ -191,10 +189,8 @@ bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, s
             kept = true;
         }
     }
-    if (!kept) {
-        errors.report_error("SPLINE INTERCEPT FAILED ", 23);
-        return false;
-    }
+    if (!kept)
+        return errors.fail_with(msg::spline_intercept_failed);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "clock.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace vorl {
 
@@ -29,10 +30,10 @@ void vec_dehomogenize(const Vec3& a, Vec3& r)
 
 namespace {
 
-constexpr int at(int row, int col) { return row * 3 + col; }
+constexpr std::size_t at(std::size_t row, std::size_t col) { return row * 3 + col; }
 
-Vec3 row_of(const Mat3& m, int row) { return {m[at(row, 0)], m[at(row, 1)], m[at(row, 2)]}; }
-Vec3 column_of(const Mat3& m, int col) { return {m[at(0, col)], m[at(1, col)], m[at(2, col)]}; }
+Vec3 row_of(const Mat3& m, std::size_t row) { return {m[at(row, 0)], m[at(row, 1)], m[at(row, 2)]}; }
+Vec3 column_of(const Mat3& m, std::size_t col) { return {m[at(0, col)], m[at(1, col)], m[at(2, col)]}; }
 
 } // namespace
 
@@ -49,7 +50,7 @@ void mat_copy(const Mat3& a, Mat3& r)
 void mat_scale(Real s, const Mat3& a, Mat3& r)
 {
     Mat3 result;
-    for (int k = 0; k < 9; ++k)
+    for (std::size_t k = 0; k < 9; ++k)
         result[k] = s * a[k];
     r = result;
 }
@@ -57,8 +58,8 @@ void mat_scale(Real s, const Mat3& a, Mat3& r)
 void mat_transpose(const Mat3& a, Mat3& r)
 {
     Mat3 result;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
             result[at(j, i)] = a[at(i, j)];
     r = result;
 }
@@ -74,10 +75,10 @@ Real mat_det(const Mat3& a)
 void mat_cofactors(const Mat3& a, Mat3& r)
 {
     Mat3 result;
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const std::size_t j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             result[at(i, j)] = a[at(i1, j1)] * a[at(i2, j2)] - a[at(i1, j2)] * a[at(i2, j1)];
         }
     }
@@ -87,8 +88,8 @@ void mat_cofactors(const Mat3& a, Mat3& r)
 void mat_mul(const Mat3& a, const Mat3& b, Mat3& r)
 {
     Mat3 result;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
             result[at(i, j)] = vec_dot(row_of(a, i), column_of(b, j));
     r = result;
 }
@@ -156,7 +157,7 @@ void xf_from_canon(std::span<const Real, 12> c, Mat3& rotation, Vec3& translatio
 {
     Mat3 rot;
     Vec3 shift;
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         rot[3 * k] = c[4 * k];
         rot[3 * k + 1] = c[4 * k + 1];
         rot[3 * k + 2] = c[4 * k + 2];
@@ -169,13 +170,13 @@ void xf_from_canon(std::span<const Real, 12> c, Mat3& rotation, Vec3& translatio
 void xf_to_canon(const Mat3& rotation, const Vec3& translation, std::span<Real, 12> c)
 {
     CanonMatrix values;
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         values[4 * k] = rotation[3 * k];
         values[4 * k + 1] = rotation[3 * k + 1];
         values[4 * k + 2] = rotation[3 * k + 2];
         values[4 * k + 3] = translation[k];
     }
-    for (int k = 0; k < 12; ++k)
+    for (std::size_t k = 0; k < 12; ++k)
         c[k] = values[k];
 }
 

@@ -25,6 +25,16 @@ struct Transform {
 };
 static_assert(sizeof(Transform) == 12 * sizeof(Real), "a transform is twelve REALs in a row");
 
+// Angles of the language are in degrees. pi / 180 = 0.0174532925... is taken to six digits,
+// 0.0174533, as a REAL (four units of the last place above the nearest REAL): SIN(30) =
+// 0.5000002 and every point generated from an angle depend on this exact value.
+constexpr Real degrees_to_radians = 0.0174533f;
+// 180 / pi = 57.2957795... to seven digits, 57.29578, which as a REAL is the nearest to 180 / pi;
+// the forms that divide an angle by it get other last bits than a product with the factor above.
+constexpr Real degrees_per_radian = 57.29578f;
+// pi / 180 to nine digits, 0.017453293, the nearest REAL to pi / 180: the plotter's rotations.
+constexpr Real nearest_degrees_to_radians = 0.017453293f;
+
 // Every operation below that stores a result computes it completely first, so the result may be
 // given the same storage as an operand (vec_cross(a, b, a), mat_transpose(m, m), ...).
 

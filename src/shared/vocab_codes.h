@@ -8,9 +8,9 @@ namespace vorl::code {
 // ORDER: every constant here stands at a fixed place of data/VORL.TBL; test_vocabulary checks
 // each one against its word, so neither may be reordered alone.
 
-constexpr Token major_base = 512;     // major word: 512 + its ordinal in section 1
-constexpr Token minor_base = 768;     // minor word: 768 + its ordinal in section 2
-constexpr Token function_base = 1792; // function word: 1792 + its ordinal in section 3
+constexpr Token major_base = token::major_class << 8;       // 512 + its ordinal in section 1
+constexpr Token minor_base = token::minor_class << 8;       // 768 + its ordinal in section 2
+constexpr Token function_base = token::function_class << 8; // 1792 + its ordinal in section 3
 
 // The vocabulary index of a word: the subtype of a CL record of type 1 or 2, and the first word
 // of a minor-word parameter slot.

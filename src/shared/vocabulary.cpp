@@ -2,6 +2,7 @@
 #include "vocabulary.h"
 
 #include "platform.h"
+#include "types.h"
 
 #include <array>
 #include <cstddef>
@@ -87,11 +88,11 @@ bool Vocabulary::find_word(std::string_view text, int section_start, int& ordina
 {
     char terminator = 0;
     if (section_start == section1_start)
-        terminator = '/';
+        terminator = major_terminator;
     else if (section_start == section2_start)
-        terminator = ',';
+        terminator = minor_terminator;
     else if (section_start == section3_start)
-        terminator = '(';
+        terminator = function_terminator;
     else
         return false;
     if (section_start < 1 || section_start > store_size)
@@ -100,7 +101,7 @@ bool Vocabulary::find_word(std::string_view text, int section_start, int& ordina
     ordinal = 0;
     int p = section_start;
     int i = 1;
-    while (i <= line_width) {
+    while (i <= word_width) {
         length = i;
         char c = static_cast<std::size_t>(i) <= text.size() ? upper_case(text[static_cast<std::size_t>(i - 1)]) : '\0';
         if (p > store_size || store[static_cast<std::size_t>(p)] == '\0')
@@ -127,38 +128,61 @@ bool Vocabulary::find_word(std::string_view text, int section_start, int& ordina
     return true; // 8 characters matched: a word of 8 characters needs no terminator
 }
 
-std::string Vocabulary::word_of(int code) const
+bool Vocabulary::vocab_word_name(int word_class, int index, std::string& text, int& length) const
 {
     int start = 0;
     char terminator = 0;
-    if (code >= 512 && code < 768) {
+    switch (word_class) {
+    case token::major_class:
         start = section1_start;
-        terminator = '/';
-    } else if (code >= 768 && code < 1024) {
+        terminator = major_terminator;
+        break;
+    case token::minor_class:
         start = section2_start;
-        terminator = ',';
-    } else if (code >= 1792 && code < 2048) {
+        terminator = minor_terminator;
+        break;
+    case token::function_class:
         start = section3_start;
-        terminator = '(';
-    } else {
-        return {};
+        terminator = function_terminator;
+        break;
+    default:
+        return false;
     }
-    int skip = code & 0xFF;
+    if (index < 0 || start < 1)
+        return false;
     int p = start;
-    for (; skip > 0; ++p) {
-        if (p < 1 || p > store_size || store[static_cast<std::size_t>(p)] == '\0')
-            return {};
+    for (int skipped = 0; skipped < index; ++p) {
+        if (p > store_size || store[static_cast<std::size_t>(p)] == '\0')
+            return false;
         if (store[static_cast<std::size_t>(p)] == terminator)
-            --skip;
+            ++skipped;
     }
+    if (p > store_size || store[static_cast<std::size_t>(p)] == '\0')
+        return false;
     std::string word;
-    for (; p >= 1 && p <= store_size && static_cast<int>(word.size()) < line_width; ++p) {
+    int before = word_width;
+    for (int i = 0; i < word_width && p <= store_size; ++i, ++p) {
         char c = store[static_cast<std::size_t>(p)];
-        if (c == terminator || c == '\0')
+        if (c == '\0')
             break;
-        word.push_back(c);
+        word += c;
+        if (c == terminator) {
+            before = i;
+            break;
+        }
     }
-    return word;
+    text = word;
+    length = before == word_width ? static_cast<int>(word.size()) : before;
+    return true;
+}
+
+std::string Vocabulary::word_of(int code) const
+{
+    std::string text;
+    int length = 0;
+    if (code < 0 || !vocab_word_name(token::token_class(static_cast<Token>(code)), token::token_value(static_cast<Token>(code)), text, length))
+        return {};
+    return text.substr(0, static_cast<std::size_t>(length));
 }
 
 bool read_vocabulary_section(Vocabulary& vocabulary, std::istream& in, char terminator)
@@ -217,13 +241,13 @@ VocabularyLoad load_vocabulary_file(Vocabulary& vocabulary, const std::string& p
     vocabulary.section2_start = 1;
     vocabulary.section3_start = 1;
     vocabulary.next_free = 1;
-    if (!read_vocabulary_section(vocabulary, in, '/'))
+    if (!read_vocabulary_section(vocabulary, in, Vocabulary::major_terminator))
         return VocabularyLoad::malformed;
     vocabulary.section2_start = vocabulary.next_free;
-    if (!read_vocabulary_section(vocabulary, in, ','))
+    if (!read_vocabulary_section(vocabulary, in, Vocabulary::minor_terminator))
         return VocabularyLoad::malformed;
     vocabulary.section3_start = vocabulary.next_free;
-    if (!read_vocabulary_section(vocabulary, in, '('))
+    if (!read_vocabulary_section(vocabulary, in, Vocabulary::function_terminator))
         return VocabularyLoad::malformed;
     --vocabulary.next_free;
     return VocabularyLoad::loaded;

@@ -14,9 +14,15 @@ struct ErrorReporter;
 
 struct Vocabulary {
     static constexpr int store_size = 776;
-    std::int16_t section1_start = 1; // major words, terminator '/'
-    std::int16_t section2_start = 1; // minor words, terminator ','
-    std::int16_t section3_start = 1; // function words, terminator '('
+    // Each section's words are stored each followed by the section's terminator.
+    static constexpr char major_terminator = '/';
+    static constexpr char minor_terminator = ',';
+    static constexpr char function_terminator = '(';
+    static constexpr int word_width = 8; // only the first 8 characters of a word count
+
+    std::int16_t section1_start = 1; // major words
+    std::int16_t section2_start = 1; // minor words
+    std::int16_t section3_start = 1; // function words
     std::int16_t next_free = 1;
     std::array<char, store_size + 1> store{}; // indexed from 1; entry 0 unused
 
@@ -24,6 +30,13 @@ struct Vocabulary {
     // starts at section_start. On success gives the 0-based ordinal and the characters matched,
     // terminator included.
     bool find_word(std::string_view text, int section_start, int& ordinal, int& length) const;
+
+    // The word of the given index (from 0) in the section of a word class: token::major_class
+    // (words ending in "/"), minor_class (",") or function_class ("("). text receives its
+    // characters, the terminator included, at most 8; length the characters before the
+    // terminator (8 when none was met). False, text untouched, when the section ends first or
+    // the class is none of the three.
+    bool vocab_word_name(int word_class, int index, std::string& text, int& length) const;
 
     // The stored word of a code (512 + k, 768 + k, 1792 + k); empty when there is none.
     std::string word_of(int code) const;

@@ -115,7 +115,7 @@ std::vector<std::string> line_symbols(std::string_view text)
         case CharClass::quote: {
             const char quote = text[pos++];
             while (pos < size && text[pos] != quote)
-                pos += (text[pos] == '\\' && pos + 1 < size) ? 2 : 1;
+                pos += (text[pos] == '\\' && pos + 1 < size) ? 2u : 1u;
             if (pos < size)
                 ++pos;
             break;

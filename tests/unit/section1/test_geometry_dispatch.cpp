@@ -308,7 +308,7 @@ TEST_F(DispatchFixture, ReferenceSystemWithAMatrixInPlace)
     // The nested-definition step, as the statement records give it: the matrix under the next
     // generated name, then the name and the line feed in place of the arguments.
     Token generated = 57600; // a0
-    geometry.define_nested = [&](Statement& statement, Token major, int& position) {
+    geometry.nested_definition_hook = [&](Statement& statement, Token major, int& position) {
         Statement definition;
         definition.numbers = statement.numbers;
         int n = 0;

@@ -39,6 +39,7 @@ struct LoopRun {
         EXPECT_TRUE(run->sources[1].open("part.src"));
         EXPECT_TRUE(run->program_data.open("part.PRO"));
         testing::internal::CaptureStdout();
+        EXPECT_EQ(load_vocabulary(run->vocabulary), VocabularyLoad::loaded);
         process_statements(*run);
         testing::internal::GetCapturedStdout();
         run->program_data.close();

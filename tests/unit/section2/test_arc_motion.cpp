@@ -200,7 +200,7 @@ TEST_F(ArcGenerator, ClockwiseAndCounterClockwiseCoverComplementaryParts)
     EXPECT_NEAR(clw.back()[0], 0.0, 1e-3);
     EXPECT_NEAR(clw.back()[1], 10.0, 1e-3);
     // Together the two sweeps are one turn: 56 + 167 steps against 222 for the full circle.
-    EXPECT_EQ(static_cast<int>(points_of(ccw) - 1 + clw.size() - 1), 223);
+    EXPECT_EQ(points_of(ccw) - 1 + static_cast<int>(clw.size()) - 1, 223);
 }
 
 TEST_F(ArcGenerator, CircleRecordFollowsTheOutputTransformation)

@@ -1,5 +1,6 @@
 // The CL writer and listing: word names, every record kind's lines, asterisks, write failures.
 #include "cl_file.h"
+#include "cl_listing.h"
 
 #include "error_reporter.h"
 #include "record_file.h"
@@ -148,7 +149,7 @@ TEST(VocabWordName, FindsWordsByIndexInEachList)
     for (const Case& c : cases) {
         std::string text = "untouched";
         int length = -7;
-        bool found = vorl::sec2::vocab_word_name(vocabulary(), c.word_class, c.index, text, length);
+        bool found = vocabulary().vocab_word_name(c.word_class, c.index, text, length);
         EXPECT_EQ(found, c.found) << c.word_class << "/" << c.index;
         if (c.found) {
             EXPECT_EQ(text, c.text) << c.word_class << "/" << c.index;
@@ -167,7 +168,7 @@ TEST(ClListing, MotionRecordsShowThreeRealsToALine)
               (Lines{"     2     3 " "GTO/    " "  " "    1.00000" "    2.00000" "    3.00000"}));
 
     ClRecord from = record_of(5, 3, 3, 4);
-    for (int p = 0; p < 4; ++p)
+    for (float p = 0.0f; p < 4.0f; p += 1.0f)
         from.add_point(3.0f * p + 1, 3.0f * p + 2, 3.0f * p + 3);
     EXPECT_EQ(cl_listing_lines(from, vocabulary()),
               (Lines{"     3     4 " "FROM/   " "  " "    1.00000" "    2.00000" "    3.00000",

@@ -175,7 +175,7 @@ TEST_F(CanonFixture, FetchingAStoredSplineReferenceGivesItUnchanged)
 
     CanonEntry slot;
     ASSERT_TRUE(canon.fetch(S2, slot));
-    for (int w = 0; w < 6; ++w)
+    for (std::size_t w = 0; w < 6; ++w)
         EXPECT_EQ(slot.words[w], reference.words[w]) << "word " << w;
 }
 

@@ -36,7 +36,7 @@ void expect_index_matches_scan(const Canon& canon)
 {
     std::vector<int> expected = scan_answers(canon);
     int mismatches = 0;
-    for (int key = 0; key <= 0xFFFF; ++key) {
+    for (std::size_t key = 0; key <= 0xFFFF; ++key) {
         auto name = static_cast<Token>(key);
         bool same = canon.lookup(name) == expected[key];
         // The store's own scan, where it finds something (a miss walks the whole canon).

@@ -342,3 +342,25 @@ TEST_F(ClReaderTest, SectionTwoReadsItsOwnFileBack)
 }
 
 } // namespace
+
+namespace {
+
+// The subtypes derive from the vocabulary codes; the record catalogue gives them as numbers.
+TEST(ClRecordKinds, SubtypesAreTheCatalogueNumbers)
+{
+    using namespace vorl::cl;
+    const int subtypes[] = {subtype_tra,   subtype_copy,      subtype_idx,          subtype_dashed,
+                            subtype_fin,   subtype_title,     subtype_post_text,    subtype_display_mode,
+                            subtype_feed,  subtype_cycle_off, subtype_cycle,        subtype_plt,
+                            subtype_inserted_text, subtype_bmill};
+    const int catalogue[] = {9, 10, 11, 18, 35, 36, 37, 38, 39, 55, 56, 61, 63, 68};
+    for (std::size_t k = 0; k < std::size(catalogue); ++k)
+        EXPECT_EQ(subtypes[k], catalogue[k]) << k;
+    EXPECT_EQ(minor_off, 29);
+    EXPECT_EQ(minor_on, 30);
+    // Text records are those of PNO, PPR and INS; REM (62) makes none.
+    for (int subtype = 0; subtype < 256; ++subtype)
+        EXPECT_EQ(is_text_subtype(subtype), subtype == 36 || subtype == 37 || subtype == 63) << subtype;
+}
+
+} // namespace

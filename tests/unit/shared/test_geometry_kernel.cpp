@@ -93,7 +93,7 @@ const GeometryCase geometry_cases[] = {
 
 void expect_near(const Vec3& actual, const Vec3& expected, Real tolerance, const char* which)
 {
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         if (tolerance == 0.0f)
             EXPECT_EQ(actual[k], expected[k]) << which << " component " << k;
         else

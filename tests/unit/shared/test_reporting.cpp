@@ -23,9 +23,9 @@ TEST(ErrorReporter, LineLayoutAndRunningCount)
 {
     Reporter r;
     r.errors.isn = 12;
-    r.errors.report_error("SYNTAX ERROR", 12);
-    r.errors.report_error("SYNTAX ERROR", 12);
-    r.errors.report_error("SYNTAX ERROR", 12);
+    r.errors.report_error(msg::syntax_error);
+    r.errors.report_error(msg::syntax_error);
+    r.errors.report_error(msg::syntax_error);
     EXPECT_EQ(r.out.str(), " **** ERROR #  1; ISN #   12 **** SYNTAX ERROR\n"
                            " **** ERROR #  2; ISN #   12 **** SYNTAX ERROR\n"
                            " **** ERROR #  3; ISN #   12 **** SYNTAX ERROR\n");
@@ -34,21 +34,23 @@ TEST(ErrorReporter, LineLayoutAndRunningCount)
 TEST(ErrorReporter, OddLengthsShowOneMoreCharacter)
 {
     struct Case {
-        const char* message;
-        int length;
+        Message message;
+        int length; // as the design gives it for this message
         const char* shown;
     };
     const Case cases[] = {
-        {"EOF WITHOUT FIN ", 15, "EOF WITHOUT FIN "},
-        {"GET FILES NESTED TOO DEEP", 25, "GET FILES NESTED TOO DEEP "},
-        {"IMPROPER GEOMETRY IN PATTERN ", 27, "IMPROPER GEOMETRY IN PATTERN"},
-        {"UNABLE TO COMPUTE TOOL POSTITION", 32, "UNABLE TO COMPUTE TOOL POSTITION"},
+        {msg::eof_without_fin, 15, "EOF WITHOUT FIN "},
+        {msg::get_nested_too_deep, 25, "GET FILES NESTED TOO DEEP "},
+        {msg::improper_geometry_in_pattern, 27, "IMPROPER GEOMETRY IN PATTERN"},
+        {msg::unable_to_compute_tool_position, 32, "UNABLE TO COMPUTE TOOL POSTITION"},
+        {Message("A", 1), 1, "A "},
     };
     for (const Case& c : cases) {
         Reporter r;
         r.errors.isn = 1;
-        r.errors.report_error(c.message, c.length);
-        EXPECT_EQ(r.out.str(), std::string(" **** ERROR #  1; ISN #    1 **** ") + c.shown + "\n") << c.message;
+        EXPECT_EQ(c.message.length, c.length) << c.message.text;
+        r.errors.report_error(c.message);
+        EXPECT_EQ(r.out.str(), std::string(" **** ERROR #  1; ISN #    1 **** ") + c.shown + "\n") << c.message.text;
     }
 }
 
@@ -61,7 +63,7 @@ TEST(ErrorReporter, SummaryAndWideFields)
     Reporter wide;
     wide.errors.error_count = 999;
     wide.errors.isn = 10000;
-    wide.errors.report_error("SYNTAX ERROR", 12);
+    wide.errors.report_error(msg::syntax_error);
     wide.errors.print_summary();
     EXPECT_EQ(wide.out.str(), " **** ERROR #***; ISN # **** **** SYNTAX ERROR\n"
                               " **** *** ERRORS ****\n");

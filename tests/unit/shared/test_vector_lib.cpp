@@ -13,13 +13,13 @@ namespace {
 
 void expect_vec_near(const Vec3& actual, const Vec3& expected, Real tolerance)
 {
-    for (int k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < 3; ++k)
         EXPECT_NEAR(actual[k], expected[k], tolerance) << "component " << k;
 }
 
 void expect_mat_near(const Mat3& actual, const Mat3& expected, Real tolerance)
 {
-    for (int k = 0; k < 9; ++k)
+    for (std::size_t k = 0; k < 9; ++k)
         EXPECT_NEAR(actual[k], expected[k], tolerance) << "value " << k + 1;
 }
 
