@@ -74,8 +74,8 @@ bool GcodeWriter::open(const std::string& target)
     }
     temporary_ = pattern;
     own_file_ = true;
-    static char buffer[1 << 16];
-    std::setvbuf(file_, buffer, _IOFBF, sizeof buffer);
+    buffer_.resize(1 << 16);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorl::post {
 
@@ -66,6 +67,7 @@ private:
     std::string problem_;
     bool write_failed_ = false;
     std::int64_t next_number_ = 10;
+    std::vector<char> buffer_; // the file's buffer: the G-code goes out in large blocks
 };
 
 // "word word" joined with a blank, empty words dropped.

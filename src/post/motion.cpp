@@ -5,6 +5,7 @@
 #include "arc_fit.h"
 #include "cycles.h"
 #include "post.h"
+#include "post_records.h"
 
 #include <cmath>
 
@@ -179,6 +180,7 @@ void post_motion(Post& p, const Item& item)
                 p.fail("a motion point that is not a number: the CL data is damaged");
                 return;
             }
+    resume_spindle(p);
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.
         for (const Point& point : item.points)

@@ -68,6 +68,7 @@ struct Post {
     std::optional<double> feed;     // FED in force
     std::optional<double> speed;    // SPN speed
     Spindle spindle = Spindle::off;
+    bool spindle_resume = false;    // stopped for a tool change: turns again at the next motion
     bool coolant = false;
     bool rapid_next = false;        // the next motion segment is rapid
     std::optional<Cycle> cycle;     // CYC ... CCO

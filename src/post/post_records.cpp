@@ -209,6 +209,8 @@ void post_spindle(Post& p, const cl::ClRecord& r)
             return;
         }
     }
+    // The spindle is stated here: a restart left from a tool change is not wanted any more.
+    p.spindle_resume = false;
     if (stop) {
         p.out.block("M5");
         p.spindle = Spindle::off;
@@ -281,7 +283,8 @@ void count_tool(Post& p, int tool)
 } // namespace
 
 // The spindle stops for the change (M6 stops it; a manual change needs it stopped); the cut
-// after it expects it turning as before.
+// after it expects it turning as before. It starts again at the next motion, not here: the new
+// tool's SPN usually follows, and the new tool must not first spin at the old one's speed.
 void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
 {
     int tool = 0;
@@ -294,6 +297,15 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
         p.out.block(join_words({turning ? "M5" : "", "M0 " + comment("LOAD TOOL " + std::to_string(tool))}));
     count_tool(p, tool);
     if (turning)
+        p.spindle_resume = true;
+}
+
+void resume_spindle(Post& p)
+{
+    if (!p.spindle_resume)
+        return;
+    p.spindle_resume = false;
+    if (p.spindle != Spindle::off)
         p.out.block(p.spindle == Spindle::clockwise ? "M3" : "M4");
 }
 

@@ -28,6 +28,8 @@ void post_rapid(Post& post, const cl::ClRecord& record);        // RPD, the heli
 void post_nothing(Post& post, const cl::ClRecord& record);      // TRA, CPY, IDX, PLT, VCR
 void post_unmapped(Post& post, const cl::ClRecord& record);     // a comment and a warning
 
+// Turns the spindle again before the first motion after a tool change that stopped it.
+void resume_spindle(Post& post);
 // Writes the units and modal words once, before the first machine word.
 void write_preamble(Post& post);
 // "(text)" with the brackets a comment cannot hold replaced.

@@ -3,14 +3,14 @@
 
 LinuxCNC's stand-alone interpreter (rs274 -g) runs the program and reports the canonical machine
 commands; they are compared with the CL data file read here on its own: every CL point reached
-in order, within the post tolerance, at the end of a move or along it; arcs on their CL circles
+in order, within the post tolerance, at the end of a move (with --along: or on its way); arcs on their CL circles
 and turning the short way between the points; rapids only where the CL data marks them; feeds,
 spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
 drilled to its depth. For the grbl dialect the words of the program are also held against the
 table of what GRBL 1.1 accepts.
 
-check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--rs274 PATH] [--canon FILE]
-              [--vocabulary VORL.TBL] FILE.CLF PROGRAM
+check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--along] [--rs274 PATH]
+              [--canon FILE] [--vocabulary VORL.TBL] FILE.CLF PROGRAM
 Prints one line per fault and "OK ..." when there is none; exit status 0 when the program passes,
 1 when it does not, 2 on bad usage or unreadable input.
 """
@@ -428,12 +428,13 @@ def names_tool(comment, tool):
 
 
 class Judge:
-    def __init__(self, steps, end, canon, dialect, units, feed):
+    def __init__(self, steps, end, canon, dialect, units, feed, along=False):
         self.steps, self.end, self.canon = steps, end, canon
         self.dialect, self.units, self.default_feed = dialect, units, feed
+        self.along = along  # a CL point may be passed along a move, not only at its end
         self.tol = TOLERANCE[units] + SLACK
         self.faults = []
-        self.at = 0  # next canon item not yet accounted for
+        self.at, self.t = 0, 0.0  # next canon item not yet accounted for, and how far into it
         self.position = None  # where the tool is, once a CL point has been reached
 
     def fault(self, isn, text):
@@ -449,10 +450,23 @@ class Judge:
         if self.position is not None and distance(self.position, point) <= self.tol:
             return "here"
         for i in range(self.at, len(self.canon)):
-            if "end" in self.canon[i]:
-                t = locate(self.canon[i], point, self.t if i == self.at else 0.0, self.tol)
+            motion = self.canon[i]
+            if "end" not in motion:
+                continue
+            if self.along:
+                t = locate(motion, point, self.t if i == self.at else 0.0, self.tol)
                 if t is not None:
                     return i, t
+            elif distance(path_point(motion, 1.0), point) <= self.tol:
+                return i, 1.0
+        return None
+
+    def passed_along(self, point):
+        """The canon line of the first move from here on that passes the point along its way."""
+        for i in range(self.at, len(self.canon)):
+            if "end" in self.canon[i] and \
+                    locate(self.canon[i], point, self.t if i == self.at else 0.0, self.tol) is not None:
+                return self.canon[i]["line"]
         return None
 
     def portions(self, until):
@@ -703,7 +717,12 @@ class Judge:
             if until is None:
                 nxt = self.motions_from(self.at)
                 after = f"canon line {self.canon[nxt[0]]['line']}" if nxt else "the end of the program"
-                self.fault(step["isn"], f"CL point {fmt(step['point'])} is never reached (looked from {after} on)")
+                along = self.passed_along(step["point"])
+                if along is not None:
+                    self.fault(step["isn"], f"CL point {fmt(step['point'])} ends no move: it is passed along the "
+                               f"move of canon line {along}")
+                else:
+                    self.fault(step["isn"], f"CL point {fmt(step['point'])} is never reached (looked from {after} on)")
                 continue
             self.check_events(step, self.events_before(until))
             if step["cycle"] is not None:
@@ -806,7 +825,7 @@ def run_rs274(rs274, program):
     return run.returncode, run.stdout.splitlines(), errors
 
 
-def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None):
+def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None, along=False):
     """Every fault of the G-code file program against the CL data read by read_cl_program, and
     the number of moves rs274 reported."""
     steps, end, faults = cl_program
@@ -819,7 +838,7 @@ def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=
     if status != 0 or errors:
         faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
     canon = read_canon(canon_lines)
-    faults += Judge(steps, end, canon, dialect, units, feed).run()
+    faults += Judge(steps, end, canon, dialect, units, feed, along).run()
     if dialect == "grbl":
         faults += grbl_faults(program_text)
     return faults, sum(1 for c in canon if "end" in c)
@@ -842,6 +861,8 @@ def main():
     parser.add_argument("--feed", type=float, default=None)
     parser.add_argument("--rs274", default="rs274")
     parser.add_argument("--canon", help="judge this saved rs274 -g output instead of running rs274")
+    parser.add_argument("--along", action="store_true",
+                        help="a CL point may be passed along a move (one arc or line for several points)")
     parser.add_argument("--vocabulary", default=os.path.join(os.path.dirname(__file__), "..", "..", "data", "VORL.TBL"))
     parser.add_argument("clf")
     parser.add_argument("program")
@@ -852,7 +873,8 @@ def main():
         if args.canon:
             with open(args.canon) as saved:
                 canon_lines = saved.read().splitlines()
-        faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274, canon_lines)
+        faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274,
+                              canon_lines, args.along)
     except (OSError, ValueError) as problem:
         fail_usage(str(problem))
     report(os.path.basename(args.program), faults, len(cl_program[0]), moves)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The post check's proof of itself: the hand-written programs for fixtures/judge.src pass, and
-every change of fixtures/changes.txt is judged as the table says (the fault it must report, or
-"passes").
+every change of fixtures/changes.txt is judged as the table says (the fault it must report,
+"passes", or "passes along": passes when CL points may lie along a move).
 
 judge_fixtures.py [--vocabulary VORL.TBL] judge.CLF FIXTURES_FOLDER; exit status 0 when all are.
 """
@@ -15,6 +15,8 @@ import tempfile
 import check_post
 
 PROGRAMS = {"judge.ngc": "linuxcnc", "judge.nc": "grbl"}
+# The verdict of a change judged with points allowed along a move (check_post.py --along).
+PASSES_ALONG = "passes along"
 
 
 def read_changes(path):
@@ -51,11 +53,11 @@ def main():
     originals = {name: open(os.path.join(args.fixtures, name)).read() for name in PROGRAMS}
     status = 0
     with tempfile.TemporaryDirectory() as work:
-        def run(index, program, text):
+        def run(index, program, text, along=False):
             path = os.path.join(work, f"{index}.{program}")
             with open(path, "w") as out:
                 out.write(text)
-            return check_post.judge(cl_program, path, PROGRAMS[program], "mm", None)
+            return check_post.judge(cl_program, path, PROGRAMS[program], "mm", None, along=along)
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             plain = {name: pool.submit(run, "plain", name, text) for name, text in originals.items()}
@@ -66,7 +68,8 @@ def main():
                     print(f"change '{name}': no lines '{old}' in {program}")
                     status = 1
                     continue
-                verdicts.append((name, verdict, pool.submit(run, index, program, text)))
+                along = verdict == PASSES_ALONG
+                verdicts.append((name, "passes" if along else verdict, pool.submit(run, index, program, text, along)))
             for name, future in plain.items():
                 faults, moves = future.result()
                 check_post.report(name, faults, len(cl_program[0]), moves)

@@ -60,12 +60,24 @@ const MappingCase mapping_cases[] = {
      "S600 M4\nM5\nM5\n", ""},
     {"CLN ON and OFF", "linuxcnc",
      [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n", ""},
-    {"LTL: T n M6, the spindle turning again", "linuxcnc",
-     [](ClProgram& p) { p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}); },
-     "S900 M3\nT3 M6\nM3\n", ""},
+    {"LTL: T n M6, the spindle turning again at the next motion", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
+     },
+     "S900 M3\nT3 M6\nM3\nG0 X0 Y0 Z10\n", ""},
+    {"LTL with the new tool's SPN before the next motion: no restart at the old speed", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0});
+         p.post(code::spindle, {2400.0}).from({0, 0, 10});
+     },
+     "S900 M3\nT3 M6\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
     {"LTL in grbl: a stop naming the tool", "grbl",
-     [](ClProgram& p) { p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}); },
-     "S900 M3\nM5 M0 (LOAD TOOL 3)\nM3\n", ""},
+     [](ClProgram& p) {
+         p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
+     },
+     "S900 M3\nM5 M0 (LOAD TOOL 3)\nM3\nG0 X0 Y0 Z10\n", ""},
+    {"LTL with the spindle off: nothing to restart", "linuxcnc",
+     [](ClProgram& p) { p.post(code::load_tool, {3.0}).from({0, 0, 10}); }, "T3 M6\nG0 X0 Y0 Z10\n", ""},
     {"TLO and OFST: G43 H n", "linuxcnc",
      [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n", ""},
     {"TLO, OFST and TNO in grbl: comments", "grbl",
