@@ -24,7 +24,7 @@ struct Message {
     {
     }
     // A length other than the stored one: the line then shows (length + 1) / 2 pieces of it.
-    constexpr Message(std::string_view stored, int shown) : text(stored), length(shown) {}
+    explicit constexpr Message(std::string_view stored, int shown_length) : text(stored), length(shown_length) {}
 
     // What the error line shows after " **** ": (length + 1) / 2 pieces of two characters.
     std::string shown() const;
