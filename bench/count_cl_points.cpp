@@ -49,8 +49,8 @@ int main(int argc, char** argv)
         }
         std::vector<unsigned char> record(length);
         unsigned char trailing[4];
-        if (!in.read(reinterpret_cast<char*>(record.data()), length) || !in.read(reinterpret_cast<char*>(trailing), 4) ||
-            u32(trailing) != length) {
+        if (!in.read(reinterpret_cast<char*>(record.data()), length) ||
+            !in.read(reinterpret_cast<char*>(trailing), 4) || u32(trailing) != length) {
             std::cerr << "count_cl_points: record " << records + 1 << " is damaged\n";
             return 1;
         }

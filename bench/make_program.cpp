@@ -24,12 +24,12 @@
 namespace {
 
 constexpr int max_statements = 30000;
-constexpr int canon_capacity = 32698;      // words 1 to 32,699: the store refuses at 32,700
-constexpr int max_generated_names = 7680;  // a0 (57600) to the name 65279
+constexpr int canon_capacity = 32698;     // words 1 to 32,699: the store refuses at 32,700
+constexpr int max_generated_names = 7680; // a0 (57600) to the name 65279
 constexpr int max_cl_records = 32767;
 constexpr int points_per_record = 85;
-constexpr int line_width = 72;             // columns 73 to 80 are not read
-constexpr int statement_width = 256;       // the statement buffer
+constexpr int line_width = 72;       // columns 73 to 80 are not read
+constexpr int statement_width = 256; // the statement buffer
 
 // The canon's entry lengths (name, type word, two words per REAL).
 constexpr int point_words = 8;
@@ -60,10 +60,7 @@ std::string numbers(std::initializer_list<double> values)
     return s;
 }
 
-[[noreturn]] void refuse(const std::string& why)
-{
-    throw std::runtime_error(why);
-}
+[[noreturn]] void refuse(const std::string& why) { throw std::runtime_error(why); }
 
 // The program being written, with what it will cost the canon and the CL file.
 class Program {
@@ -279,12 +276,14 @@ void canon_program(Program& p)
         return true;
     };
     std::vector<Kind> kinds = {
-        {point_words, [&](const std::string& n, int i) {
+        {point_words,
+         [&](const std::string& n, int i) {
              p.add("PNT/" + n + "=" + numbers({i % 97 * 1.5, i % 89 * 2.0, -(i % 7) * 1.0}));
              points.push_back(n);
              return true;
          }},
-        {vector_words, [&](const std::string& n, int i) {
+        {vector_words,
+         [&](const std::string& n, int i) {
              std::string a, b;
              if (i % 2 == 0 && two_different(vectors, i, a, b) && a != b)
                  p.add("VEC/" + n + "=ADD," + a + "," + b);
@@ -293,7 +292,8 @@ void canon_program(Program& p)
              vectors.push_back(n);
              return true;
          }},
-        {plane_words, [&](const std::string& n, int i) {
+        {plane_words,
+         [&](const std::string& n, int i) {
              std::string a, b;
              if (i % 2 == 0 && two_different(points, i, a, b))
                  p.add("LIN/" + n + "=" + a + "," + b);
@@ -302,12 +302,14 @@ void canon_program(Program& p)
              lines.push_back(n);
              return true;
          }},
-        {plane_words, [&](const std::string& n, int i) {
+        {plane_words,
+         [&](const std::string& n, int i) {
              p.add("PLN/" + n + "=0,0,1,-" + std::to_string(i % 20 + 1));
              planes.push_back(n);
              return true;
          }},
-        {circle_words, [&](const std::string& n, int i) {
+        {circle_words,
+         [&](const std::string& n, int i) {
              if (i % 2 == 0 && !points.empty())
                  p.add("CIR/" + n + "=" + points[static_cast<std::size_t>(i) % points.size()] + "," +
                        number(5 + i % 11));
@@ -316,11 +318,13 @@ void canon_program(Program& p)
              circles.push_back(n);
              return true;
          }},
-        {scalar_words, [&](const std::string& n, int i) {
+        {scalar_words,
+         [&](const std::string& n, int i) {
              p.add("SCL/" + n + "=" + number(i % 100) + "*0.25+SQR(16)");
              return true;
          }},
-        {matrix_words, [&](const std::string& n, int i) {
+        {matrix_words,
+         [&](const std::string& n, int i) {
              std::string a, b;
              if (i % 3 == 0 && two_different(matrices, i, a, b))
                  p.add("MAT/" + n + "=" + a + "," + b);
@@ -481,7 +485,7 @@ void arcs_program(Program& p)
         float side;        // -1 inside, 0 on, +1 outside
     };
     const Arc arcs[] = {
-        {0, 0.0001f, "CCW", 0, -1000, 0},  {1, 0.0001f, "CLW", 90, 180, 1}, {2, 0.00005f, "", 30, 300, -1},
+        {0, 0.0001f, "CCW", 0, -1000, 0},   {1, 0.0001f, "CLW", 90, 180, 1},  {2, 0.00005f, "", 30, 300, -1},
         {0, 0.00005f, "CLW", 45, -1000, 1}, {1, 0.0001f, "CCW", 200, 20, -1}, {2, 0.0001f, "", 270, 90, 0},
     };
     for (int i = 0; !p.full(); ++i) {
@@ -528,8 +532,10 @@ void helix_program(Program& p)
     p.add("FROM/0,0,10");
     p.records(2, 1);
     const Helix helices[] = {
-        {"IN", 4, 20, 0.0001f, 0, 2, 0},  {"OUT", 4, 15, 0.0001f, 90, 3, 1},
-        {"ON", 2, 25, 0.0002f, 180, 2, 0}, {"", 4, 10, 0.0001f, 45, 1.5f, 1},
+        {"IN", 4, 20, 0.0001f, 0, 2, 0},
+        {"OUT", 4, 15, 0.0001f, 90, 3, 1},
+        {"ON", 2, 25, 0.0002f, 180, 2, 0},
+        {"", 4, 10, 0.0001f, 45, 1.5f, 1},
     };
     for (int i = 0; !p.full(); ++i) {
         const Helix& h = helices[i % 4];
@@ -630,9 +636,8 @@ int main(int argc, char** argv)
     const std::string kind = argv[1];
     const int statements = std::atoi(argv[2]);
     const std::map<std::string, void (*)(Program&)> kinds = {
-        {"points", points_program}, {"canon", canon_program}, {"contour", contour_program},
-        {"arcs", arcs_program},     {"helix", helix_program}, {"pocket", pocket_program},
-        {"copy", copy_program},
+        {"points", points_program}, {"canon", canon_program},   {"contour", contour_program}, {"arcs", arcs_program},
+        {"helix", helix_program},   {"pocket", pocket_program}, {"copy", copy_program},
     };
     try {
         auto found = kinds.find(kind);

@@ -1,8 +1,8 @@
 // Fuzz target: a CL data file (.CLF) through the whole of vorlpost, for LinuxCNC and for GRBL,
 // in mm and in inch, with the summary: the reader and grouping, the arcs, the cycles, every
 // record routine, the numbers and the file written and renamed.
-#include "fuzz_support.h"
 #include "post_run.h"
+#include "fuzz_support.h"
 
 #include <cstdio>
 #include <sstream>

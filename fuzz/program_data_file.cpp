@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         if (read == sec2::RecordRead::statement) {
             const TokenList& tokens = statement->tokens;
-            if (tokens.count < 1 || tokens.count > sec2::max_record_tokens ||
-                statement->numbers.count() < 0 || statement->numbers.count() > NumberTable::capacity)
+            if (tokens.count < 1 || tokens.count > sec2::max_record_tokens || statement->numbers.count() < 0 ||
+                statement->numbers.count() > NumberTable::capacity)
                 std::abort();
         }
     }

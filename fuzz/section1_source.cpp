@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::ScratchFolder scratch;
     // Section 1 finds VORL.TBL in the current folder before anywhere else.
-    fuzz::write_file("VORL.TBL", reinterpret_cast<const std::uint8_t*>(vocabulary_text.data()),
-                     vocabulary_text.size());
+    fuzz::write_file("VORL.TBL", reinterpret_cast<const std::uint8_t*>(vocabulary_text.data()), vocabulary_text.size());
     fuzz::write_file("sub.src", reinterpret_cast<const std::uint8_t*>(get_file), sizeof get_file - 1);
     fuzz::write_file("fuzz_input.src", data, size);
 
@@ -74,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     sec1::process_statements(*run);
     run->program_data.close();
-    bool canon_written = run->canon.has_entries() && run->canon.write_canon_file("fuzz_input.CAN") == Canon::FileWrite::written;
+    bool canon_written =
+        run->canon.has_entries() && run->canon.write_canon_file("fuzz_input.CAN") == Canon::FileWrite::written;
     check_output_files(canon_written);
     return 0;
 }

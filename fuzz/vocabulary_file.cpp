@@ -13,25 +13,24 @@ namespace {
 
 // Statements of every kind the front end tells apart, so that a strange vocabulary meets the
 // lexer, the geometry dispatcher, the canon print statement and the text statements.
-constexpr char program[] =
-    "PNO/ FUZZ PART\n"
-    "REM/ every kind of statement\n"
-    "SCL/S=40\n"
-    "PNT/P1=0,0,-5\n"
-    "PNT/P2=S,0,SQRT(25)\n"
-    "LIN/L1=P1,P2\n"
-    "CIR/C1=0,0,0,10\n"
-    "VEC/V1=1,0,0\n"
-    "MAT/M1=1,0,0,0,0,1,0,0,0,0,1,0\n"
-    "CUTR/10\n"
-    "FROM/-20,-20,10\n"
-    "GTO/P1\n"
-    "GTO/1,2,3\n"
-    "GDL/0,0,15\n"
-    "GLF/L1,TO,C1\n"
-    "PRT/ALL\n"
-    "UNKNOWN/1\n"
-    "FIN\n";
+constexpr char program[] = "PNO/ FUZZ PART\n"
+                           "REM/ every kind of statement\n"
+                           "SCL/S=40\n"
+                           "PNT/P1=0,0,-5\n"
+                           "PNT/P2=S,0,SQRT(25)\n"
+                           "LIN/L1=P1,P2\n"
+                           "CIR/C1=0,0,0,10\n"
+                           "VEC/V1=1,0,0\n"
+                           "MAT/M1=1,0,0,0,0,1,0,0,0,0,1,0\n"
+                           "CUTR/10\n"
+                           "FROM/-20,-20,10\n"
+                           "GTO/P1\n"
+                           "GTO/1,2,3\n"
+                           "GDL/0,0,15\n"
+                           "GLF/L1,TO,C1\n"
+                           "PRT/ALL\n"
+                           "UNKNOWN/1\n"
+                           "FIN\n";
 
 } // namespace
 
@@ -53,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // is never found and is left out.
         constexpr int first_codes[] = {512, 768, 1792};
         constexpr char terminators[] = {'/', ',', '('};
-        const int starts[] = {vocabulary->section1_start, vocabulary->section2_start,
-                              vocabulary->section3_start};
+        const int starts[] = {vocabulary->section1_start, vocabulary->section2_start, vocabulary->section3_start};
         for (int section = 0; section < 3; ++section) {
             for (int k = 0; k < 256; ++k) {
                 std::string word = vocabulary->word_of(first_codes[section] + k);
@@ -63,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 int ordinal = -1;
                 int length = 0;
                 std::string candidate = word + terminators[section];
-                if (vocabulary->find_word(candidate, starts[section], ordinal, length) &&
-                    (ordinal < 0 || ordinal > k))
+                if (vocabulary->find_word(candidate, starts[section], ordinal, length) && (ordinal < 0 || ordinal > k))
                     std::abort();
             }
         }

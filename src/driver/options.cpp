@@ -39,7 +39,8 @@ std::vector<std::string> split_at_blanks(std::string_view text)
         if (position == std::string_view::npos)
             return words;
         std::size_t end = text.find_first_of(" \t", position);
-        words.emplace_back(text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
+        words.emplace_back(
+            text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
         position = end;
     }
 }
@@ -54,9 +55,9 @@ struct OptionRow {
 };
 
 constexpr OptionRow option_rows[] = {
-    {"--post", Takes::value},       {"--post-options", Takes::value}, {"--plot", Takes::nothing},
-    {"--plot-options", Takes::value}, {"--outdir", Takes::value},     {"--listing", Takes::nothing},
-    {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},     {"--version", Takes::nothing},
+    {"--post", Takes::value},         {"--post-options", Takes::value}, {"--plot", Takes::nothing},
+    {"--plot-options", Takes::value}, {"--outdir", Takes::value},       {"--listing", Takes::nothing},
+    {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},       {"--version", Takes::nothing},
 };
 
 const OptionRow* find_option(std::string_view name)
@@ -77,8 +78,10 @@ std::string apply_option(Options& options, std::string_view name, const std::str
     } else if (name == "--post-options") {
         for (std::string& word : split_at_blanks(value)) {
             // vorl names the output itself, beside the other outputs.
-            if (word == "--output" || word.starts_with("--output=") || word == "--dialect" || word.starts_with("--dialect="))
-                return "--post-options cannot hold " + word.substr(0, word.find('=')) + ": vorl sets it (use --post and --outdir)";
+            if (word == "--output" || word.starts_with("--output=") || word == "--dialect" ||
+                word.starts_with("--dialect="))
+                return "--post-options cannot hold " + word.substr(0, word.find('=')) +
+                       ": vorl sets it (use --post and --outdir)";
             options.post_options.push_back(std::move(word));
         }
     } else if (name == "--plot") {

@@ -9,13 +9,13 @@
 namespace vorl::driver {
 
 struct Options {
-    std::string source;                     // the part program
-    std::string post_dialect;               // empty: no post
-    std::vector<std::string> post_options;  // passed on to vorlpost
+    std::string source;                    // the part program
+    std::string post_dialect;              // empty: no post
+    std::vector<std::string> post_options; // passed on to vorlpost
     bool plot = false;
-    std::vector<std::string> plot_options;  // passed on to ORBISCO after the CL file
-    std::string outdir;                     // empty: beside the source
-    bool listing = false;                   // stage listings to standard output, not to files
+    std::vector<std::string> plot_options; // passed on to ORBISCO after the CL file
+    std::string outdir;                    // empty: beside the source
+    bool listing = false;                  // stage listings to standard output, not to files
     bool keep_going = false;
     bool help = false;
     bool version = false;

@@ -25,8 +25,8 @@ bool same_file(const fs::path& a, const fs::path& b)
 // Section 1 writes its files beside the name it is given. For them to land in another folder it
 // is given the source through a name in that folder: a symbolic link that lives while it runs.
 // It still runs in the source's folder, so the GET files beside the source are found.
-bool choose_section1_source(const Options& options, PreparedRun& run, std::string& section1_source,
-                            std::string& link, std::string& problem)
+bool choose_section1_source(const Options& options, PreparedRun& run, std::string& section1_source, std::string& link,
+                            std::string& problem)
 {
     const std::string base = file_of(options.source);
     const fs::path output = run.output_path, source_folder = run.source_folder_path;
@@ -75,7 +75,8 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
         }
     }
     if (!fs::is_directory(output_folder, error) || ::access(output_folder.c_str(), W_OK | X_OK) != 0) {
-        problem = "cannot write in " + output_folder + (options.outdir.empty() ? " (choose another folder with --outdir)" : "");
+        problem = "cannot write in " + output_folder +
+                  (options.outdir.empty() ? " (choose another folder with --outdir)" : "");
         return std::nullopt;
     }
     run.output_path = fs::canonical(output_folder, error).string();
@@ -90,7 +91,8 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
         written.push_back(stage.listing);
         for (const std::string& name : written) {
             if (same_file(fs::path(run.output_path) / name, run.source_path)) {
-                problem = stage.program + " would write " + run.plan.display_prefix + name + ", the part program itself";
+                problem =
+                    stage.program + " would write " + run.plan.display_prefix + name + ", the part program itself";
                 return std::nullopt;
             }
         }

@@ -66,7 +66,9 @@ std::string errors_text(int count)
 class StageLoop {
 public:
     StageLoop(const PreparedRun& run, const Options& options, std::ostream& out, std::ostream& err)
-        : run_(run), plan_(run.plan), options_(options), out_(out), err_(err) {}
+        : run_(run), plan_(run.plan), options_(options), out_(out), err_(err)
+    {
+    }
 
     int run_all()
     {
@@ -118,7 +120,8 @@ private:
     {
         for (const std::string& need : stage.needs) {
             if (written_.count(need) == 0) {
-                std::string hint = need == plan_.names.can ? " (a part program that defines no geometry leaves none)" : "";
+                std::string hint =
+                    need == plan_.names.can ? " (a part program that defines no geometry leaves none)" : "";
                 complain("vorl: " + stage.title + " needs " + shown(need) + ", which this run did not write" + hint);
                 return Outcome::failed;
             }
@@ -172,7 +175,8 @@ private:
 
     std::string stopping(const Stage& stage, const std::string& why) const
     {
-        return std::string("vorl: ") + (options_.keep_going ? "going on after " : "stopped after ") + stage.title + ": " + why;
+        return std::string("vorl: ") + (options_.keep_going ? "going on after " : "stopped after ") + stage.title +
+               ": " + why;
     }
 
     Outcome judge(const Stage& stage, const StageCommand& command, const StageExit& exit, const StageReport& report,
@@ -228,7 +232,8 @@ private:
         if (errors > 0) {
             repeat(report.problem_lines());
             if (report.problem_lines_seen() > report.problem_lines().size())
-                complain("vorl: ... and " + std::to_string(report.problem_lines_seen() - report.problem_lines().size()) +
+                complain("vorl: ... and " +
+                         std::to_string(report.problem_lines_seen() - report.problem_lines().size()) +
                          " more lines in the listing");
             complain(stopping(stage, errors_text(errors) + listing_note));
             return Outcome::errors;

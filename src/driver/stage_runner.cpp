@@ -52,7 +52,7 @@ public:
     SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
 
 private:
-    struct sigaction saved_[std::size(passed_on_signals)] {};
+    struct sigaction saved_[std::size(passed_on_signals)]{};
 };
 
 bool is_executable_file(const std::string& path)

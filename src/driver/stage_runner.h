@@ -9,17 +9,17 @@
 namespace vorl::driver {
 
 struct StageCommand {
-    std::string path;                    // the program file
-    std::vector<std::string> arguments;  // argument 0 (the program's name) first
-    std::string directory;               // where it runs; empty: vorl's own current folder
+    std::string path;                               // the program file
+    std::vector<std::string> arguments;             // argument 0 (the program's name) first
+    std::string directory;                          // where it runs; empty: vorl's own current folder
     std::vector<std::string> environment_additions; // "NAME=value", over vorl's environment
 };
 
 struct StageExit {
     bool started = false;
-    std::string problem;  // why it did not start or was not seen to its end
-    int status = 0;       // exit status when it ended by itself
-    int signal = 0;       // the signal that ended it, else 0
+    std::string problem; // why it did not start or was not seen to its end
+    int status = 0;      // exit status when it ended by itself
+    int signal = 0;      // the signal that ended it, else 0
 };
 
 // Runs the command with standard input from /dev/null; everything it prints on standard output

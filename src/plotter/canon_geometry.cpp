@@ -21,7 +21,8 @@ constexpr Real line_reach = 40.0f;
 
 Vec3 value_point(const Canon& canon, int index, int first)
 {
-    return {canon.value(index, first).value_or(0.0f), canon.value(index, first + 1).value_or(0.0f), canon.value(index, first + 2).value_or(0.0f)};
+    return {canon.value(index, first).value_or(0.0f), canon.value(index, first + 1).value_or(0.0f),
+            canon.value(index, first + 2).value_or(0.0f)};
 }
 
 void add_spline(const Canon& canon, int index, GeometryItem& item)

@@ -260,7 +260,8 @@ void Screen::text_at(const Vec3& q, std::string_view text)
     int x = 0, y = 0;
     if (!mark_at(q, VectorItem::Kind::text, text_offset, text, x, y))
         return;
-    text_pixels(text, x + text_offset, y - text_offset - glyph_height, 1, [&](int lx, int ly) { put_pixel(pen_colour_, lx, ly); });
+    text_pixels(text, x + text_offset, y - text_offset - glyph_height, 1,
+                [&](int lx, int ly) { put_pixel(pen_colour_, lx, ly); });
 }
 
 void Screen::axes(const Transform& plot_matrix)

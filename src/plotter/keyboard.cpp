@@ -106,7 +106,9 @@ long now_us()
 int read_descriptor_byte(int fd, int wait_ms)
 {
     if (wait_ms >= 0) {
-        struct pollfd watch{fd, POLLIN, 0};
+        struct pollfd watch {
+            fd, POLLIN, 0
+        };
         int ready;
         do
             ready = poll(&watch, 1, wait_ms);
@@ -246,7 +248,9 @@ bool Keyboard::key_waiting()
         return false;
     last_poll_us_ = now;
     set_raw_mode();
-    struct pollfd watch{STDIN_FILENO, POLLIN, 0};
+    struct pollfd watch {
+        STDIN_FILENO, POLLIN, 0
+    };
     return poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) != 0;
 }
 

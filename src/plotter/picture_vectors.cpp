@@ -20,7 +20,10 @@ struct Shown {
     double x, y;
 };
 
-Shown through(const View& view, double x, double y) { return {view.zoom * x + view.offset_x, view.zoom * y + view.offset_y}; }
+Shown through(const View& view, double x, double y)
+{
+    return {view.zoom * x + view.offset_x, view.zoom * y + view.offset_y};
+}
 
 bool inside(const Shown& s) { return s.x >= -1.0 && s.x <= 1.0 && s.y >= -1.0 && s.y <= 1.0; }
 
@@ -149,8 +152,8 @@ std::vector<std::pair<int, int>> cycle_corners(int cycle_type)
     }
 }
 
-void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area, int scale,
-                    const PixelSink& put)
+void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area,
+                    int scale, const PixelSink& put)
 {
     const int s = std::max(scale, 1);
     auto pixel_of = [&](const Shown& p, int& x, int& y) {
@@ -159,7 +162,8 @@ void render_vectors(const PictureVectors& vectors, std::size_t first, const View
     };
     auto draw = [&](const VectorItem& item) {
         auto line = [&](int x0, int y0, int x1, int y1, bool dashed) {
-            pixel_line(x0, y0, x1, y1, dashed, 10 * s, [&](int px, int py, bool dark) { put(px, py, item.layer, item.colour, dark); });
+            pixel_line(x0, y0, x1, y1, dashed, 10 * s,
+                       [&](int px, int py, bool dark) { put(px, py, item.layer, item.colour, dark); });
         };
         const Shown at = through(view, item.x0, item.y0);
         int x = 0, y = 0;
@@ -191,7 +195,8 @@ void render_vectors(const PictureVectors& vectors, std::size_t first, const View
                 return;
             pixel_of(at, x, y);
             const char letter[2] = {static_cast<char>(item.code), 0};
-            text_pixels(letter, x - 2 * s, y - 3 * s, s, [&](int lx, int ly) { put(lx, ly, item.layer, item.colour, false); });
+            text_pixels(letter, x - 2 * s, y - 3 * s, s,
+                        [&](int lx, int ly) { put(lx, ly, item.layer, item.colour, false); });
             return;
         }
         case VectorItem::Kind::text: {

@@ -134,7 +134,7 @@ using PixelSink = std::function<void(int x, int y, Layer layer, int colour, bool
 // the view: segments clipped to the area and drawn as the screen draws pixel lines (dashes of 10
 // pixels, times scale), marks, letters and text at scale times their size. background is set
 // for the dark pixels of a dash. The sink keeps the path over the layers, as the screen does.
-void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area, int scale,
-                    const PixelSink& put);
+void render_vectors(const PictureVectors& vectors, std::size_t first, const View& view, const PictureArea& area,
+                    int scale, const PixelSink& put);
 
 } // namespace vorl::plot

@@ -115,8 +115,8 @@ bool Plotter::report_lost_output()
 {
     bool lost = false;
     if (!parameters.write_problem().empty()) {
-        out << fmt::blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name << " NOT WRITTEN: "
-            << parameters.write_problem() << " *****\n";
+        out << fmt::blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name
+            << " NOT WRITTEN: " << parameters.write_problem() << " *****\n";
         lost = true;
     }
     if (const int pictures = surface.pictures_lost(); pictures > 0) {
@@ -187,7 +187,8 @@ void run_orbisco(Plotter& p, const std::string& cl_file_name, const std::vector<
     print_banner(p, false);
     if (!p.parameters.open(parameter_file_name)) {
         if (p.parameters.not_regular())
-            p.out << blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name << " IS NOT A PLAIN FILE *****\n";
+            p.out << blanks(20) << "***** PLOT PARAMETER FILE " << parameter_file_name
+                  << " IS NOT A PLAIN FILE *****\n";
         else
             p.out << blanks(20) << "***** UNABLE TO OPEN PLOT PARAMETER FILE " << parameter_file_name << " *****\n";
         p.end(1);

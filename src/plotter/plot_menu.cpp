@@ -89,7 +89,8 @@ void print_verification(Plotter& p)
     std::ostream& out = p.out;
     auto value = [](Real v) { return fmt::real_field(v, 11, 5); };
     out << "\n\n";
-    out << " INPUT VERIFICATION: PLOT CENTER = " << value(m.centre[0]) << value(m.centre[1]) << value(m.centre[2]) << '\n';
+    out << " INPUT VERIFICATION: PLOT CENTER = " << value(m.centre[0]) << value(m.centre[1]) << value(m.centre[2])
+        << '\n';
     out << fmt::blanks(21) << "PLOT  SCALE = " << value(m.scale) << '\n';
     out << fmt::blanks(21) << "XY ROTATION = " << value(m.xy_rotation) << '\n';
     out << fmt::blanks(21) << "ZX ROTATION = " << value(m.zx_rotation) << '\n';
@@ -119,8 +120,10 @@ void edit_parameters(Plotter& p)
         value_prompt(p, "  YZ ROTATION = ", m.yz_rotation);
         value_prompt(p, "  ZX ROTATION = ", m.zx_rotation);
         const IsnWindow& w = s.isn;
-        const int minimum = ask_isn(p, "  MINIMUM ISN = ", static_cast<Real>(w.first_seen), [&](int isn) { return minimum_fits(w, isn); });
-        const int maximum = ask_isn(p, "  MAXIMUM ISN = ", static_cast<Real>(w.highest_seen), [&](int isn) { return maximum_fits(w, minimum, isn); });
+        const int minimum = ask_isn(p, "  MINIMUM ISN = ", static_cast<Real>(w.first_seen),
+                                    [&](int isn) { return minimum_fits(w, isn); });
+        const int maximum = ask_isn(p, "  MAXIMUM ISN = ", static_cast<Real>(w.highest_seen),
+                                    [&](int isn) { return maximum_fits(w, minimum, isn); });
         s.isn.minimum = minimum;
         s.isn.maximum = maximum;
         print_verification(p);
@@ -130,7 +133,8 @@ void edit_parameters(Plotter& p)
     const int key = p.ask_key(" [Y/N] SINGLE STEP? ");
     p.screen.set_single_step(key == 'Y' || key == 'y');
     const Vec3 translation{0.0f - m.scale * m.centre[0], 0.0f - m.scale * m.centre[1], 0.0f - m.scale * m.centre[2]};
-    s.plot_matrix = plot_matrix_from(Vec3{m.scale, m.scale, m.scale}, translation, m.xy_rotation, m.yz_rotation, m.zx_rotation);
+    s.plot_matrix =
+        plot_matrix_from(Vec3{m.scale, m.scale, m.scale}, translation, m.xy_rotation, m.yz_rotation, m.zx_rotation);
 }
 
 } // namespace

@@ -29,9 +29,11 @@ struct OptionName {
 
 // Compared in this order, exactly (upper case only).
 constexpr std::array<OptionName, 12> option_names{{
+    // clang-format off
     {"/MN", Option::mn}, {"/MX", Option::mx}, {"/SC", Option::sc}, {"/SX", Option::sx},
     {"/SY", Option::sy}, {"/SZ", Option::sz}, {"/PX", Option::px}, {"/PY", Option::py},
     {"/PZ", Option::pz}, {"/XY", Option::xy}, {"/YZ", Option::yz}, {"/ZX", Option::zx},
+    // clang-format on
 }};
 
 int isn_value(Real value) { return static_cast<int>(std::clamp(value, -32768.0f, 32767.0f)); }
@@ -222,13 +224,15 @@ void plot_options(Plotter& p, const std::vector<std::string>& arguments)
             }
             continue;
         }
-        const auto found = std::find_if(option_names.begin(), option_names.end(), [&](const OptionName& n) { return name == n.text; });
+        const auto found =
+            std::find_if(option_names.begin(), option_names.end(), [&](const OptionName& n) { return name == n.text; });
         if (found == option_names.end()) {
             p.out << " ILLEGAL OPTION: \"" << argument << "\"\n";
             p.pause("Ctrl-C to abort; Enter to continue.");
             continue;
         }
-        const std::optional<Real> value = read_real_field(std::string_view(text).substr(3), option_field_width, option_implied_decimals);
+        const std::optional<Real> value =
+            read_real_field(std::string_view(text).substr(3), option_field_width, option_implied_decimals);
         if (!value) {
             p.out << " ILLEGAL OPTION VALUE: \"" << argument << "\"\n";
             p.pause("Ctrl-C to abort; Enter to continue.");
@@ -244,7 +248,8 @@ void command_line_plot_matrix(Plotter& p)
     PlotState& s = p.state;
     const PlotOptions& o = s.options;
     // 0 - PX SX rather than a negation, so that no position gives a translation of -0.0.
-    const Vec3 translation{0.0f - o.position[0] * o.scales[0], 0.0f - o.position[1] * o.scales[1], 0.0f - o.position[2] * o.scales[2]};
+    const Vec3 translation{0.0f - o.position[0] * o.scales[0], 0.0f - o.position[1] * o.scales[1],
+                           0.0f - o.position[2] * o.scales[2]};
     s.plot_matrix = plot_matrix_from(o.scales, translation, o.xy, o.yz, o.zx);
     p.parameters.write_line("");
     p.parameters.write_line(" COMMAND LINE PLOT MATRIX : " + matrix_row(s.plot_matrix, 0));

@@ -189,7 +189,8 @@ void plot_run(Plotter& p)
             continue;
         // The end of the file, or a framing that cannot be read past, ends the plot as the end
         // record would, rather than meeting the same failure again.
-        const bool end_record = status == cl::ClReadStatus::ok && s.area.type == cl::type_post && s.area.subtype == cl::subtype_fin;
+        const bool end_record =
+            status == cl::ClReadStatus::ok && s.area.type == cl::type_post && s.area.subtype == cl::subtype_fin;
         if (status == cl::ClReadStatus::ok)
             take_isn(s, s.area.isn);
         if (status != cl::ClReadStatus::ok || end_record) {

@@ -26,8 +26,8 @@ constexpr int highest_isn = 32767;
 
 // Which ISNs are drawn, and which were met.
 struct IsnWindow {
-    int plot_count = 0;   // while 0 or less a plot-matrix record replaces the plot matrix
-    int first_seen = 0;   // the ISN of the first record read in the run
+    int plot_count = 0; // while 0 or less a plot-matrix record replaces the plot matrix
+    int first_seen = 0; // the ISN of the first record read in the run
     int highest_seen = 0;
     int minimum = 0;
     int maximum = highest_isn;
@@ -53,29 +53,29 @@ struct MenuParameters {
 
 // The command-line plot parameters.
 struct PlotOptions {
-    Vec3 position{};                          // PX, PY, PZ
-    Vec3 scales{1.0f, 1.0f, 1.0f};            // SX, SY, SZ
-    Real xy = 0.0f, yz = 0.0f, zx = 0.0f;     // degrees
-    int minimum_isn = 0;                      // MN
-    int maximum_isn = 0;                      // MX
+    Vec3 position{};                      // PX, PY, PZ
+    Vec3 scales{1.0f, 1.0f, 1.0f};        // SX, SY, SZ
+    Real xy = 0.0f, yz = 0.0f, zx = 0.0f; // degrees
+    int minimum_isn = 0;                  // MN
+    int maximum_isn = 0;                  // MX
     bool given = false;
     // What the viewer adds to the design's picture, each off unless asked for.
-    bool fit = false;                         // FT: scale and position from the part's extents
-    bool geometry = false;                    // GE: the canon's geometry under the path
-    bool cutter_band = false;                 // CU: the band the cutter sweeps
-    Real cutter_diameter = 0.0f;              // CUd; 0 takes the cutters of the program data file
+    bool fit = false;            // FT: scale and position from the part's extents
+    bool geometry = false;       // GE: the canon's geometry under the path
+    bool cutter_band = false;    // CU: the band the cutter sweeps
+    Real cutter_diameter = 0.0f; // CUd; 0 takes the cutters of the program data file
 };
 
 // The plot state of the run: what persists from plot to plot.
 struct PlotState {
-    cl::ClRecord area;                // the record area of the CL reader
+    cl::ClRecord area; // the record area of the CL reader
     Transform plot_matrix{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
     IsnWindow isn;
     Extents extents;
-    bool draw = true;                 // motions draw (on) or only move the pen (off)
-    bool switched_off = false;        // PLT/OFF holds the pen up until PLT/ON or a plot matrix
-    bool dashed_next = false;         // the next motion segment is dashed
-    int cycle_type = 0;               // 0 none, 2, 3, 4, 5 or 15
+    bool draw = true;          // motions draw (on) or only move the pen (off)
+    bool switched_off = false; // PLT/OFF holds the pen up until PLT/ON or a plot matrix
+    bool dashed_next = false;  // the next motion segment is dashed
+    int cycle_type = 0;        // 0 none, 2, 3, 4, 5 or 15
     Vec3 current_point{};
     Vec3 current_image{};
     MenuParameters menu;
@@ -114,7 +114,8 @@ struct Plotter {
 
 // The whole program on its arguments (argv[1] the CL data file, later "/" arguments the
 // options); returns only through end_program.
-[[noreturn]] void run_orbisco(Plotter& plotter, const std::string& cl_file_name, const std::vector<std::string>& arguments);
+[[noreturn]] void run_orbisco(Plotter& plotter, const std::string& cl_file_name,
+                              const std::vector<std::string>& arguments);
 
 // The banner, with the line of the graphics mode in use when with_mode is set.
 void print_banner(Plotter& plotter, bool with_mode);

@@ -52,13 +52,16 @@ void on_png_warning(png_structp, png_const_charp) {}
 std::vector<std::vector<png_byte>> packed_rows(const IndexedImage& image, int depth)
 {
     const int per_byte = 8 / depth;
-    const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + static_cast<std::size_t>(per_byte) - 1) / static_cast<std::size_t>(per_byte);
-    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(image.height), std::vector<png_byte>(row_bytes, 0));
+    const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + static_cast<std::size_t>(per_byte) - 1) /
+                                  static_cast<std::size_t>(per_byte);
+    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(image.height),
+                                            std::vector<png_byte>(row_bytes, 0));
     for (int y = 0; y < image.height; ++y) {
         auto& row = rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < image.width; ++x) {
             const int shift = 8 - depth * (x % per_byte + 1);
-            row[static_cast<std::size_t>(x / per_byte)] |= static_cast<png_byte>((image.at(x, y) & ((1 << depth) - 1)) << shift);
+            row[static_cast<std::size_t>(x / per_byte)] |=
+                static_cast<png_byte>((image.at(x, y) & ((1 << depth) - 1)) << shift);
         }
     }
     return rows;
@@ -80,8 +83,8 @@ bool write_png_stream(std::FILE* file, png_uint_32 width, png_uint_32 height, in
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, colours);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
@@ -128,8 +131,9 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
     std::vector<png_color> palette;
     for (const Rgb& c : image.palette)
         palette.push_back(png_color{c.r, c.g, c.b});
-    bool written = write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-                                    depth, palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem);
+    bool written =
+        write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                         depth, palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem);
     if (written && (std::fflush(file.get()) != 0 || std::ferror(file.get()))) {
         problem = std::strerror(errno);
         written = false;
@@ -209,11 +213,13 @@ std::optional<IndexedImage> read_png(const std::string& path, std::string& probl
     std::map<std::uint32_t, int> index_of;
     for (std::size_t i = 0; i < image.palette.size(); ++i) {
         const Rgb& c = image.palette[i];
-        index_of.emplace((static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b, static_cast<int>(i));
+        index_of.emplace((static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b,
+                         static_cast<int>(i));
     }
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const png_byte* p = rgba.data() + 4 * i;
-        const std::uint32_t key = (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        const std::uint32_t key =
+            (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
         auto found = index_of.find(key);
         if (found == index_of.end()) {
             if (image.palette.size() >= 256) {

@@ -17,7 +17,10 @@ struct IndexedImage {
     std::vector<Rgb> palette;
     std::vector<std::uint8_t> pixels;
 
-    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    int at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
     Rgb colour_at(int x, int y) const { return palette[static_cast<std::size_t>(at(x, y))]; }
 };
 

@@ -145,7 +145,8 @@ void Screen::single_step_wait()
         }
         if (key >= '0' && key <= '9') {
             const int digit = key - '0';
-            const bool two_colour = graphics_mode_ == mode_cga_mono || graphics_mode_ == mode_ega_mono || graphics_mode_ == mode_vga_mono;
+            const bool two_colour =
+                graphics_mode_ == mode_cga_mono || graphics_mode_ == mode_ega_mono || graphics_mode_ == mode_vga_mono;
             const bool ignored = two_colour || (graphics_mode_ == mode_cga_colour && digit > 3) ||
                                  (graphics_mode_ == mode_ega_colour && digit > 7);
             if (!ignored)

@@ -30,10 +30,12 @@ constexpr std::array<ModeLayout, 5> layouts{{
 constexpr std::array<Rgb, 4> cga_palette{{{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
 
 constexpr std::array<Rgb, 16> ega_palette{{
+    // clang-format off
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    // clang-format on
 }};
 
 constexpr std::array<Rgb, 2> mono_palette{{{0, 0, 0}, {0xFF, 0xFF, 0xFF}}};
@@ -91,7 +93,8 @@ void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
 {
     if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height || layer == Layer::path)
         return;
-    std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
+    std::uint8_t& pixel =
+        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
     if (pixel != 0 && pixel < layout_.colours)
         return;
     pixel = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
@@ -117,7 +120,8 @@ int HeadlessSurface::finished_pixel(int x, int y) const
 {
     if (x < 0 || x >= finished_layout_.width || y < 0 || y >= finished_layout_.height)
         return -1;
-    return finished_pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(finished_layout_.width) + static_cast<std::size_t>(x)];
+    return finished_pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(finished_layout_.width) +
+                            static_cast<std::size_t>(x)];
 }
 
 void HeadlessSurface::picture_finished()

@@ -85,20 +85,14 @@ public:
     virtual int pictures_lost() const { return 0; }
 
     // A pixel of a layer under the path, in that layer's colour: never written over the path.
-    virtual void write_layer_pixel(Layer layer, int x, int y)
-    {
-        (void)layer, (void)x, (void)y;
-    }
+    virtual void write_layer_pixel(Layer layer, int x, int y) { (void)layer, (void)x, (void)y; }
     // A surface that draws the picture again at its own size takes what was drawn as vectors.
     virtual bool takes_vectors() const { return false; }
     virtual void add_vector(const VectorItem& item) { (void)item; }
     // What a window shows beside the picture: its title, and the ISN of the last motion record
     // drawn under the plot matrix of that moment.
     virtual void set_caption(const std::string& text) { (void)text; }
-    virtual void show_record(int isn, const Transform& plot_matrix)
-    {
-        (void)isn, (void)plot_matrix;
-    }
+    virtual void show_record(int isn, const Transform& plot_matrix) { (void)isn, (void)plot_matrix; }
 
     // Keys pressed in a window of the surface and taken by pump, one at a time (codes as on
     // the keyboard: 13 Enter, 27 Escape, characters by their code). False when none is waiting.
@@ -135,8 +129,8 @@ public:
     void write_pixel(int colour, int x, int y) override
     {
         if (x >= 0 && x < layout_.width && y >= 0 && y < layout_.height)
-            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(palette_index(layout_, colour));
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
+                    static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(palette_index(layout_, colour));
     }
     void picture_finished() override;
     std::string protect_input(const std::string& input) override;

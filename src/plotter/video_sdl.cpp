@@ -134,7 +134,8 @@ private:
             }
         }
         const int height = width * aspect_height / aspect_width + strip_height(width);
-        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE);
         if (window_)
             SDL_StartTextInput();
         return window_ != nullptr;
@@ -164,17 +165,20 @@ private:
         if (rendered_ == 0)
             std::fill(picture_.begin(), picture_.end(), 0);
         const int w = area.w, h = area.h;
-        render_vectors(vectors_, rendered_, view_, picture_area_, scale_for(w), [&](int x, int y, Layer layer, int colour, bool dark) {
-            if (x < 0 || x >= w || y < 0 || y >= h)
-                return;
-            std::uint8_t& pixel = picture_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-            if (layer == Layer::path) {
-                pixel = static_cast<std::uint8_t>(dark ? 0 : palette_index(layout_, colour));
-            } else if (pixel == 0 || pixel >= geometry_index) {
-                // The layers lie under the path.
-                pixel = layer == Layer::geometry ? geometry_index : band_index;
-            }
-        });
+        render_vectors(
+            vectors_, rendered_, view_, picture_area_, scale_for(w),
+            [&](int x, int y, Layer layer, int colour, bool dark) {
+                if (x < 0 || x >= w || y < 0 || y >= h)
+                    return;
+                std::uint8_t& pixel =
+                    picture_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+                if (layer == Layer::path) {
+                    pixel = static_cast<std::uint8_t>(dark ? 0 : palette_index(layout_, colour));
+                } else if (pixel == 0 || pixel >= geometry_index) {
+                    // The layers lie under the path.
+                    pixel = layer == Layer::geometry ? geometry_index : band_index;
+                }
+            });
         rendered_ = vectors_.items().size();
     }
 
@@ -200,8 +204,11 @@ private:
             SDL_LockSurface(shown);
         if (shown->format->BytesPerPixel == 4) {
             for (int y = 0; y < area.h; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) + static_cast<std::ptrdiff_t>(y + area.y) * shown->pitch) + area.x;
-                const std::uint8_t* from = picture_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w);
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y + area.y) * shown->pitch) +
+                            area.x;
+                const std::uint8_t* from =
+                    picture_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w);
                 for (int x = 0; x < area.w; ++x)
                     row[x] = colours[from[x]];
             }
@@ -216,7 +223,8 @@ private:
     {
         const int s = scale_for(area.w);
         SDL_Rect strip{0, area.y + area.h, shown->w, shown->h - (area.y + area.h)};
-        SDL_FillRect(shown, &strip, SDL_MapRGB(shown->format, strip_background.r, strip_background.g, strip_background.b));
+        SDL_FillRect(shown, &strip,
+                     SDL_MapRGB(shown->format, strip_background.r, strip_background.g, strip_background.b));
         std::optional<Vec3> pointer;
         if (pointer_inside_) {
             double wx = 0.0, wy = 0.0;
@@ -229,7 +237,8 @@ private:
             return;
         text_pixels(status_, 2 * s, strip.y + 2 * s, s, [&](int x, int y) {
             if (x >= 0 && x < shown->w && y >= 0 && y < shown->h)
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch)[x] = ink;
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * shown->pitch)[x] = ink;
         });
     }
 
@@ -350,8 +359,10 @@ private:
             const SDL_Rect area = current_area();
             pointer_x_ = event.motion.x;
             pointer_y_ = event.motion.y;
-            pointer_inside_ = pointer_x_ >= area.x && pointer_x_ < area.x + area.w && pointer_y_ >= area.y && pointer_y_ < area.y + area.h;
-            if (dragging_ && (event.motion.state & SDL_BUTTON_LMASK) && (event.motion.xrel != 0 || event.motion.yrel != 0))
+            pointer_inside_ = pointer_x_ >= area.x && pointer_x_ < area.x + area.w && pointer_y_ >= area.y &&
+                              pointer_y_ < area.y + area.h;
+            if (dragging_ && (event.motion.state & SDL_BUTTON_LMASK) &&
+                (event.motion.xrel != 0 || event.motion.yrel != 0))
                 change_view(pan_by(view_, picture_area_, event.motion.xrel, event.motion.yrel));
             else
                 dirty_ = true;

@@ -34,25 +34,27 @@ struct Planar {
 
 Planar planar(const Point& p, const Point& centre, PlaneAxes ax)
 {
-    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
+               w = static_cast<std::size_t>(ax.w);
     return {p[u] - centre[u], p[v] - centre[v], p[w]};
 }
 
 // The arc as a controller turns it from the posted numbers.
 struct PostedArc {
-    double cu, cv;         // centre
-    double r1, r2;         // radius at start and end
-    double theta_s;        // angle of the start
-    double sweep;          // (0, 2 pi]
-    double hs, he;         // axis coordinate at start and end
-    int sense;             // +1 counter-clockwise about w
+    double cu, cv;  // centre
+    double r1, r2;  // radius at start and end
+    double theta_s; // angle of the start
+    double sweep;   // (0, 2 pi]
+    double hs, he;  // axis coordinate at start and end
+    int sense;      // +1 counter-clockwise about w
 };
 
 bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
                 const std::array<std::int64_t, 3>& centre, int sense, PlaneAxes ax, const NumberFormat& f,
                 PostedArc& arc)
 {
-    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
+               w = static_cast<std::size_t>(ax.w);
     arc.cu = f.value_of(centre[u]);
     arc.cv = f.value_of(centre[v]);
     const double su = f.value_of(start[u]) - arc.cu, sv = f.value_of(start[v]) - arc.cv;
@@ -84,8 +86,9 @@ bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::
 
 // The grid centre near the circle's that fits the posted start and end best: the nearest grid
 // point when it fits well, else the best of its neighbours.
-std::array<std::int64_t, 3> best_centre(const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
-                                        const Circle& circle, PlaneAxes ax, const NumberFormat& f, double tol)
+std::array<std::int64_t, 3> best_centre(const std::array<std::int64_t, 3>& start,
+                                        const std::array<std::int64_t, 3>& end, const Circle& circle, PlaneAxes ax,
+                                        const NumberFormat& f, double tol)
 {
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v);
     const double su = f.value_of(start[u]), sv = f.value_of(start[v]), eu = f.value_of(end[u]), ev = f.value_of(end[v]);
@@ -130,7 +133,8 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
     if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol)
         return false;
     // The posted arc's distance from the circle is at most the centre's offset and the radius error.
-    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v), w = static_cast<std::size_t>(ax.w);
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
+               w = static_cast<std::size_t>(ax.w);
     const double offset = length(arc.cu - circle.centre[u], arc.cv - circle.centre[v]);
     if (offset + std::max(std::abs(arc.r1 - circle.radius), std::abs(arc.r2 - circle.radius)) > tol)
         return false;

@@ -37,7 +37,8 @@ bool ClInput::check(const cl::ClRecord& r)
         if (r.subtype != cl::subtype_from && r.subtype != cl::subtype_gto && r.subtype != cl::subtype_continuation)
             return fail(where + " is a motion record of an unknown subtype " + std::to_string(r.subtype) + hint);
         if (r.n <= 0 || r.n % cl::words_per_point != 0)
-            return fail(where + " is a motion record of " + std::to_string(r.n) + " data words, not whole points" + hint);
+            return fail(where + " is a motion record of " + std::to_string(r.n) + " data words, not whole points" +
+                        hint);
         return true;
     case cl::type_circle:
         if (r.n != 14)

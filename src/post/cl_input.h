@@ -30,8 +30,8 @@ struct Item {
     ItemKind kind = ItemKind::record;
     int isn = 0;
     // motion
-    bool from = false;              // FROM: positioning only
-    std::optional<Circle> circle;   // the circle record just before the motion
+    bool from = false;            // FROM: positioning only
+    std::optional<Circle> circle; // the circle record just before the motion
     std::vector<Point> points;
     // record
     cl::ClRecord record;

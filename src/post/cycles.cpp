@@ -112,7 +112,8 @@ bool cycle_feed(Post& p, const Cycle& c, double& feed)
 {
     if (c.kind == CycleKind::tap) {
         if (!p.speed || p.spindle == Spindle::off)
-            return p.fail("CYC/TAP with the spindle not turning: a tap's feed is its pitch times the speed; give SPN first");
+            return p.fail(
+                "CYC/TAP with the spindle not turning: a tap's feed is its pitch times the speed; give SPN first");
         feed = *p.speed * c.pitch;
         return true;
     }
@@ -279,8 +280,9 @@ bool post_hole(Post& p, const Point& hole)
                 p.out.plane = "G17";
                 plane = "G17";
             }
-            std::string words = join_words({plane, std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
-                                            "Z" + f.text_of(r - c.depth), "R" + f.text_of(r)});
+            std::string words =
+                join_words({plane, std::string(d.cycles.retract_to_r), std::string(canned_word(d, c.kind)),
+                            "Z" + f.text_of(r - c.depth), "R" + f.text_of(r)});
             if (c.kind == CycleKind::peck)
                 words += " Q" + f.text_of(c.peck);
             // P is sticky in the interpreter: the tapping cycle states its none, or a counterbore's

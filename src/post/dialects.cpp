@@ -59,20 +59,23 @@ constexpr std::array<MappingRow, 6> grbl_rows{{
 
 // GRBL 1.1's g-code words (its wiki's list of supported commands).
 constexpr std::array<std::string_view, 62> grbl_words{{
-    "G0",  "G1",  "G2",   "G3",   "G4",   "G10",  "G17", "G18",  "G19",   "G20", "G21", "G28",
-    "G28.1", "G30", "G30.1", "G38.2", "G38.3", "G38.4", "G38.5", "G40", "G43.1", "G49", "G53", "G54",
-    "G55", "G56", "G57",  "G58",  "G59",  "G61",  "G80", "G90",  "G91",   "G91.1", "G92", "G92.1",
-    "G93", "G94", "M0",   "M1",   "M2",   "M30",  "M3",  "M4",   "M5",    "M7",  "M8",  "M9",
-    "M56", "F",   "I",    "J",    "K",    "L",    "N",   "P",    "R",     "S",   "T",   "X",
-    "Y",   "Z",
+    "G0",  "G1",    "G2",    "G3",    "G4",    "G10",   "G17", "G18",   "G19", "G20",   "G21", "G28", "G28.1",
+    "G30", "G30.1", "G38.2", "G38.3", "G38.4", "G38.5", "G40", "G43.1", "G49", "G53",   "G54", "G55", "G56",
+    "G57", "G58",   "G59",   "G61",   "G80",   "G90",   "G91", "G91.1", "G92", "G92.1", "G93", "G94", "M0",
+    "M1",  "M2",    "M30",   "M3",    "M4",    "M5",    "M7",  "M8",    "M9",  "M56",   "F",   "I",   "J",
+    "K",   "L",     "N",     "P",     "R",     "S",     "T",   "X",     "Y",   "Z",
 }};
 
 constexpr std::array<Dialect, 2> all_dialects{{
+    // clang-format off
     {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
      0, {}, linuxcnc_rows},
     {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
+     // clang-format on
      // GRBL keeps 80 characters of a line, the last for its end.
-     79, grbl_words, grbl_rows},
+     79,
+     grbl_words,
+     grbl_rows},
 }};
 
 bool in_list(std::span<const std::string_view> list, std::string_view word)
@@ -136,7 +139,8 @@ bool accepts_text(const Dialect& d, std::string_view text)
         while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
             ++j;
         const std::size_t number_start = j;
-        while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' || text[j] == '-' || text[j] == '+'))
+        while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
+                                   text[j] == '-' || text[j] == '+'))
             ++j;
         if (j == number_start)
             return false;

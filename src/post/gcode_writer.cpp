@@ -38,7 +38,7 @@ bool GcodeWriter::open(const std::string& target)
         file_ = stdout;
         return true;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             problem_ = "cannot write " + target + ": it is a folder";

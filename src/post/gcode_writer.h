@@ -40,7 +40,7 @@ public:
     void block(const std::string& words);
 
     // Modal state of the file: what the controller has been told last.
-    std::string motion;              // "G0", "G1", "G2", "G3", "G81" ... ; empty: none yet
+    std::string motion;               // "G0", "G1", "G2", "G3", "G81" ... ; empty: none yet
     std::optional<std::int64_t> feed; // F in force, in grid steps
     std::optional<std::int64_t> speed;
     std::array<std::optional<std::int64_t>, 3> position{}; // posted X, Y, Z, in grid steps

@@ -103,8 +103,9 @@ bool arc_move(Post& p, const ArcSpan& span, const Point& target, ArcPlane plane)
     Point centre{};
     for (std::size_t k = 0; k < 3; ++k)
         centre[k] = p.out.format.value_of(span.centre[k]);
-    const double start_angle = std::atan2(from[static_cast<std::size_t>(ax.v)] - centre[static_cast<std::size_t>(ax.v)],
-                                          from[static_cast<std::size_t>(ax.u)] - centre[static_cast<std::size_t>(ax.u)]);
+    const double start_angle =
+        std::atan2(from[static_cast<std::size_t>(ax.v)] - centre[static_cast<std::size_t>(ax.v)],
+                   from[static_cast<std::size_t>(ax.u)] - centre[static_cast<std::size_t>(ax.u)]);
     extend_by_arc(p, centre, span.radius, start_angle, span.sweep, span.counter_clockwise ? 1 : -1, ax, target);
     p.position = target;
     return true;
@@ -119,7 +120,8 @@ bool circle_motion(Post& p, const Item& item, const Circle& circle, ArcPlane pla
     p.rapid_next = false;
     std::size_t i = 0;
     while (i + 1 < points.size()) {
-        const auto span = fit_arc(points, i, grid_of(p, points[i]), circle, plane, p.out.format, p.tolerance, steps_per_arc);
+        const auto span =
+            fit_arc(points, i, grid_of(p, points[i]), circle, plane, p.out.format, p.tolerance, steps_per_arc);
         if (span) {
             if (!arc_move(p, *span, points[span->last], plane))
                 return false;

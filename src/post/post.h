@@ -65,21 +65,21 @@ struct Post {
     double tolerance = 0.001;
 
     // The machine as the CL data has set it.
-    std::optional<double> feed;     // FED in force
-    std::optional<double> speed;    // SPN speed
+    std::optional<double> feed;  // FED in force
+    std::optional<double> speed; // SPN speed
     Spindle spindle = Spindle::off;
-    bool spindle_resume = false;    // stopped for a tool change: turns again at the next motion
+    bool spindle_resume = false; // stopped for a tool change: turns again at the next motion
     bool coolant = false;
-    bool rapid_next = false;        // the next motion segment is rapid
-    std::optional<Cycle> cycle;     // CYC ... CCO
-    bool cycle_block_out = false;   // the canned cycle block of this cycle is in force in the file
+    bool rapid_next = false;      // the next motion segment is rapid
+    std::optional<Cycle> cycle;   // CYC ... CCO
+    bool cycle_block_out = false; // the canned cycle block of this cycle is in force in the file
     bool preamble_out = false;
-    bool ended = false;             // the program end (M2) is written
-    std::optional<Point> position;  // where the tool is, exactly as the CL data says
+    bool ended = false;            // the program end (M2) is written
+    std::optional<Point> position; // where the tool is, exactly as the CL data says
 
     std::ostream* messages = nullptr; // the warnings
     Summary summary;
-    std::string error;              // the first error: posting stops
+    std::string error; // the first error: posting stops
     std::set<std::pair<int, std::string>> warned;
 
     int isn = 0; // of the record being posted

@@ -27,7 +27,8 @@ std::string record_text(const cl::ClRecord& r)
     const auto slash = text.find('/');
     if (slash != std::string::npos)
         text.erase(0, slash + 1);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }, ' ');
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
@@ -54,8 +55,8 @@ bool whole_number(double value, int& number)
 
 void spindle_words(Post& p)
 {
-    p.out.block(join_words({p.speed ? p.out.speed_word(*p.speed) : std::string(),
-                            p.spindle == Spindle::clockwise ? "M3" : "M4"}));
+    p.out.block(join_words(
+        {p.speed ? p.out.speed_word(*p.speed) : std::string(), p.spindle == Spindle::clockwise ? "M3" : "M4"}));
 }
 
 } // namespace
@@ -160,7 +161,7 @@ void post_insert(Post& p, const cl::ClRecord& r)
         return;
     }
     p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) +
-                     " cannot read it (a word it does not know, or more than 79 characters); written as a comment");
+                      " cannot read it (a word it does not know, or more than 79 characters); written as a comment");
     p.out.block(comment("INS/ " + text));
 }
 
@@ -371,7 +372,8 @@ void post_unmapped(Post& p, const cl::ClRecord& r)
     const std::string text = statement_text(p, r);
     p.out.block(comment(text));
     const auto slash = text.find('/');
-    p.warn(text.substr(0, slash), text + " has no mapping in " + std::string(p.dialect->name) + "; written as a comment");
+    p.warn(text.substr(0, slash),
+           text + " has no mapping in " + std::string(p.dialect->name) + "; written as a comment");
 }
 
 } // namespace vorl::post

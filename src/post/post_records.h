@@ -10,23 +10,23 @@ namespace vorl::post {
 
 struct Post;
 
-void post_comment_text(Post& post, const cl::ClRecord& record); // PNO, PPR
-void post_insert(Post& post, const cl::ClRecord& record);       // INS
-void post_feed(Post& post, const cl::ClRecord& record);         // FED and the pocket feed
-void post_spindle(Post& post, const cl::ClRecord& record);      // SPN
-void post_coolant(Post& post, const cl::ClRecord& record);      // CLN
-void post_tool_change(Post& post, const cl::ClRecord& record);  // LTL: T n M6
+void post_comment_text(Post& post, const cl::ClRecord& record);         // PNO, PPR
+void post_insert(Post& post, const cl::ClRecord& record);               // INS
+void post_feed(Post& post, const cl::ClRecord& record);                 // FED and the pocket feed
+void post_spindle(Post& post, const cl::ClRecord& record);              // SPN
+void post_coolant(Post& post, const cl::ClRecord& record);              // CLN
+void post_tool_change(Post& post, const cl::ClRecord& record);          // LTL: T n M6
 void post_tool_change_by_pause(Post& post, const cl::ClRecord& record); // LTL: M0 and a comment
-void post_tool_select(Post& post, const cl::ClRecord& record);  // TNO: T n
-void post_length_offset(Post& post, const cl::ClRecord& record); // TLO, OFST: G43 H n
-void post_as_comment(Post& post, const cl::ClRecord& record);   // a comment, no warning
-void post_dwell(Post& post, const cl::ClRecord& record);        // DWL, DLY: G4 P t
-void post_stop(Post& post, const cl::ClRecord& record);         // STP: M0
-void post_optional_stop(Post& post, const cl::ClRecord& record); // OPS: M1
-void post_end(Post& post, const cl::ClRecord& record);          // END, the end record
-void post_rapid(Post& post, const cl::ClRecord& record);        // RPD, the helix's mark
-void post_nothing(Post& post, const cl::ClRecord& record);      // TRA, CPY, IDX, PLT, VCR
-void post_unmapped(Post& post, const cl::ClRecord& record);     // a comment and a warning
+void post_tool_select(Post& post, const cl::ClRecord& record);          // TNO: T n
+void post_length_offset(Post& post, const cl::ClRecord& record);        // TLO, OFST: G43 H n
+void post_as_comment(Post& post, const cl::ClRecord& record);           // a comment, no warning
+void post_dwell(Post& post, const cl::ClRecord& record);                // DWL, DLY: G4 P t
+void post_stop(Post& post, const cl::ClRecord& record);                 // STP: M0
+void post_optional_stop(Post& post, const cl::ClRecord& record);        // OPS: M1
+void post_end(Post& post, const cl::ClRecord& record);                  // END, the end record
+void post_rapid(Post& post, const cl::ClRecord& record);                // RPD, the helix's mark
+void post_nothing(Post& post, const cl::ClRecord& record);              // TRA, CPY, IDX, PLT, VCR
+void post_unmapped(Post& post, const cl::ClRecord& record);             // a comment and a warning
 
 // Turns the spindle again before the first motion after a tool change that stopped it.
 void resume_spindle(Post& post);

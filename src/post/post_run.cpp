@@ -80,7 +80,8 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
         err << "vorlpost: " << input.message() << "\n";
         return 1;
     }
-    const std::string target = options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
+    const std::string target =
+        options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
     if (!p.out.open(target)) {
         err << "vorlpost: " << p.out.problem() << "\n";
         return 1;

@@ -47,8 +47,8 @@ void print_summary(const Post& p, const std::string& output, std::ostream& out)
     const std::string unit = mm ? "mm" : "in";
     const int decimals = mm ? 3 : 4;
     out << "Summary of " << output << " (" << p.options.dialect << ", " << (mm ? "mm" : "inch") << ")\n";
-    out << "  cutting moves     " << fixed(s.cut_length, decimals) << " " << unit << ", "
-        << fixed(s.cut_minutes, 2) << " min at the program's feeds\n";
+    out << "  cutting moves     " << fixed(s.cut_length, decimals) << " " << unit << ", " << fixed(s.cut_minutes, 2)
+        << " min at the program's feeds\n";
     out << "  rapid moves       " << fixed(s.rapid_length, decimals) << " " << unit << ", "
         << fixed(s.rapid_length / p.options.rapid, 2) << " min at " << fixed(p.options.rapid, 0) << " " << unit
         << "/min\n";

@@ -90,7 +90,10 @@ void print_all(const Canon& canon, std::ostream& out)
 
 } // namespace
 
-std::string name_text(Token name) { return std::string(1, token::name_letter(name)) + std::to_string(token::name_number(name)); }
+std::string name_text(Token name)
+{
+    return std::string(1, token::name_letter(name)) + std::to_string(token::name_number(name));
+}
 
 std::string format_canon_entry(const CanonEntry& entry)
 {

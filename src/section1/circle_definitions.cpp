@@ -38,7 +38,8 @@ bool store_in_xy(GeometryContext& geometry, const Vec3& centre, Real radius)
 bool comma_operand(GeometryContext& geometry, ArgumentReader& args, int position, CanonEntry& slot,
                    bool (*kind)(const CanonEntry&))
 {
-    return args.comma(position) && operand_of_kind(geometry, args, position + 1, slot, kind, msg::circle_generation_error);
+    return args.comma(position) &&
+           operand_of_kind(geometry, args, position + 1, slot, kind, msg::circle_generation_error);
 }
 
 bool comma_value(GeometryContext& geometry, ArgumentReader& args, int position, Real& v)
@@ -326,8 +327,7 @@ bool circle_through_two_points(GeometryContext& geometry, ArgumentReader& args, 
 }
 
 // Selector, IN or OUT, C1, IN or OUT, C2, r: radius r, tangent to two flat circles (rule A).
-bool circle_tangent_to_two_circles(GeometryContext& geometry, ArgumentReader& args, int first,
-                                   const Selector& selector)
+bool circle_tangent_to_two_circles(GeometryContext& geometry, ArgumentReader& args, int first, const Selector& selector)
 {
     const Token word1 = args.token(first + 2);
     CanonEntry circle1, circle2;

@@ -85,8 +85,7 @@ bool circle_tangent_to_three_lines(const std::array<LineData, 3>& lines, const s
 // PNT/INT, n, E, S: given the position of n, the n-th intercept of spline S with the line or
 // circle E (z 0) and the position after S, where the optional ", z" and the end may follow.
 // Reports its own messages.
-bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int position, Vec3& point,
-                            int& next);
+bool spline_intercept_point(GeometryContext& geometry, Statement& statement, int position, Vec3& point, int& next);
 // The point of a fetched spline (a spline reference) nearest to p; false without a message when
 // there is none.
 bool spline_nearest_point(GeometryContext& geometry, const CanonEntry& spline, const Vec3& p, Vec3& nearest);

@@ -13,7 +13,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-
 // ---- Small statements of the dispatcher ----
 
 // SCL/value: a named REAL.

@@ -31,10 +31,7 @@ struct GeometryContext {
     // place. Without it such a matrix is only evaluated.
     NestedDefinitionHook nested_definition_hook;
 
-    ArgumentReader reader(const Statement& statement)
-    {
-        return ArgumentReader(statement, canon, reference, errors);
-    }
+    ArgumentReader reader(const Statement& statement) { return ArgumentReader(statement, canon, reference, errors); }
 };
 
 // A definition routine: the statement and the position of its first argument. It reports its

@@ -22,15 +22,13 @@ constexpr int recovery_span = 9;
 // Line feeds appended to the working copy, so that every look-ahead stays inside it.
 constexpr std::size_t guard = 16;
 
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Text statements carry their raw text and GET a file name: nothing after the word is lexed.
 bool stops_after_major_word(Token major)
 {
-    return major == code::pno || major == code::ppr || major == code::rem || major == code::ins ||
-           major == code::get;
+    return major == code::pno || major == code::ppr || major == code::rem || major == code::ins || major == code::get;
 }
 
 std::optional<Real> scalar_value(const LexContext& context, Token name)

@@ -73,10 +73,7 @@ bool nearest_on_curve(GeometryContext& geometry, const CanonEntry& curve, const 
     return spline_nearest_point(geometry, curve, p, nearest);
 }
 
-bool is_curve(const CanonEntry& entry)
-{
-    return is_circle(entry) || entry.type() == canon_type::spline_reference;
-}
+bool is_curve(const CanonEntry& entry) { return is_circle(entry) || entry.type() == canon_type::spline_reference; }
 
 // ---- Lines ----
 
@@ -112,8 +109,7 @@ bool line_of_values(GeometryContext& geometry, ArgumentReader& args, int first)
 }
 
 // P, PERP, E and P, PARL, E: E a line or plane, a circle or a spline.
-bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, int position, const Vec3& p,
-                             bool normal)
+bool line_normal_or_parallel(GeometryContext& geometry, ArgumentReader& args, int position, const Vec3& p, bool normal)
 {
     CanonEntry element;
     if (!comma_operand(geometry, args, position, element, is_any, msg::line_generation_error))
@@ -173,8 +169,7 @@ bool line_at_angle(GeometryContext& geometry, ArgumentReader& args, int position
 }
 
 // P, side word, C: the tangent from P, P taken as a circle of radius 0.
-bool line_tangent_from_point(GeometryContext& geometry, ArgumentReader& args, int position, const Vec3& p,
-                             Side side)
+bool line_tangent_from_point(GeometryContext& geometry, ArgumentReader& args, int position, const Vec3& p, Side side)
 {
     CanonEntry circle;
     if (!comma_operand(geometry, args, position, circle, is_circle, msg::line_generation_error))

@@ -6,8 +6,8 @@
 #include "command_line.h"
 #include "console_format.h"
 #include "file_names.h"
-#include "vocabulary.h"
 #include "platform.h"
+#include "vocabulary.h"
 
 #include <iostream>
 #include <memory>

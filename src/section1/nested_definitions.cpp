@@ -149,8 +149,7 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
 
     if (word != 0) {
         // Arguments that would begin past the statement's end cannot be defined.
-        bool defined = position < statement.tokens.count &&
-                       define_nested(statement, word, position, geometry, names);
+        bool defined = position < statement.tokens.count && define_nested(statement, word, position, geometry, names);
         if (!defined) {
             if (major == code::hlx)
                 geometry.errors.report_error(msg::helix_generation_failed);
@@ -161,11 +160,10 @@ bool expand_nested_definitions(Statement& statement, GeometryContext& geometry, 
     }
     statement.tokens[1] = major;
     int count = 1;
-    while (count < record_scan_limit && count < statement.tokens.count &&
-           statement.tokens[count] != token::line_feed)
+    while (count < record_scan_limit && count < statement.tokens.count && statement.tokens[count] != token::line_feed)
         ++count;
-    program_data.write_statement_record(statement.tokens, count, statement.numbers,
-                                        statement.numbers.count(), isn, geometry.errors);
+    program_data.write_statement_record(statement.tokens, count, statement.numbers, statement.numbers.count(), isn,
+                                        geometry.errors);
     return true;
 }
 

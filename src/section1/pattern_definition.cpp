@@ -59,7 +59,7 @@ bool list_form(GeometryContext& geometry, ArgumentReader& args, int position, Ca
         }
         for (int i = 0; i < held; ++i) {
             points[static_cast<std::size_t>(count)] = {element.value(3 * i + 1), element.value(3 * i + 2),
-                                                      element.value(3 * i + 3)};
+                                                       element.value(3 * i + 3)};
             ++count;
             if (count > max_listed)
                 return geometry.errors.fail_with(msg::pattern_too_large);

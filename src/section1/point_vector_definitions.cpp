@@ -11,7 +11,6 @@ namespace vorl::sec1 {
 
 namespace {
 
-
 // ---- Points ----
 
 // The optional ", z" that replaces the third coordinate, the end of statement, and the entry.
@@ -162,8 +161,7 @@ bool point_by_selector(GeometryContext& geometry, ArgumentReader& args, int firs
     Vec3 first_point{}, second_point{};
     const CircleData c = circle_of(circle);
     bool met = is_flat_circle(other)
-                   ? kernel::circle_circle_intersection(c, circle_of(other), first_point, second_point,
-                                                        geometry.errors)
+                   ? kernel::circle_circle_intersection(c, circle_of(other), first_point, second_point, geometry.errors)
                    : kernel::circle_line_intersection(c, line_of(other), first_point, second_point, geometry.errors);
     if (!met)
         return false;

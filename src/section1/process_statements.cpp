@@ -70,8 +70,8 @@ void write_text_record(Section1& run, Token major)
         auto high = high_position <= buffer.length ? static_cast<unsigned char>(buffer.at(high_position)) : 0;
         tokens[3 + w] = static_cast<Token>(low | (high << 8));
     }
-    run.program_data.write_statement_record(tokens, words + 2, run.statement.numbers, 0,
-                                            run.reader.statement_counter, run.errors);
+    run.program_data.write_statement_record(tokens, words + 2, run.statement.numbers, 0, run.reader.statement_counter,
+                                            run.errors);
 }
 
 } // namespace
@@ -89,8 +89,7 @@ Section1::Section1()
 
 void process_statements(Section1& run)
 {
-    LexContext lex{run.vocabulary, run.errors,
-                   [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
+    LexContext lex{run.vocabulary, run.errors, [&canon = run.canon](Token name) { return canon.scalar_value(name); }};
     bool fin_seen = false;
     for (;;) {
         // The ISN is a 16-bit word that stops at its largest value, so a statement past it could
@@ -138,8 +137,8 @@ void process_statements(Section1& run)
             continue;
         TokenList& tokens = run.statement.tokens;
         run.program_data.write_statement_record(tokens, tokens.count, run.statement.numbers,
-                                                run.statement.numbers.count(),
-                                                run.reader.statement_counter, run.errors);
+                                                run.statement.numbers.count(), run.reader.statement_counter,
+                                                run.errors);
         if (major == code::fin) {
             fin_seen = true;
             break;

@@ -119,8 +119,7 @@ bool read_point(GeometryContext& geometry, ArgumentReader& args, int& position, 
         return geometry.errors.fail_with(msg::syntax_error);
     // A name that is not in the canon, or not a point or vector, fails the statement silently.
     CanonEntry entry;
-    if (!args.entry(position, entry) ||
-        (entry.type() != canon_type::point && entry.type() != canon_type::vector))
+    if (!args.entry(position, entry) || (entry.type() != canon_type::point && entry.type() != canon_type::vector))
         return false;
     point = {entry.value(1), entry.value(2)};
     position += 1;

@@ -112,7 +112,8 @@ bool fit_spline(std::span<const Point2> points, const std::optional<Point2>& sta
         std::array<Point2, max_points> rhs{};
         for (int k = 1; k <= n - 2; ++k) {
             at(diagonal, k) = 2.0f * (at(h, k - 1) + at(h, k));
-            at(rhs, k) = times(3.0f, plus(times(at(h, k), at(direction, k - 1)), times(at(h, k - 1), at(direction, k))));
+            at(rhs, k) =
+                times(3.0f, plus(times(at(h, k), at(direction, k - 1)), times(at(h, k - 1), at(direction, k))));
         }
         at(rhs, 1) = minus(at(rhs, 1), times(at(h, 1), first));
         at(rhs, n - 2) = minus(at(rhs, n - 2), times(at(h, n - 3), last));

@@ -112,8 +112,7 @@ bool read_statement(SourceStream& stream, StatementBuffer& buffer, ReaderState& 
             }
             trim_trailing_blanks(buffer, s, length);
 
-            std::string_view shown(buffer.text.data() + s,
-                                   static_cast<std::size_t>(length >= s ? length - s + 1 : 0));
+            std::string_view shown(buffer.text.data() + s, static_cast<std::size_t>(length >= s ? length - s + 1 : 0));
             if (s == 1)
                 console << ' ' << fmt::int_field(state.statement_counter, 4) << ' ' << shown << '\n';
             else

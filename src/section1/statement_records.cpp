@@ -15,9 +15,8 @@ void ProgramDataFile::close()
         failed_ = true;
 }
 
-bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_count,
-                                             const NumberTable& numbers, int number_count, int isn,
-                                             ErrorReporter& errors)
+bool ProgramDataFile::write_statement_record(const TokenList& tokens, int token_count, const NumberTable& numbers,
+                                             int number_count, int isn, ErrorReporter& errors)
 {
     // SEQ is a 16-bit word and Section 2 relies on it growing: refuse rather than wrap.
     if (sequence_ > INT16_MAX) {

@@ -19,8 +19,8 @@ public:
     void close();
 
     // Writes [L, SEQ, ISN, NX, NR, tokens 1..NX, values 1..NR]; SEQ then grows by one.
-    bool write_statement_record(const TokenList& tokens, int token_count, const NumberTable& numbers,
-                                int number_count, int isn, ErrorReporter& errors);
+    bool write_statement_record(const TokenList& tokens, int token_count, const NumberTable& numbers, int number_count,
+                                int isn, ErrorReporter& errors);
 
     int sequence() const { return sequence_; }
     // True once a record could not be written: the file is then incomplete.

@@ -15,12 +15,13 @@ namespace {
 // The statements whose every operand name is a canon item: the definitions, the motion and
 // surface statements, and the statements that take a matrix. OBT names its own missing entry.
 constexpr std::array<Token, 28> naming_statements{
-    code::point_def, code::line_def,    code::circle_def,       code::vector_def, code::matrix_def,
-    code::spline_def, code::plane_def,  code::reference_system, code::scalar_def, code::pattern_def,
-    code::gto,       code::gdl,         code::from,             code::go,         code::glf,
-    code::grt,       code::gfw,         code::gbk,              code::poc,        code::hlx,
-    code::ps,        code::idv,         code::idp,              code::arc,        code::bmill,
-    code::tra,       code::copy,        code::plt,
+    code::point_def,  code::line_def,    code::circle_def, code::vector_def,
+    code::matrix_def, code::spline_def,  code::plane_def,  code::reference_system,
+    code::scalar_def, code::pattern_def, code::gto,        code::gdl,
+    code::from,       code::go,          code::glf,        code::grt,
+    code::gfw,        code::gbk,         code::poc,        code::hlx,
+    code::ps,         code::idv,         code::idp,        code::arc,
+    code::bmill,      code::tra,         code::copy,       code::plt,
 };
 
 bool names_canon_items(Token major)

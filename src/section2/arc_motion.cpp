@@ -28,9 +28,9 @@ enum class Anchor {
 struct ArcEnd {
     Anchor anchor = Anchor::none;
     Real angle = 0.0f;
-    Vec3 point{};               // z 0
-    Vec3 normal{};              // line: a, b, c
-    Real distance = 0.0f;       // line: d
+    Vec3 point{};         // z 0
+    Vec3 normal{};        // line: a, b, c
+    Real distance = 0.0f; // line: d
 };
 
 struct ArcInput {
@@ -113,10 +113,7 @@ public:
 private:
     enum class State { start, end, part_surface, side };
 
-    bool bad()
-    {
-        return run_.errors.fail_with(msg::bad_input_data);
-    }
+    bool bad() { return run_.errors.fail_with(msg::bad_input_data); }
 
     // A start or end: an angle, a named position, the tool position, a tangent start (start
     // only) or TGT with a line. pos moves to the last token read.

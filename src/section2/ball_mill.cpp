@@ -16,7 +16,6 @@ namespace vorl::sec2 {
 
 namespace {
 
-
 // One line or circle of the boundary, as the canon holds it.
 struct Element {
     bool is_circle = false;
@@ -115,10 +114,7 @@ public:
     }
 
 private:
-    bool syntax_error()
-    {
-        return run_.errors.fail_with(msg::bmill_syntax_error);
-    }
+    bool syntax_error() { return run_.errors.fail_with(msg::bmill_syntax_error); }
 
     // A record of the statement: its kind, and its slot count once the data are in.
     void start(int kind)

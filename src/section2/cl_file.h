@@ -18,12 +18,12 @@ namespace sec2 {
 // from the reporter's current ISN (the ISN of the statement being executed).
 struct ClWriter {
     cl::ClRecord buffer;
-    int next_sequence = 1;             // COPY compares the records it reads back with this
-    RecordFile* file = nullptr;        // the CL data file, open for reading and writing
+    int next_sequence = 1;      // COPY compares the records it reads back with this
+    RecordFile* file = nullptr; // the CL data file, open for reading and writing
     const Vocabulary* vocabulary = nullptr;
     ErrorReporter* errors = nullptr;
-    std::ostream* out = nullptr;       // console; standard output when null
-    cl::PauseFn pause;                 // the CONTINUE? pause; the console's when empty
+    std::ostream* out = nullptr; // console; standard output when null
+    cl::PauseFn pause;           // the CONTINUE? pause; the console's when empty
     // A record could not be written: the file stops there, so no later record fills the gap
     // and a reader never takes the rest for a whole tool path.
     bool failed = false;

@@ -13,9 +13,9 @@ namespace vorl::sec2 {
 namespace {
 
 constexpr int name_width = Vocabulary::word_width;
-constexpr int area_width = 68;       // the listing's text area
+constexpr int area_width = 68;        // the listing's text area
 constexpr int line_break_column = 57; // a parameter line is printed once items reach it
-constexpr int item_column = 5;       // parameters start after a major word of up to 3 letters
+constexpr int item_column = 5;        // parameters start after a major word of up to 3 letters
 constexpr int bmill_item_column = 17; // after "BMILL/" and its two integer columns
 constexpr int bmill_kind_with_integers = 51;
 constexpr int line_feed = 10;

@@ -25,10 +25,7 @@ bool opens_a_block(const cl::ClRecord& r)
 }
 
 // The record that opens the block of index i: IDX/ON, i.
-bool opens_block(const cl::ClRecord& r, Real i)
-{
-    return opens_a_block(r) && std::trunc(r.real(2)) == i;
-}
+bool opens_block(const cl::ClRecord& r, Real i) { return opens_a_block(r) && std::trunc(r.real(2)) == i; }
 
 // The records that end it: IDX/OFF, i, or a copy record of the same index (the copy statement's
 // own, when the block was never closed).

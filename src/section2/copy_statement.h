@@ -17,7 +17,7 @@ struct Section2;
 // record of each index met so far starts. Records are only ever added at the end, so both stay
 // true while the file is sound; a copy that meets a fault forgets them.
 struct CopyMarks {
-    RecordPlace searched;                // every record before this place has been searched
+    RecordPlace searched;                 // every record before this place has been searched
     std::map<Real, RecordPlace> openings; // index (truncated) to its first opening record
     // Where the block that the work file holds starts, when it was saved whole, up to its end
     // record: a later copy of the block that starts there finds it in the work file as it is.

@@ -29,10 +29,10 @@ struct MotionState {
     Transform transform = identity_transform(); // output transformation of TRA
     bool transform_active = false;
     Cutter cutter;
-    Vec3 last_output_point{}; // after the output transformation; undefined until a point is recorded
-    Vec3 tool_position{0.0f, 0.0f, 0.0f}; // tool tip, untransformed
+    Vec3 last_output_point{};                 // after the output transformation; undefined until a point is recorded
+    Vec3 tool_position{0.0f, 0.0f, 0.0f};     // tool tip, untransformed
     Vec3 forward_direction{1.0f, 0.0f, 0.0f}; // the last move vector, or what IDV/IDP set
-    Vec3 tool_axis{0.0f, 0.0f, 1.0f};       // no statement changes it
+    Vec3 tool_axis{0.0f, 0.0f, 1.0f};         // no statement changes it
     Vec3 ps_normal{0.0f, 0.0f, 1.0f};
     Real ps_distance = 0.0f; // the part surface is ps_normal . x = ps_distance
     Token ps_modifier = code::to;
@@ -52,8 +52,8 @@ struct MotionState {
 // Stored beside the motion state. No statement sets them; the arc generator may lower
 // point_tolerance, and the lowered value then holds for the rest of the run.
 struct Tolerances {
-    Real max_step = 1.0f;           // sub-steps of the spline engine
-    Real point_tolerance = 0.001f;  // two positions closer than this are one
+    Real max_step = 1.0f;          // sub-steps of the spline engine
+    Real point_tolerance = 0.001f; // two positions closer than this are one
 };
 
 // The initial values of a run.

@@ -128,9 +128,8 @@ public:
     // The seven numbers, each followed by a comma.
     bool numbers(PocketData& data)
     {
-        Real* fields[data_numbers] = {&data.stepover,   &data.roughing_offset, &data.finish_offset,
-                                      &data.plunge_feed, &data.rough_feed,     &data.finish_feed,
-                                      &data.boundary_offset};
+        Real* fields[data_numbers] = {&data.stepover,   &data.roughing_offset, &data.finish_offset,  &data.plunge_feed,
+                                      &data.rough_feed, &data.finish_feed,     &data.boundary_offset};
         for (Real* field : fields) {
             if (!finite_value(args_, position_, *field)) {
                 report_bad_data(run_);
@@ -337,8 +336,8 @@ bool pocket_finished(const PocketPolygon& polygon, Real stepover)
     return !tried;
 }
 
-bool pocket_loops(const PocketPolygon& boundary, const PocketData& data, Real diameter,
-                  std::vector<PocketLoop>& loops, bool& too_many)
+bool pocket_loops(const PocketPolygon& boundary, const PocketData& data, Real diameter, std::vector<PocketLoop>& loops,
+                  bool& too_many)
 {
     loops.clear();
     too_many = false;

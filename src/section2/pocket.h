@@ -73,8 +73,8 @@ bool pocket_within_walls(const PocketPolygon& boundary, const std::vector<Pocket
 
 // The loops of a convex boundary, outermost (loop 1) first. False when an offset fails or the
 // loops would outnumber what the CL data file can hold (too_many is then set).
-bool pocket_loops(const PocketPolygon& boundary, const PocketData& data, Real diameter,
-                  std::vector<PocketLoop>& loops, bool& too_many);
+bool pocket_loops(const PocketPolygon& boundary, const PocketData& data, Real diameter, std::vector<PocketLoop>& loops,
+                  bool& too_many);
 
 // A feed record: type 2, subtype 39, the value as its one real; written at once.
 bool write_feed_record(Section2& run, Real value);

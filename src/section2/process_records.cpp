@@ -15,7 +15,6 @@ namespace vorl::sec2 {
 
 namespace {
 
-
 // The subtype of a type 1 or 2 record: the major word's place in the vocabulary.
 int subtype_of(Token major) { return code::vocabulary_index(major); }
 
@@ -25,7 +24,8 @@ bool known_major_word(const Section2& run, Token major)
 {
     std::string text;
     int length = 0;
-    return token::is_major(major) && run.vocabulary.vocab_word_name(token::major_class, subtype_of(major), text, length);
+    return token::is_major(major) &&
+           run.vocabulary.vocab_word_name(token::major_class, subtype_of(major), text, length);
 }
 
 // The statement's raw text, as Section 1 stored it after the major word and the line feed.

@@ -24,7 +24,7 @@ struct Section2 {
     // reference system on, so fetched geometry is used as stored.
     ReferenceSystem reference;
     RecordReader program_data;
-    RecordFile cl_file; // read back by the copy statement
+    RecordFile cl_file;   // read back by the copy statement
     RecordFile copy_work; // the copy statement's block; a nameless file, gone when the run ends
     CopyMarks copy_marks; // where the copy statements found their blocks
     ClWriter cl;

@@ -10,7 +10,6 @@ namespace vorl {
 
 namespace {
 
-
 // A circle's axis this close to the Z axis counts as lying parallel to XY.
 constexpr Real flat_axis_k = 0.999995f;
 

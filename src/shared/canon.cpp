@@ -14,7 +14,8 @@ namespace vorl {
 
 Real real_from_words(Word low, Word high)
 {
-    std::uint32_t bits = static_cast<std::uint16_t>(low) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16);
+    std::uint32_t bits =
+        static_cast<std::uint16_t>(low) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16);
     return std::bit_cast<Real>(bits);
 }
 
@@ -216,7 +217,8 @@ void Canon::index_entries()
 {
     entry_of_.fill(no_entry);
     // A record read back may hold a name twice; the scan from word 1 finds its first entry.
-    for (int index = 1; index < next_free(); index += canon_type::length_of(words_[static_cast<std::size_t>(index + 1)])) {
+    for (int index = 1; index < next_free();
+         index += canon_type::length_of(words_[static_cast<std::size_t>(index + 1)])) {
         auto key = static_cast<Token>(words_[static_cast<std::size_t>(index)]);
         if (entry_of_[key] == no_entry)
             entry_of_[key] = static_cast<std::int16_t>(index);

@@ -22,7 +22,8 @@ std::uint16_t word_bits(Real value, int half)
 
 Real real_from(Word low, Word high)
 {
-    std::uint32_t bits = static_cast<std::uint16_t>(low) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16);
+    std::uint32_t bits =
+        static_cast<std::uint16_t>(low) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16);
     Real value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

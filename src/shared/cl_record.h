@@ -36,20 +36,20 @@ constexpr int type_circle = 3;
 constexpr int type_motion = 5;
 
 // Subtypes of types 1 and 2: the vocabulary index of the statement's major word.
-constexpr int subtype_tra = code::vocabulary_index(code::tra);             // 9
-constexpr int subtype_copy = code::vocabulary_index(code::copy);           // 10
-constexpr int subtype_idx = code::vocabulary_index(code::idx);             // 11
-constexpr int subtype_dashed = code::vocabulary_index(code::rapid);        // 18
-constexpr int subtype_fin = code::vocabulary_index(code::fin);             // 35
-constexpr int subtype_title = code::vocabulary_index(code::pno);           // 36
-constexpr int subtype_post_text = code::vocabulary_index(code::ppr);       // 37
+constexpr int subtype_tra = code::vocabulary_index(code::tra);                   // 9
+constexpr int subtype_copy = code::vocabulary_index(code::copy);                 // 10
+constexpr int subtype_idx = code::vocabulary_index(code::idx);                   // 11
+constexpr int subtype_dashed = code::vocabulary_index(code::rapid);              // 18
+constexpr int subtype_fin = code::vocabulary_index(code::fin);                   // 35
+constexpr int subtype_title = code::vocabulary_index(code::pno);                 // 36
+constexpr int subtype_post_text = code::vocabulary_index(code::ppr);             // 37
 constexpr int subtype_display_mode = code::vocabulary_index(code::display_mode); // 38
-constexpr int subtype_feed = code::vocabulary_index(code::feed);           // 39
-constexpr int subtype_cycle_off = code::vocabulary_index(code::cycle_off); // 55
-constexpr int subtype_cycle = code::vocabulary_index(code::cycle);         // 56
-constexpr int subtype_plt = code::vocabulary_index(code::plt);             // 61
-constexpr int subtype_inserted_text = code::vocabulary_index(code::ins);   // 63
-constexpr int subtype_bmill = code::vocabulary_index(code::bmill);         // 68
+constexpr int subtype_feed = code::vocabulary_index(code::feed);                 // 39
+constexpr int subtype_cycle_off = code::vocabulary_index(code::cycle_off);       // 55
+constexpr int subtype_cycle = code::vocabulary_index(code::cycle);               // 56
+constexpr int subtype_plt = code::vocabulary_index(code::plt);                   // 61
+constexpr int subtype_inserted_text = code::vocabulary_index(code::ins);         // 63
+constexpr int subtype_bmill = code::vocabulary_index(code::bmill);               // 68
 // Subtypes of type 5.
 constexpr int subtype_from = 3;
 constexpr int subtype_gto = 5;

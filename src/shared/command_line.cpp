@@ -10,10 +10,7 @@
 
 namespace vorl::cli {
 
-std::string version_line(std::string_view program)
-{
-    return std::string(program) + " (VORL) " VORL_VERSION;
-}
+std::string version_line(std::string_view program) { return std::string(program) + " (VORL) " VORL_VERSION; }
 
 void answer_help_or_version(int argc, char** argv, std::string_view program, std::string_view usage)
 {

@@ -122,8 +122,8 @@ void append_real_field(std::string& text, double value, int width, int decimals)
             if (count == 1)
                 *--first = static_cast<char>('0' + digits % 10);
         };
-        constexpr std::uint64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
-                                                  10000000, 100000000, 1000000000};
+        constexpr std::uint64_t powers_of_10[] = {1,      10,      100,      1000,      10000,
+                                                  100000, 1000000, 10000000, 100000000, 1000000000};
         const std::uint64_t unit = powers_of_10[decimals];
         Wide whole = 0;
         std::uint64_t fraction = 0;

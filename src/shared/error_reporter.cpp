@@ -13,8 +13,8 @@ void ErrorReporter::report_error(const Message& message)
     if (error_count < INT16_MAX)
         ++error_count;
     std::ostream& console = out ? *out : std::cout;
-    console << " **** ERROR #" << fmt::int_field(error_count, 3) << "; ISN # " << fmt::int_field(isn, 4)
-            << " **** " << message.shown() << '\n';
+    console << " **** ERROR #" << fmt::int_field(error_count, 3) << "; ISN # " << fmt::int_field(isn, 4) << " **** "
+            << message.shown() << '\n';
 }
 
 void ErrorReporter::report_error(const MessageForm& form, std::initializer_list<std::string_view> figures)

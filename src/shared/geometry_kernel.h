@@ -33,8 +33,7 @@ bool line_line_intersection(LineForm l1, LineForm l2, Vec3& out, ErrorReporter& 
 bool circle_line_intersection(CircleForm c, LineForm l, Vec3& out1, Vec3& out2, ErrorReporter& errors);
 // The circles meet on their radical line, which is intersected with the first circle; its normal
 // is the unit vector from the first centre to the second.
-bool circle_circle_intersection(CircleForm c1, CircleForm c2, Vec3& out1, Vec3& out2,
-                                ErrorReporter& errors);
+bool circle_circle_intersection(CircleForm c1, CircleForm c2, Vec3& out1, Vec3& out2, ErrorReporter& errors);
 
 // The foot of p on a vertical line (false without a message when the line is not vertical).
 bool nearest_point_on_line(const Vec3& p, LineForm l, Vec3& out, ErrorReporter& errors);
@@ -42,8 +41,7 @@ bool nearest_point_on_line(const Vec3& p, LineForm l, Vec3& out, ErrorReporter& 
 bool nearest_point_on_circle(const Vec3& p, CircleForm c, Vec3& out, ErrorReporter& errors);
 // By the element's type word: lines and circles as above. Spline references (0x0506) need the
 // spline engine and, like every other kind, answer false without a message for now.
-bool nearest_point(const Vec3& p, Word type_word, std::span<const Real> data, Vec3& out,
-                   ErrorReporter& errors);
+bool nearest_point(const Vec3& p, Word type_word, std::span<const Real> data, Vec3& out, ErrorReporter& errors);
 
 // A tolerance matched to the size of v: 0.01 above 1000, falling tenfold per decade to 1.0E-9.
 Real magnitude_tolerance(Real v);

@@ -18,9 +18,8 @@ struct Message {
     // The length of the text less its stored trailing blank.
     explicit constexpr Message(std::string_view stored)
         : text(stored),
-          length(static_cast<int>(stored.size() % 2 == 0 && !stored.empty() && stored.back() == ' '
-                                      ? stored.size() - 1
-                                      : stored.size()))
+          length(static_cast<int>(stored.size() % 2 == 0 && !stored.empty() && stored.back() == ' ' ? stored.size() - 1
+                                                                                                    : stored.size()))
     {
     }
     // A length other than the stored one: the line then shows (length + 1) / 2 pieces of it.

@@ -36,15 +36,9 @@ void put_u32(Byte* p, std::uint32_t value)
     p[3] = static_cast<Byte>(value >> 24);
 }
 
-std::uint16_t get_u16(const Byte* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t get_u16(const Byte* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-std::string system_error()
-{
-    return std::strerror(errno);
-}
+std::string system_error() { return std::strerror(errno); }
 
 std::string at_byte(std::size_t record, std::uint64_t offset)
 {
@@ -56,20 +50,19 @@ std::string at_byte(std::size_t record, std::uint64_t offset)
 const char* record_status_text(RecordStatus status)
 {
     switch (status) {
+    // clang-format off
     case RecordStatus::ok: return "ok";
     case RecordStatus::end_of_file: return "end of file";
     case RecordStatus::damaged: return "damaged record";
     case RecordStatus::too_long: return "record too long for its area";
     case RecordStatus::too_short: return "record too short";
     case RecordStatus::io_error: return "input/output error";
+        // clang-format on
     }
     return "unknown status";
 }
 
-void RecordBuilder::put_word(Word value)
-{
-    put_token(static_cast<Token>(value));
-}
+void RecordBuilder::put_word(Word value) { put_token(static_cast<Token>(value)); }
 
 void RecordBuilder::put_token(Token value)
 {
@@ -84,15 +77,9 @@ void RecordBuilder::put_real(Real value)
     bytes_.insert(bytes_.end(), raw, raw + 4);
 }
 
-void RecordBuilder::put_bytes(std::span<const Byte> bytes)
-{
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-}
+void RecordBuilder::put_bytes(std::span<const Byte> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
-std::size_t word_count(std::span<const Byte> record)
-{
-    return record.size() / 2;
-}
+std::size_t word_count(std::span<const Byte> record) { return record.size() / 2; }
 
 std::optional<Word> word_at(std::span<const Byte> record, std::size_t index)
 {
@@ -151,15 +138,9 @@ bool RecordCursor::skip_words(std::size_t count)
     return true;
 }
 
-RecordFile::~RecordFile()
-{
-    close();
-}
+RecordFile::~RecordFile() { close(); }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept
-{
-    *this = std::move(other);
-}
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
 {
@@ -188,9 +169,11 @@ bool RecordFile::open(const std::string& path, OpenMode mode)
     close();
     int flags = O_CLOEXEC;
     switch (mode) {
+    // clang-format off
     case OpenMode::read: flags |= O_RDONLY; break;
     case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::update: flags |= O_RDWR | O_CREAT; break;
+        // clang-format on
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
@@ -203,7 +186,8 @@ bool RecordFile::open(const std::string& path, OpenMode mode)
         ::close(fd);
         return false;
     }
-    take_descriptor(fd, mode != OpenMode::read, S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0);
+    take_descriptor(fd, mode != OpenMode::read,
+                    S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0);
     return true;
 }
 
@@ -338,8 +322,8 @@ RecordStatus RecordFile::next_frame(Frame& frame)
         return status;
     std::uint32_t trailing = get_u32(raw);
     if (trailing != count)
-        return fail(RecordStatus::damaged, where() + ": leading count " + std::to_string(count) + " and trailing count " +
-                                               std::to_string(trailing) + " disagree");
+        return fail(RecordStatus::damaged, where() + ": leading count " + std::to_string(count) +
+                                               " and trailing count " + std::to_string(trailing) + " disagree");
     frame.data = position_ + 4;
     frame.length = count;
     frame.end = position_ + 8 + count;
@@ -386,10 +370,7 @@ void words_in_place(std::span<Word> area, std::size_t count)
     }
 }
 
-std::span<Byte> byte_view(std::span<Word> area)
-{
-    return {reinterpret_cast<Byte*>(area.data()), area.size() * 2};
-}
+std::span<Byte> byte_view(std::span<Word> area) { return {reinterpret_cast<Byte*>(area.data()), area.size() * 2}; }
 
 } // namespace
 
@@ -410,7 +391,8 @@ RecordStatus RecordFile::read_words(std::span<Word> area, std::size_t& count)
     count = bytes / 2;
     words_in_place(area, count);
     if (status == RecordStatus::ok && odd)
-        return fail(RecordStatus::too_short, "a record of " + std::to_string(last_length_) + " bytes ends inside a word");
+        return fail(RecordStatus::too_short,
+                    "a record of " + std::to_string(last_length_) + " bytes ends inside a word");
     return status;
 }
 
@@ -424,7 +406,8 @@ RecordStatus RecordFile::read_first_word(Word& first)
     if (frame.length < 2) {
         position_ = frame.end;
         ++index_;
-        return fail(RecordStatus::too_short, "a record of " + std::to_string(frame.length) + " bytes has no first word");
+        return fail(RecordStatus::too_short,
+                    "a record of " + std::to_string(frame.length) + " bytes has no first word");
     }
     Byte raw[2];
     if (RecordStatus status = read_at(frame.data, raw, 2); status != RecordStatus::ok)
@@ -457,7 +440,8 @@ RecordStatus RecordFile::read_rest_words(std::span<Word> area, std::size_t& coun
     count = bytes / 2;
     words_in_place(area, count);
     if (status == RecordStatus::ok && odd)
-        return fail(RecordStatus::too_short, "a record of " + std::to_string(last_length_) + " bytes ends inside a word");
+        return fail(RecordStatus::too_short,
+                    "a record of " + std::to_string(last_length_) + " bytes ends inside a word");
     return status;
 }
 
@@ -500,10 +484,7 @@ RecordStatus RecordFile::backspace()
     return RecordStatus::ok;
 }
 
-RecordPlace RecordFile::place() const
-{
-    return {in_record_ ? rest_.end : position_, index_};
-}
+RecordPlace RecordFile::place() const { return {in_record_ ? rest_.end : position_, index_}; }
 
 RecordStatus RecordFile::seek(RecordPlace place)
 {
@@ -519,10 +500,7 @@ RecordStatus RecordFile::seek(RecordPlace place)
     return RecordStatus::ok;
 }
 
-bool RecordFile::at_end() const
-{
-    return fd_ >= 0 && place().offset >= size_;
-}
+bool RecordFile::at_end() const { return fd_ >= 0 && place().offset >= size_; }
 
 bool RecordFile::truncate_after_current()
 {

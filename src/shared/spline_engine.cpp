@@ -103,8 +103,8 @@ void next_state(SplineCursor& c, bool on_element)
     const Real step = c.current.step;
     const Real f_near = c.previous.f;
     const EngineState state = c.state;
-    const bool refining = state == EngineState::bracket_found || state == EngineState::regula_falsi ||
-                          state == EngineState::bisection;
+    const bool refining =
+        state == EngineState::bracket_found || state == EngineState::regula_falsi || state == EngineState::bisection;
     if (on_element) {
         if (refining) {
             c.state = EngineState::found;
@@ -238,9 +238,8 @@ bool evaluate_point(const Canon& canon, SplineCursor& c)
         return false;
     }
     c.current.step = step;
-    c.moved = c.state == EngineState::first_point
-                  ? 0.0f
-                  : std::hypot(c.current.x - c.previous.x, c.current.y - c.previous.y);
+    c.moved =
+        c.state == EngineState::first_point ? 0.0f : std::hypot(c.current.x - c.previous.x, c.current.y - c.previous.y);
 
     const Real k = c.curvature;
     const Real shrink = 1.0f - k * c.offset;

@@ -29,7 +29,7 @@ enum class EngineState : int {
     regula_falsi = 3,
     bisection = 4,
     found = 5,
-    on_element = 6,    // within tolerance of the element but not the wanted crossing
+    on_element = 6, // within tolerance of the element but not the wanted crossing
     first_point = 7,
 };
 
@@ -66,23 +66,23 @@ struct SplineCursor {
     int first_segment = 0, last_segment = 0;
     Real start_parameter = 0.0f, end_parameter = 0.0f;
     CheckType check_type = CheckType::line;
-    Real check_radius = 0.0f;           // circle
+    Real check_radius = 0.0f;            // circle
     Real check_x = 0.0f, check_y = 0.0f; // centre of the circle, or the point of the search
-    std::array<Real, 4> check_line{};   // a, b, c, d
-    int intercept_number = 1;           // n: the crossing wanted, counted from the walk's start
-    int crossing_count = 0;             // crossings met so far; callers set it to 0
-    int direction = 1;                  // +1 increasing parameter, -1 decreasing
-    bool start = true;                  // a new walk from the start bound; cleared when it ends
+    std::array<Real, 4> check_line{};    // a, b, c, d
+    int intercept_number = 1;            // n: the crossing wanted, counted from the walk's start
+    int crossing_count = 0;              // crossings met so far; callers set it to 0
+    int direction = 1;                   // +1 increasing parameter, -1 decreasing
+    bool start = true;                   // a new walk from the start bound; cleared when it ends
     Real max_step = default_max_step;
     Real point_tolerance = default_point_tolerance;
 
     // ---- Results ----
-    CurveState current;      // on success: the crossing
-    CurveState previous;     // the near end: the last accepted point
-    Real curvature = 0.0f;   // of the stored spline at the current point
-    double travelled = 0.0;  // length of the polyline through the accepted points
-    bool error = false;      // the walk failed
-    bool ended = false;      // the walk ended without the n-th crossing (also set with error)
+    CurveState current;     // on success: the crossing
+    CurveState previous;    // the near end: the last accepted point
+    Real curvature = 0.0f;  // of the stored spline at the current point
+    double travelled = 0.0; // length of the polyline through the accepted points
+    bool error = false;     // the walk failed
+    bool ended = false;     // the walk ended without the n-th crossing (also set with error)
     EngineState state = EngineState::first_point;
 
     // ---- Working fields of the engine ----

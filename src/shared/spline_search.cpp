@@ -13,10 +13,10 @@ namespace vorl::kernel {
 
 namespace {
 
-constexpr Real far_away = 10000.0f;     // the best distance before any crossing is kept
-constexpr Real close_enough = 5.0e-5f;  // a foot point this near ends the nearest-point search
-constexpr int foot_points = 20;         // foot points compared by the nearest-point search
-constexpr int crossings_tried = 20;     // the walk for this crossing ends the crossing search
+constexpr Real far_away = 10000.0f;    // the best distance before any crossing is kept
+constexpr Real close_enough = 5.0e-5f; // a foot point this near ends the nearest-point search
+constexpr int foot_points = 20;        // foot points compared by the nearest-point search
+constexpr int crossings_tried = 20;    // the walk for this crossing ends the crossing search
 
 SplinePoint point_of(const SplineCursor& cursor)
 {
@@ -79,8 +79,7 @@ bool spline_reference_of(const CanonEntry& slot, int& index, Real& offset)
     return true;
 }
 
-bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end,
-                      SplinePoint& out)
+bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end, SplinePoint& out)
 {
     if (!prepare_spline(canon, cursor, index, offset))
         return false;
@@ -166,8 +165,8 @@ InterceptResult spline_intercept(const Canon& canon, SplineCursor& cursor, const
     return InterceptResult::found;
 }
 
-bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, std::span<const Real> check,
-                     int index, Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors)
+bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, std::span<const Real> check, int index,
+                     Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors)
 {
     if (!prepare_spline(canon, cursor, index, offset))
         return errors.fail_with(msg::impossible_geometry);

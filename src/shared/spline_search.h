@@ -13,11 +13,11 @@ namespace vorl::kernel {
 
 // A point found on a walked curve, with what a later walk from it needs.
 struct SplinePoint {
-    Vec3 point{};           // z is 0.0
+    Vec3 point{};              // z is 0.0
     Real nx = 0.0f, ny = 0.0f; // unit normal, the tangent turned left
     int segment = 0;
     Real parameter = 0.0f;
-    Real radius = 0.0f;     // signed radius of curvature of the walked curve
+    Real radius = 0.0f; // signed radius of curvature of the walked curve
 };
 
 // The base index and offset of a spline reference (type word 0x0506), as every fetched spline
@@ -27,8 +27,7 @@ bool spline_reference_of(const CanonEntry& slot, int& index, Real& offset);
 // The first (at_end false) or last point of the walked curve, with its normal, segment,
 // parameter and radius of curvature, for the spline or reference at index moved by offset.
 // False when the chain does not end in a spline or the curve cannot be evaluated there.
-bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end,
-                      SplinePoint& out);
+bool spline_end_point(const Canon& canon, SplineCursor& cursor, int index, Real offset, bool at_end, SplinePoint& out);
 
 // The point of the walked curve nearest to p in XY: the spline or reference at index, moved by
 // offset plus the offsets along its chain. The foot points of p are met one after another; the
@@ -58,7 +57,7 @@ InterceptResult spline_intercept(const Canon& canon, SplineCursor& cursor, const
 // XY, from the first 19 crossings. A chain that does not end in a spline reports
 // "IMPOSSIBLE GEOMETRY "; a curve that never meets the element reports "SPLINE INTERCEPT FAILED ";
 // any other check type word fails without a message. out has z = 0.0.
-bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, std::span<const Real> check,
-                     int index, Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors);
+bool spline_crossing(const Canon& canon, SplineCursor& cursor, Word type_word, std::span<const Real> check, int index,
+                     Real offset, const Vec3& tool_position, Vec3& out, ErrorReporter& errors);
 
 } // namespace vorl::kernel

@@ -11,15 +11,9 @@ namespace vorl {
 // Results are built in locals and stored last, so a result may share storage with an operand.
 // Every sum runs left to right in REAL; the exact order decides the last bit of each value.
 
-void vec_copy(const Vec3& a, Vec3& r)
-{
-    r = a;
-}
+void vec_copy(const Vec3& a, Vec3& r) { r = a; }
 
-void vec_zero(Vec3& r)
-{
-    r = Vec3{0.0f, 0.0f, 0.0f};
-}
+void vec_zero(Vec3& r) { r = Vec3{0.0f, 0.0f, 0.0f}; }
 
 void vec_dehomogenize(const Vec3& a, Vec3& r)
 {
@@ -37,15 +31,9 @@ Vec3 column_of(const Mat3& m, std::size_t col) { return {m[at(0, col)], m[at(1, 
 
 } // namespace
 
-void mat_identity(Mat3& m)
-{
-    m = Mat3{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-}
+void mat_identity(Mat3& m) { m = Mat3{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}; }
 
-void mat_copy(const Mat3& a, Mat3& r)
-{
-    r = a;
-}
+void mat_copy(const Mat3& a, Mat3& r) { r = a; }
 
 void mat_scale(Real s, const Mat3& a, Mat3& r)
 {
@@ -148,10 +136,7 @@ void xf_invert_rigid(const Transform& a, Transform& r)
     r = result;
 }
 
-void xf_copy(const Transform& a, Transform& r)
-{
-    r = a;
-}
+void xf_copy(const Transform& a, Transform& r) { r = a; }
 
 void xf_from_canon(std::span<const Real, 12> c, Mat3& rotation, Vec3& translation)
 {
@@ -180,35 +165,17 @@ void xf_to_canon(const Mat3& rotation, const Vec3& translation, std::span<Real, 
         c[k] = values[k];
 }
 
-void xf_from_canon(std::span<const Real, 12> c, Transform& r)
-{
-    xf_from_canon(c, r.rotation, r.translation);
-}
+void xf_from_canon(std::span<const Real, 12> c, Transform& r) { xf_from_canon(c, r.rotation, r.translation); }
 
-void xf_to_canon(const Transform& m, std::span<Real, 12> c)
-{
-    xf_to_canon(m.rotation, m.translation, c);
-}
+void xf_to_canon(const Transform& m, std::span<Real, 12> c) { xf_to_canon(m.rotation, m.translation, c); }
 
-void vec4_add(const Vec4& a, const Vec4& b, Vec4& r)
-{
-    r = Vec4{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
-}
+void vec4_add(const Vec4& a, const Vec4& b, Vec4& r) { r = Vec4{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
 
-void vec4_sub(const Vec4& a, const Vec4& b, Vec4& r)
-{
-    r = Vec4{a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-}
+void vec4_sub(const Vec4& a, const Vec4& b, Vec4& r) { r = Vec4{a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]}; }
 
-void vec4_scale(Real s, const Vec4& a, Vec4& r)
-{
-    r = Vec4{s * a[0], s * a[1], s * a[2], s * a[3]};
-}
+void vec4_scale(Real s, const Vec4& a, Vec4& r) { r = Vec4{s * a[0], s * a[1], s * a[2], s * a[3]}; }
 
-void vec4_copy(const Vec4& a, Vec4& r)
-{
-    r = a;
-}
+void vec4_copy(const Vec4& a, Vec4& r) { r = a; }
 
 void vec4_dehomogenize(const Vec4& a, Vec4& r)
 {
@@ -218,36 +185,23 @@ void vec4_dehomogenize(const Vec4& a, Vec4& r)
     r = Vec4{a[0] / w, a[1] / w, a[2] / w, a[3] / w};
 }
 
-int date_year()
-{
-    return clock::current_date().year;
-}
+int date_year() { return clock::current_date().year; }
 
-int date_month()
-{
-    return clock::current_date().month;
-}
+int date_month() { return clock::current_date().month; }
 
-int date_day()
-{
-    return clock::current_date().day;
-}
+int date_day() { return clock::current_date().day; }
 
 Word bit_and(Word a, Word b)
 {
     return static_cast<Word>(static_cast<std::uint16_t>(a) & static_cast<std::uint16_t>(b));
 }
 
-Word bit_or(Word a, Word b)
-{
-    return static_cast<Word>(static_cast<std::uint16_t>(a) | static_cast<std::uint16_t>(b));
-}
+Word bit_or(Word a, Word b) { return static_cast<Word>(static_cast<std::uint16_t>(a) | static_cast<std::uint16_t>(b)); }
 
 Real round_digits(Real x, int n)
 {
     // 10^0 to 10^8, each exact as a REAL.
-    static constexpr std::array<Real, 9> powers{1.0f, 1.0e1f, 1.0e2f, 1.0e3f, 1.0e4f,
-                                                1.0e5f, 1.0e6f, 1.0e7f, 1.0e8f};
+    static constexpr std::array<Real, 9> powers{1.0f, 1.0e1f, 1.0e2f, 1.0e3f, 1.0e4f, 1.0e5f, 1.0e6f, 1.0e7f, 1.0e8f};
     int k = n + 1;
     if (k > 9)
         k = 9;

@@ -40,18 +40,9 @@ constexpr Real nearest_degrees_to_radians = 0.017453293f;
 
 // Vectors. The small ones are defined here, so that the loops of the motions that call them for
 // every point (pockets, walks, the listing of points) need no call for each.
-inline void vec_add(const Vec3& a, const Vec3& b, Vec3& r)
-{
-    r = Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-inline void vec_sub(const Vec3& a, const Vec3& b, Vec3& r)
-{
-    r = Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-inline void vec_scale(Real s, const Vec3& a, Vec3& r)
-{
-    r = Vec3{s * a[0], s * a[1], s * a[2]};
-}
+inline void vec_add(const Vec3& a, const Vec3& b, Vec3& r) { r = Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline void vec_sub(const Vec3& a, const Vec3& b, Vec3& r) { r = Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline void vec_scale(Real s, const Vec3& a, Vec3& r) { r = Vec3{s * a[0], s * a[1], s * a[2]}; }
 // a1 b1 + a2 b2 + a3 b3, summed in that order from 0.0 in REAL (so that -0.0 comes out as 0.0).
 inline Real vec_dot(const Vec3& a, const Vec3& b)
 {
@@ -65,10 +56,7 @@ inline void vec_cross(const Vec3& a, const Vec3& b, Vec3& r)
 {
     r = Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-inline Real vec_length(const Vec3& a)
-{
-    return std::sqrt(vec_dot(a, a));
-}
+inline Real vec_length(const Vec3& a) { return std::sqrt(vec_dot(a, a)); }
 // 1 and u = a / |a| when |a| exceeds 5.0E-6 (and did not overflow); otherwise 0 with u untouched.
 inline int vec_unit(const Vec3& a, Vec3& u)
 {

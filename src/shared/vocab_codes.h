@@ -65,18 +65,18 @@ constexpr Token bmill = 580;            // BMILL: ball mill boundary (subtype 68
 constexpr Token thk = 581;              // THK: stock on part, drive and check surfaces
 constexpr Token get = 582;              // GET: include a source file; writes no record
 // Post-processor words that the G-code post maps (each writes a record of its index).
-constexpr Token spindle = 518;          // SPN: spindle speed and direction
-constexpr Token auxiliary = 527;        // AUX: auxiliary function
-constexpr Token coolant = 528;          // CLN: coolant
-constexpr Token delay = 531;            // DLY: delay
-constexpr Token dwell = 532;            // DWL: dwell
-constexpr Token program_stop = 533;     // STP: program stop
-constexpr Token optional_stop = 534;    // OPS: optional stop
-constexpr Token tool_number = 544;      // TNO: tool number
-constexpr Token load_tool = 552;        // LTL: load tool
-constexpr Token tool_length = 553;      // TLO: tool length offset
-constexpr Token offset_register = 554;  // OFST: offset register
-constexpr Token program_end = 571;      // END: end of program
+constexpr Token spindle = 518;         // SPN: spindle speed and direction
+constexpr Token auxiliary = 527;       // AUX: auxiliary function
+constexpr Token coolant = 528;         // CLN: coolant
+constexpr Token delay = 531;           // DLY: delay
+constexpr Token dwell = 532;           // DWL: dwell
+constexpr Token program_stop = 533;    // STP: program stop
+constexpr Token optional_stop = 534;   // OPS: optional stop
+constexpr Token tool_number = 544;     // TNO: tool number
+constexpr Token load_tool = 552;       // LTL: load tool
+constexpr Token tool_length = 553;     // TLO: tool length offset
+constexpr Token offset_register = 554; // OFST: offset register
+constexpr Token program_end = 571;     // END: end of program
 
 // Minor words (section 2).
 constexpr Token xl = 768;               // XL: larger X of two solutions
@@ -118,17 +118,17 @@ constexpr Token multiply = 806;         // MPY
 constexpr Token inside = 807;           // IN: cutter inside the circle
 constexpr Token outside = 808;          // OUT: cutter outside the circle
 // Cycle words of the CYC record; the plotter marks each cycle point by them.
-constexpr Token cycle_bore = 809;       // BOR: index 41, a rectangle (cycle type 3)
-constexpr Token cycle_drill = 810;      // DRL: index 42, a diamond (cycle type 2)
-constexpr Token cycle_peck = 811;       // PEK: index 43, no mark (cycle type 15)
-constexpr Token cycle_tap = 812;        // TAP: index 44, a triangle (cycle type 4)
+constexpr Token cycle_bore = 809;        // BOR: index 41, a rectangle (cycle type 3)
+constexpr Token cycle_drill = 810;       // DRL: index 42, a diamond (cycle type 2)
+constexpr Token cycle_peck = 811;        // PEK: index 43, no mark (cycle type 15)
+constexpr Token cycle_tap = 812;         // TAP: index 44, a triangle (cycle type 4)
 constexpr Token cycle_counterbore = 819; // CBOR: index 51, an octagon (cycle type 5)
-constexpr Token per_minute = 813;       // IPM: feed per minute
-constexpr Token per_revolution = 814;   // IPR: feed per revolution
-constexpr Token revolutions = 815;      // RPM: spindle speed in revolutions per minute
-constexpr Token spindle_stop = 818;     // SPS: spindle stop
-constexpr Token grid = 832;             // GRID: grid pattern
-constexpr Token redefine = 833;         // REV: redefine an existing name
+constexpr Token per_minute = 813;        // IPM: feed per minute
+constexpr Token per_revolution = 814;    // IPR: feed per revolution
+constexpr Token revolutions = 815;       // RPM: spindle speed in revolutions per minute
+constexpr Token spindle_stop = 818;      // SPS: spindle stop
+constexpr Token grid = 832;              // GRID: grid pattern
+constexpr Token redefine = 833;          // REV: redefine an existing name
 
 // Function words (section 3), in the order that the arithmetic evaluates them.
 constexpr Token fn_abs = 1792;   // ABS: absolute value

@@ -17,8 +17,8 @@ namespace vorl {
 
 namespace {
 
-constexpr int line_width = 8;            // only the first 8 characters of a line are read
-constexpr int words_per_section = 256;   // an ordinal must fit the low byte of its code
+constexpr int line_width = 8;          // only the first 8 characters of a line are read
+constexpr int words_per_section = 256; // an ordinal must fit the low byte of its code
 constexpr const char* table_name = "VORL.TBL";
 
 enum class LineRead { line, end_of_file, error };
@@ -180,7 +180,8 @@ std::string Vocabulary::word_of(int code) const
 {
     std::string text;
     int length = 0;
-    if (code < 0 || !vocab_word_name(token::token_class(static_cast<Token>(code)), token::token_value(static_cast<Token>(code)), text, length))
+    if (code < 0 || !vocab_word_name(token::token_class(static_cast<Token>(code)),
+                                     token::token_value(static_cast<Token>(code)), text, length))
         return {};
     return text.substr(0, static_cast<std::size_t>(length));
 }

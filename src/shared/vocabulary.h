@@ -43,9 +43,9 @@ struct Vocabulary {
 };
 
 enum class VocabularyLoad {
-    loaded,     // all three sections read
-    malformed,  // a section was malformed or unreadable (the caller pauses with "WORDS")
-    not_found,  // VORL.TBL found nowhere; the message has been printed
+    loaded,    // all three sections read
+    malformed, // a section was malformed or unreadable (the caller pauses with "WORDS")
+    not_found, // VORL.TBL found nowhere; the message has been printed
 };
 
 // Reads one section (its opening line, the words, its closing line or the end of the file) and

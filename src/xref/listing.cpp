@@ -174,7 +174,8 @@ void Listing::list_symbol(std::string_view name, const std::vector<LineNumber>& 
 
 void Listing::list_cross_reference(const SymbolTable& symbols)
 {
-    symbols.for_each([this](const std::string& name, const std::vector<LineNumber>& lines) { list_symbol(name, lines); });
+    symbols.for_each(
+        [this](const std::string& name, const std::vector<LineNumber>& lines) { list_symbol(name, lines); });
 }
 
 } // namespace vorl::xref

@@ -11,9 +11,9 @@
 
 namespace vorl::xref {
 
-constexpr int page_lines = 60;           // listed lines on a page, headers not counted
-constexpr int references_per_line = 12;  // line numbers on one cross-reference line
-constexpr int narrow_width = 70;         // -n: characters of a source line on its first listing line
+constexpr int page_lines = 60;          // listed lines on a page, headers not counted
+constexpr int references_per_line = 12; // line numbers on one cross-reference line
+constexpr int narrow_width = 70;        // -n: characters of a source line on its first listing line
 
 // The clock of the page headers: SOURCE_DATE_EPOCH (in UTC) when it holds a number of seconds,
 // so that listings can be reproduced, otherwise the local time now.

@@ -10,9 +10,9 @@
 namespace vorl::xref {
 
 struct Options {
-    bool narrow = false;              // -n: tabs expanded, long lines wrapped for 80 columns
+    bool narrow = false;                         // -n: tabs expanded, long lines wrapped for 80 columns
     std::optional<std::string> listing_argument; // the argument after -o, as given
-    std::vector<std::string> inputs;  // the input arguments, in order, as given
+    std::vector<std::string> inputs;             // the input arguments, in order, as given
 };
 
 // Reads the arguments after the program name. Option letters are case-insensitive and several

@@ -9,20 +9,16 @@ namespace {
 
 // ORDER: ascending byte order, searched by bisection; PCH stands twice, "#" first.
 constexpr std::array<std::string_view, keyword_count> keywords = {
-    "#",    "ABS",  "ADD",  "ALL",  "ANG",  "ARC",  "ATN",  "AUX",   "BMILL", "BOR",  "CBOR",
-    "CCO",  "CCW",  "CIR",  "CLAMP", "CLN", "CLP",  "CLW",  "CNC",   "COS",  "CPY",  "CRC",
-    "CROS", "CSS",  "CTR",  "CUTR", "CYC",  "CYL",  "DLY",  "DOT",   "DRAG", "DRL",  "DWL",
-    "DWN",  "END",  "EXP",  "FED",  "FIN",  "FROM", "GBK",  "GDL",   "GFW",  "GLF",  "GO",
-    "GRID", "GRT",  "GTO",  "HI",   "HLX",  "IDP",  "IDV",  "IDX",   "IFO",  "IN",   "INS",
-    "INT",  "INV",  "IO",   "IPM",  "IPR",  "JIG",  "LDR",  "LFT",   "LGD",  "LGE",  "LIN",
-    "LO",   "LOG",  "LTL",  "MAT",  "MAX",  "MCH",  "MCT",  "MIN",   "MOD",  "MPY",  "OBT",
-    "OFF",  "OFS",  "OFST", "ON",   "OPS",  "OUT",  "PARL", "PAST",  "PAT",  "PCH",  "PCH",
-    "PEK",  "PERP", "PL3",  "PLN",  "PLT",  "PNO",  "PNT",  "POC",   "PPR",  "PRE",  "PRT",
-    "PS",   "PT3",  "RAD",  "REF",  "REM",  "RET",  "REV",  "RGT",   "ROT",  "RPD",  "RPM",
-    "RTB",  "RTR",  "SCL",  "SEQ",  "SGN",  "SIN",  "SMA",  "SPL",   "SPN",  "SPS",  "SQR",
-    "STP",  "SUB",  "TAP",  "TGT",  "THK",  "TLF",  "TLO",  "TMK",   "TNO",  "TO",   "TON",
-    "TRA",  "TRG",  "TRN",  "UNIT", "UP",   "VCR",  "VEC",  "XL",    "XS",   "XYR",  "YL",
-    "YS",   "YZR",  "ZL",   "ZS",   "ZXR",
+    "#",    "ABS", "ADD", "ALL", "ANG",  "ARC", "ATN", "AUX",  "BMILL", "BOR",  "CBOR", "CCO", "CCW", "CIR", "CLAMP",
+    "CLN",  "CLP", "CLW", "CNC", "COS",  "CPY", "CRC", "CROS", "CSS",   "CTR",  "CUTR", "CYC", "CYL", "DLY", "DOT",
+    "DRAG", "DRL", "DWL", "DWN", "END",  "EXP", "FED", "FIN",  "FROM",  "GBK",  "GDL",  "GFW", "GLF", "GO",  "GRID",
+    "GRT",  "GTO", "HI",  "HLX", "IDP",  "IDV", "IDX", "IFO",  "IN",    "INS",  "INT",  "INV", "IO",  "IPM", "IPR",
+    "JIG",  "LDR", "LFT", "LGD", "LGE",  "LIN", "LO",  "LOG",  "LTL",   "MAT",  "MAX",  "MCH", "MCT", "MIN", "MOD",
+    "MPY",  "OBT", "OFF", "OFS", "OFST", "ON",  "OPS", "OUT",  "PARL",  "PAST", "PAT",  "PCH", "PCH", "PEK", "PERP",
+    "PL3",  "PLN", "PLT", "PNO", "PNT",  "POC", "PPR", "PRE",  "PRT",   "PS",   "PT3",  "RAD", "REF", "REM", "RET",
+    "REV",  "RGT", "ROT", "RPD", "RPM",  "RTB", "RTR", "SCL",  "SEQ",   "SGN",  "SIN",  "SMA", "SPL", "SPN", "SPS",
+    "SQR",  "STP", "SUB", "TAP", "TGT",  "THK", "TLF", "TLO",  "TMK",   "TNO",  "TO",   "TON", "TRA", "TRG", "TRN",
+    "UNIT", "UP",  "VCR", "VEC", "XL",   "XS",  "XYR", "YL",   "YS",    "YZR",  "ZL",   "ZS",  "ZXR",
 };
 static_assert(std::is_sorted(keywords.begin(), keywords.end()), "the bisection needs byte order");
 

@@ -54,8 +54,7 @@ const std::vector<LineNumber>* SymbolTable::references(std::string_view name) co
     return found == symbols_.end() ? nullptr : &found->second;
 }
 
-void SymbolTable::for_each(
-    const std::function<void(const std::string&, const std::vector<LineNumber>&)>& visit) const
+void SymbolTable::for_each(const std::function<void(const std::string&, const std::vector<LineNumber>&)>& visit) const
 {
     for (const auto& [name, lines] : symbols_)
         visit(name, lines);

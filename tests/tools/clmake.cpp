@@ -96,7 +96,8 @@ void add_item(ClRecord& record, const std::string& item, int line_number)
         const std::string text = item.substr(1);
         for (std::size_t k = 0; k < text.size(); k += 2) {
             const auto low = static_cast<unsigned char>(text[k]);
-            const auto high = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : static_cast<unsigned char>(' ');
+            const auto high =
+                k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : static_cast<unsigned char>(' ');
             stored = stored && record.add_word(static_cast<vorl::Word>(low | (high << 8)));
         }
     } else if (item.front() == 'm') {
@@ -175,7 +176,8 @@ int main(int argc, char** argv)
             ClRecord record;
             for (long i = 0; i < count; ++i) {
                 if (record.n == 0) {
-                    record.start(vorl::cl::type_motion, i == 0 ? vorl::cl::subtype_gto : vorl::cl::subtype_continuation);
+                    record.start(vorl::cl::type_motion,
+                                 i == 0 ? vorl::cl::subtype_gto : vorl::cl::subtype_continuation);
                     record.sequence = sequence;
                     record.isn = isn;
                 }
@@ -183,7 +185,8 @@ int main(int argc, char** argv)
                 const double t = static_cast<double>(i) / static_cast<double>(count);
                 const double angle = 0.05 * static_cast<double>(i);
                 const double radius = 0.2 + 3.2 * t;
-                record.add_point(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)), -5.0f);
+                record.add_point(static_cast<float>(radius * std::cos(angle)),
+                                 static_cast<float>(radius * std::sin(angle)), -5.0f);
                 if (record.n + vorl::cl::words_per_point > 6 * vorl::cl::max_motion_points || i + 1 == count) {
                     write_record(file, record, damage, line_number);
                     ++sequence;
@@ -213,7 +216,8 @@ int main(int argc, char** argv)
         std::error_code error;
         const auto size = std::filesystem::file_size(argv[2], error);
         if (!error)
-            std::filesystem::resize_file(argv[2], size > static_cast<std::uintmax_t>(cut) ? size - static_cast<std::uintmax_t>(cut) : 0, error);
+            std::filesystem::resize_file(
+                argv[2], size > static_cast<std::uintmax_t>(cut) ? size - static_cast<std::uintmax_t>(cut) : 0, error);
         if (error) {
             std::cerr << "clmake: cannot cut " << argv[2] << '\n';
             return 2;

@@ -50,15 +50,9 @@ std::string real_text(Real value)
     return text;
 }
 
-Word word(Record record, std::size_t index)
-{
-    return vorl::word_at(record, index).value_or(0);
-}
+Word word(Record record, std::size_t index) { return vorl::word_at(record, index).value_or(0); }
 
-Token token(Record record, std::size_t index)
-{
-    return vorl::token_at(record, index).value_or(0);
-}
+Token token(Record record, std::size_t index) { return vorl::token_at(record, index).value_or(0); }
 
 // Words first to last - 1 of a record as signed numbers, each after one blank.
 std::string words_text(Record record, std::size_t first, std::size_t last)
@@ -237,8 +231,7 @@ void dump_cl_record(std::size_t number, Record record)
     int length = word(record, 0);
     int type = word(record, 2);
     int subtype = word(record, 3);
-    std::printf("  L=%d SEQ=%d TYPE=%d SUBTYPE=%d ISN=%d\n", length, word(record, 1), type, subtype,
-                word(record, 4));
+    std::printf("  L=%d SEQ=%d TYPE=%d SUBTYPE=%d ISN=%d\n", length, word(record, 1), type, subtype, word(record, 4));
     if (length < 0 || static_cast<std::size_t>(length) != words)
         std::printf("  BAD RECORD: L=%d but the record holds %zu words\n", length, words);
     if (words > cl_largest_words)
@@ -324,15 +317,19 @@ int main(int argc, char** argv)
         Record record(area.data(), length);
         ++number;
         switch (kind) {
-        case FileKind::program: dump_program_record(number, record); break;
+        case FileKind::program:
+            dump_program_record(number, record);
+            break;
         case FileKind::canon:
             if (number == 1)
                 dump_canon_record(record);
             else
                 std::printf("  BAD CANON: record %zu follows the canon record\n", number);
             break;
+        // clang-format off
         case FileKind::cl: dump_cl_record(number, record); break;
         case FileKind::other: dump_plain_record(number, record); break;
+            // clang-format on
         }
     }
     if (status == RecordStatus::end_of_file) {

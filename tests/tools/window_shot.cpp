@@ -76,7 +76,8 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return sent ? 0 : 2;
     }
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image) {
         XCloseDisplay(display);
         return 1;

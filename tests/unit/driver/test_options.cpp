@@ -20,9 +20,9 @@ TEST(DriverOptions, SplitAtBlanks)
 
 TEST(DriverOptions, EveryOptionTaken)
 {
-    auto parsed = parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
-                                 "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going",
-                                 "part.src"});
+    auto parsed =
+        parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
+                       "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going", "part.src"});
     ASSERT_TRUE(parsed.options) << parsed.problem;
     const auto& o = *parsed.options;
     EXPECT_EQ(o.source, "part.src");
@@ -82,8 +82,10 @@ TEST(DriverOptions, RefusedCommandLines)
         {{"--listing=yes", "a.src"}, "--listing takes no value"},
         {{"-x", "a.src"}, "unknown option -x"},
         {{"--plots", "a.src"}, "unknown option --plots"},
-        {{"--post-options", "--output=a.nc", "a.src"}, "--post-options cannot hold --output: vorl sets it (use --post and --outdir)"},
-        {{"--post-options", "--dialect grbl", "a.src"}, "--post-options cannot hold --dialect: vorl sets it (use --post and --outdir)"},
+        {{"--post-options", "--output=a.nc", "a.src"},
+         "--post-options cannot hold --output: vorl sets it (use --post and --outdir)"},
+        {{"--post-options", "--dialect grbl", "a.src"},
+         "--post-options cannot hold --dialect: vorl sets it (use --post and --outdir)"},
     };
     for (const Refusal& c : cases) {
         auto parsed = parse_options(c.arguments);

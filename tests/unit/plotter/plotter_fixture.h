@@ -90,7 +90,8 @@ public:
         auto& record = add(vorl::cl::type_post, subtype, isn);
         for (std::size_t k = 0; k < characters.size(); k += 2) {
             const auto low = static_cast<unsigned char>(characters[k]);
-            const auto high = k + 1 < characters.size() ? static_cast<unsigned char>(characters[k + 1]) : static_cast<unsigned char>(' ');
+            const auto high = k + 1 < characters.size() ? static_cast<unsigned char>(characters[k + 1])
+                                                        : static_cast<unsigned char>(' ');
             record.add_word(static_cast<vorl::Word>(low | (high << 8)));
         }
     }

@@ -114,7 +114,7 @@ TEST(ParameterFile, ALineWithoutEndWithinTheLimitEndsTheReading)
     {
         std::ofstream out(dir.path("PPLOT.TEM"), std::ios::binary);
         out << std::string(100, 'A') << '\n'                               // cut to 80
-            << std::string(ParameterFile::line_limit, 'B') << '\n'          // the longest line read
+            << std::string(ParameterFile::line_limit, 'B') << '\n'         // the longest line read
             << std::string(ParameterFile::line_limit + 1, 'C') << "\nD\n"; // too long: the end
     }
     ParameterFile file;

@@ -29,8 +29,10 @@ TEST(PictureVectors, DrawnAgainAtTheModesSizeTheyAreTheModesPicture)
     screen.graphics_start();
     // Segments inside, across every edge and wholly outside; a dashed one; marks; the axes; the border.
     screen.move_to({-6.0f, -4.0f, 0.0f});
+    // clang-format off
     for (const vorl::Vec3& q : {vorl::Vec3{-1.0f, -1.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {6.0f, 2.9f, 0.0f}, {5.5f, 5.0f, 0.0f},
                                 {-2.0f, 4.0f, 0.0f}, {-4.0f, -3.0f, 0.0f}, {0.7f, -3.9f, 0.0f}})
+        // clang-format on
         screen.draw_to(q);
     screen.draw_to({2.0f, 1.0f, 0.0f}, true);
     screen.cycle_symbol(5);
@@ -51,8 +53,8 @@ TEST(PictureVectors, DrawnAgainAtTheModesSizeTheyAreTheModesPicture)
             lit += surface.finished_pixel(x, y) != 0;
             const bool differs = redrawn[static_cast<std::size_t>(y * 640 + x)] != surface.finished_pixel(x, y);
             if (differs && differing < 8)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): drawn " << surface.finished_pixel(x, y) << ", redrawn "
-                              << redrawn[static_cast<std::size_t>(y * 640 + x)];
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): drawn " << surface.finished_pixel(x, y)
+                              << ", redrawn " << redrawn[static_cast<std::size_t>(y * 640 + x)];
             differing += differs;
         }
     EXPECT_EQ(differing, 0);

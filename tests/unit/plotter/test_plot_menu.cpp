@@ -95,11 +95,11 @@ TEST(ParameterMenu, EnterAtSameAlsoKeeps)
 TEST(ParameterMenu, EditedParametersAreVerifiedAndBuildTheMatrix)
 {
     const std::string keys = std::string("N") + "\n\n\n" // centre kept at the proposal (10, 20, 0)
-                             + "0.0005\n" + "0.5\n"       // a scale below 0.001 is asked again
-                             + "30\n" + "\n" + "45\n"     // XY, YZ, ZX
-                             + "40\n" + "10\n"            // a minimum equal to the highest ISN is refused
-                             + "5\n" + "35\n"             // a maximum not above the minimum is refused
-                             + "Y" + "Y";                 // OK, single step
+                             + "0.0005\n" + "0.5\n"      // a scale below 0.001 is asked again
+                             + "30\n" + "\n" + "45\n"    // XY, YZ, ZX
+                             + "40\n" + "10\n"           // a minimum equal to the highest ISN is refused
+                             + "5\n" + "35\n"            // a maximum not above the minimum is refused
+                             + "Y" + "Y";                // OK, single step
     PlotterRig rig(ClFile{}, keys);
     auto& s = rig.plotter.state;
     after_a_plot(s);
@@ -125,7 +125,8 @@ TEST(ParameterMenu, EditedParametersAreVerifiedAndBuildTheMatrix)
                                  "\n\n"
                                  " INPUT VERIFICATION: PLOT CENTER =    10.00000   20.00000    0.00000\n" +
                                  b21 + "PLOT  SCALE =     0.50000\n" + b21 + "XY ROTATION =    30.00000\n" + b21 +
-                                 "ZX ROTATION =    45.00000\n" + b21 + "YZ ROTATION =     0.00000\n" + b21 + "MINIMUM ISN =     10\n" + b21 +
+                                 "ZX ROTATION =    45.00000\n" + b21 + "YZ ROTATION =     0.00000\n" + b21 +
+                                 "MINIMUM ISN =     10\n" + b21 +
                                  "MAXIMUM ISN =     35\n"
                                  " [Y/N] OK? Y\n"
                                  " [Y/N] SINGLE STEP? Y\n";
@@ -160,7 +161,8 @@ TEST(ParameterMenu, NotOkAsksAgainWithTheValuesJustEntered)
     EXPECT_NE(second.find("  PLOT CENTER X =    1.00000 ? \n"), std::string::npos) << second;
     EXPECT_NE(second.find("  PLOT CENTER Z =    3.00000 ? \n"), std::string::npos);
     EXPECT_NE(second.find("     PLOT SCALE =    2.00000 ? \n"), std::string::npos);
-    EXPECT_NE(second.find("    MINIMUM ISN =    5.00000 ? \n"), std::string::npos) << "the ISN prompts show the range seen";
+    EXPECT_NE(second.find("    MINIMUM ISN =    5.00000 ? \n"), std::string::npos)
+        << "the ISN prompts show the range seen";
     EXPECT_NE(second.find("    MAXIMUM ISN =   40.00000 ? \n"), std::string::npos);
     EXPECT_FALSE(rig.plotter.screen.single_step());
     EXPECT_EQ(rig.plotter.state.plot_matrix.translation, (Vec3{-2.0f, -4.0f, -6.0f}));
@@ -207,7 +209,8 @@ TEST(ParameterMenu, EndOfInputAtAScaleBelowTheLimitEndsTheProgram)
         EXPECT_EQ(end.status, 1);
     }
     const std::string& out = rig.out.str();
-    EXPECT_NE(out.find("     PLOT SCALE =    0.00050 ? \n\n          **** END OF INPUT: PLOT SCALE BELOW 0.001 ****\n"), std::string::npos)
+    EXPECT_NE(out.find("     PLOT SCALE =    0.00050 ? \n\n          **** END OF INPUT: PLOT SCALE BELOW 0.001 ****\n"),
+              std::string::npos)
         << out;
 }
 

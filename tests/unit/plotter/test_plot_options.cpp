@@ -32,8 +32,9 @@ TEST(PlotOptions, ScaleForAllAxesWithAndWithoutAPoint)
     OptionsRun whole({"/SC2"});
     EXPECT_EQ(whole.state().options.scales, (Vec3{2.0f, 2.0f, 2.0f}));
     EXPECT_TRUE(whole.state().options.given);
-    EXPECT_EQ(whole.rig.parameter_file(), matrix_file("   2.00000   0.00000   0.00000   0.00000", "   0.00000   2.00000   0.00000   0.00000",
-                                                      "   0.00000   0.00000   2.00000   0.00000"));
+    EXPECT_EQ(whole.rig.parameter_file(),
+              matrix_file("   2.00000   0.00000   0.00000   0.00000", "   0.00000   2.00000   0.00000   0.00000",
+                          "   0.00000   0.00000   2.00000   0.00000"));
     EXPECT_EQ(whole.state().isn.plot_count, 1);
     EXPECT_EQ(whole.state().isn.minimum, 0);
     EXPECT_EQ(whole.state().isn.maximum, 32767);
@@ -51,8 +52,8 @@ TEST(PlotOptions, IsnWindowTakesTheMaximumOnlyAboveTheMinimum)
         std::vector<std::string> arguments;
         int minimum, maximum;
     };
-    for (const Case& c : {Case{{"/MN100", "/MX90"}, 100, 32767}, Case{{"/MN100", "/MX300"}, 100, 300}, Case{{"/MX50"}, 0, 50},
-                          Case{{"/MN-20"}, 0, 32767}, Case{{"/MN12.9"}, 12, 32767}}) {
+    for (const Case& c : {Case{{"/MN100", "/MX90"}, 100, 32767}, Case{{"/MN100", "/MX300"}, 100, 300},
+                          Case{{"/MX50"}, 0, 50}, Case{{"/MN-20"}, 0, 32767}, Case{{"/MN12.9"}, 12, 32767}}) {
         OptionsRun run(c.arguments);
         EXPECT_EQ(run.state().isn.minimum, c.minimum) << c.arguments[0];
         EXPECT_EQ(run.state().isn.maximum, c.maximum) << c.arguments[0];
@@ -69,15 +70,17 @@ TEST(PlotOptions, XyRotationOf90TurnsXIntoY)
     EXPECT_FLOAT_EQ(image[2], 0.0f);
     // 90 degrees is 1.5707964 as a REAL, a hair past a right angle: the cosine is a tiny
     // negative number and shows as -0.00000; the translation is zero.
-    EXPECT_EQ(run.rig.parameter_file(), matrix_file("  -0.00000  -1.00000   0.00000   0.00000", "   1.00000  -0.00000   0.00000   0.00000",
-                                                    "   0.00000   0.00000   1.00000   0.00000"));
+    EXPECT_EQ(run.rig.parameter_file(),
+              matrix_file("  -0.00000  -1.00000   0.00000   0.00000", "   1.00000  -0.00000   0.00000   0.00000",
+                          "   0.00000   0.00000   1.00000   0.00000"));
 }
 
 TEST(PlotOptions, PositionTimesScaleIsTheTranslation)
 {
     OptionsRun run({"/PX1", "/SX2"});
-    EXPECT_EQ(run.rig.parameter_file(), matrix_file("   2.00000   0.00000   0.00000  -2.00000", "   0.00000   1.00000   0.00000   0.00000",
-                                                    "   0.00000   0.00000   1.00000   0.00000"));
+    EXPECT_EQ(run.rig.parameter_file(),
+              matrix_file("   2.00000   0.00000   0.00000  -2.00000", "   0.00000   1.00000   0.00000   0.00000",
+                          "   0.00000   0.00000   1.00000   0.00000"));
 }
 
 TEST(PlotOptions, RotationsComposeInTheOrderXyYzZx)
@@ -133,10 +136,11 @@ TEST(ReadRealField, FixedFieldsAsAFormattedReadTakesThem)
         int width, decimals;
         float value;
     };
-    for (const Case& c : {Case{"2.", 12, 5, 2.0f}, Case{"25", 12, 5, 0.00025f}, Case{"-.5", 12, 5, -0.5f}, Case{"+7.25", 12, 5, 7.25f},
-                          Case{"1.5E2", 12, 5, 150.0f}, Case{"3D-1", 12, 0, 0.3f}, Case{"1-2", 12, 0, 0.01f},
-                          Case{" 3 . 5 ", 12, 5, 3.5f}, Case{"1234567890123.", 12, 5, 1234567.89012f},
-                          Case{"12345678901.", 10, 0, 1234567890.0f}, Case{"0.", 10, 0, 0.0f}}) {
+    for (const Case& c :
+         {Case{"2.", 12, 5, 2.0f}, Case{"25", 12, 5, 0.00025f}, Case{"-.5", 12, 5, -0.5f}, Case{"+7.25", 12, 5, 7.25f},
+          Case{"1.5E2", 12, 5, 150.0f}, Case{"3D-1", 12, 0, 0.3f}, Case{"1-2", 12, 0, 0.01f},
+          Case{" 3 . 5 ", 12, 5, 3.5f}, Case{"1234567890123.", 12, 5, 1234567.89012f},
+          Case{"12345678901.", 10, 0, 1234567890.0f}, Case{"0.", 10, 0, 0.0f}}) {
         const auto value = vorl::plot::read_real_field(c.text, c.width, c.decimals);
         ASSERT_TRUE(value.has_value()) << c.text;
         EXPECT_FLOAT_EQ(*value, c.value) << c.text;

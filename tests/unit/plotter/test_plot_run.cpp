@@ -39,7 +39,8 @@ TEST(PlotRun, MotionOfOnePointDrawsOneSegmentAndFivePointWordsAreAnError)
     EXPECT_EQ(lit_in_row(rig, 376, 100, 220), 65) << "columns 127 to 191";
     EXPECT_TRUE(lit(rig, 127, 376));
     EXPECT_TRUE(lit(rig, 191, 376));
-    EXPECT_NE(rig.out.str().find(" **** ERROR #  1; ISN #    3 **** LINEAR MOTION ERROR \n"), std::string::npos) << rig.out.str();
+    EXPECT_NE(rig.out.str().find(" **** ERROR #  1; ISN #    3 **** LINEAR MOTION ERROR \n"), std::string::npos)
+        << rig.out.str();
     EXPECT_EQ(rig.plotter.errors.error_count, 1);
 }
 
@@ -52,7 +53,8 @@ TEST(PlotRun, StartPointOfAPatternMovesToItsFirstPointRoundedTo4Decimals)
     file.gto(2, {{0.00204f, 0.001f, 0.0f}});
     file.end(3);
     PlotterRig rig(file);
-    rig.plotter.state.plot_matrix = vorl::plot::plot_matrix_from(Vec3{1000.0f, 1000.0f, 1000.0f}, Vec3{}, 0.0f, 0.0f, 0.0f);
+    rig.plotter.state.plot_matrix =
+        vorl::plot::plot_matrix_from(Vec3{1000.0f, 1000.0f, 1000.0f}, Vec3{}, 0.0f, 0.0f, 0.0f);
     rig.plotter.state.isn.plot_count = 1;
     vorl::plot::plot_run(rig.plotter);
     for (int x = 383; x <= 450; ++x)
@@ -201,7 +203,7 @@ TEST(PlotRun, PlotOffHoldsThePenUpUntilPlotOn)
     file.gto(4, {{-2.0f, -1.0f, 0.0f}});
     file.post_minor(61, 5, 30); // ON
     file.gto(6, {{-3.0f, -1.0f, 0.0f}});
-    file.post_minor(61, 7, 5);  // no such switch
+    file.post_minor(61, 7, 5); // no such switch
     file.post(61, 8, {1.0f, 2.0f});
     file.end(9);
     PlotterRig rig(file);
@@ -224,7 +226,8 @@ TEST(PlotRun, TitlesGoToTheParameterFileAndTheReportListsThem)
     PlotterRig rig(file);
     vorl::plot::plot_run(rig.plotter);
     EXPECT_EQ(rig.parameter_file(), "\n FIRST PART\n\n SECOND\n");
-    EXPECT_NE(rig.out.str().find("Date:" + vorl::clock::date_string() + "\n\n FIRST PART\n\n SECOND\n\n"), std::string::npos)
+    EXPECT_NE(rig.out.str().find("Date:" + vorl::clock::date_string() + "\n\n FIRST PART\n\n SECOND\n\n"),
+              std::string::npos)
         << rig.out.str();
 }
 
@@ -258,7 +261,8 @@ TEST(PlotRun, ReportWarnsWhenAllPointsShareOneX)
     file.end(2);
     PlotterRig rig(file);
     vorl::plot::plot_run(rig.plotter);
-    const std::string expected = "\n          **** WARNING: PLOT IS OFF WINDOW OR CANCELLED...\n\n ****   0 ERRORS ****\n";
+    const std::string expected =
+        "\n          **** WARNING: PLOT IS OFF WINDOW OR CANCELLED...\n\n ****   0 ERRORS ****\n";
     const std::string& out = rig.out.str();
     ASSERT_GE(out.size(), expected.size());
     EXPECT_EQ(out.substr(out.size() - expected.size()), expected);

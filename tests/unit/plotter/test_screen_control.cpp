@@ -5,15 +5,16 @@ namespace {
 
 using plotter_test::ProgramEnd;
 using plotter_test::ScreenRig;
-using vorl::plot::Keyboard;
 using vorl::plot::key_enter;
+using vorl::plot::Keyboard;
 
 TEST(GraphicsStart, AdapterCodeChoosesTheMode)
 {
     struct Case {
         int code, mode;
     };
-    for (const Case c : {Case{13, 17}, Case{-13, 17}, Case{8, 15}, Case{10, 15}, Case{-11, 15}, Case{9, 6}, Case{0, 6}, Case{12, 6}}) {
+    for (const Case c :
+         {Case{13, 17}, Case{-13, 17}, Case{8, 15}, Case{10, 15}, Case{-11, 15}, Case{9, 6}, Case{0, 6}, Case{12, 6}}) {
         ScreenRig rig("", false, c.code);
         EXPECT_EQ(rig.screen.graphics_mode(), c.mode) << "adapter " << c.code;
         EXPECT_EQ(rig.surface.get_video_mode(), c.mode);
@@ -105,7 +106,9 @@ TEST(PenColour, PixelsTakeThePaletteOfTheMode)
 
 TEST(SingleStep, DigitsAboveThreeAreIgnoredInMode4)
 {
-    ScreenRig rig("456789" "2" " ");
+    ScreenRig rig("456789"
+                  "2"
+                  " ");
     rig.screen.set_graphics_mode(4);
     rig.screen.set_single_step(true);
     rig.screen.single_step_wait();
@@ -121,8 +124,10 @@ TEST(SingleStep, DigitsByModeAndTheKeyThatEndsTheWait)
         int colour;
         bool still_on;
     };
+    // clang-format off
     for (const Case c : {Case{14, "89" "6" "x", 6, false}, Case{14, "0\r", 1, false}, Case{17, "5 ", 7, true},
                          Case{6, "3q", 7, false}, Case{15, "1 ", 7, true}, Case{4, "", 7, false}}) {
+        // clang-format on
         ScreenRig rig(c.keys);
         rig.screen.set_graphics_mode(c.mode);
         rig.screen.set_single_step(true);
@@ -134,7 +139,9 @@ TEST(SingleStep, DigitsByModeAndTheKeyThatEndsTheWait)
 
 TEST(SingleStep, CClearsTheScreenAndKeepsWaiting)
 {
-    ScreenRig rig("c" "C" "n");
+    ScreenRig rig("c"
+                  "C"
+                  "n");
     rig.screen.set_pen(1, 1);
     rig.screen.draw_pixels(20, 1);
     ASSERT_GT(rig.surface.lit_pixels(), 0);
@@ -197,9 +204,9 @@ TEST(Title, TextUpTo72CharactersWithoutItsLineFeed)
         std::string title;
     };
     const std::string long_text(80, 'A');
-    for (const Case& c : {Case{"FIRST PART\n ", "FIRST PART"}, Case{"ODD\n", "ODD"}, Case{"PLAIN", "PLAIN "},
-                          Case{"\n ", ""}, Case{"\n", ""}, Case{"", ""}, Case{long_text, std::string(72, 'A')},
-                          Case{"A\nBC", "A\nBC"}}) {
+    for (const Case& c :
+         {Case{"FIRST PART\n ", "FIRST PART"}, Case{"ODD\n", "ODD"}, Case{"PLAIN", "PLAIN "}, Case{"\n ", ""},
+          Case{"\n", ""}, Case{"", ""}, Case{long_text, std::string(72, 'A')}, Case{"A\nBC", "A\nBC"}}) {
         plotter_test::ClFile file;
         file.text(36, 1, c.text);
         vorl::cl::ClRecord record;

@@ -14,7 +14,8 @@ TEST(ModeLayouts, ResolutionsAndColourCounts)
     struct Case {
         int mode, width, height, colours;
     };
-    for (const Case c : {Case{4, 320, 200, 4}, Case{6, 640, 200, 2}, Case{14, 640, 200, 16}, Case{15, 640, 350, 2}, Case{17, 640, 480, 2}}) {
+    for (const Case c : {Case{4, 320, 200, 4}, Case{6, 640, 200, 2}, Case{14, 640, 200, 16}, Case{15, 640, 350, 2},
+                         Case{17, 640, 480, 2}}) {
         const auto layout = vorl::plot::mode_layout(c.mode);
         ASSERT_TRUE(layout.has_value()) << c.mode;
         EXPECT_EQ(layout->width, c.width);
@@ -107,7 +108,8 @@ TEST(HeadlessSurface, SamePictureGivesTheSameBytes)
         surface.picture_finished();
     }
     std::ifstream a(dir.path("a/PPLOT1.PNG"), std::ios::binary), b(dir.path("b/PPLOT1.PNG"), std::ios::binary);
-    const std::string bytes_a((std::istreambuf_iterator<char>(a)), {}), bytes_b((std::istreambuf_iterator<char>(b)), {});
+    const std::string bytes_a((std::istreambuf_iterator<char>(a)), {}),
+        bytes_b((std::istreambuf_iterator<char>(b)), {});
     EXPECT_FALSE(bytes_a.empty());
     EXPECT_EQ(bytes_a, bytes_b);
 }

@@ -124,8 +124,8 @@ TEST(CanonGeometry, NamedItemsOfEveryDrawnKindAndNoneOfTheOthers)
     namespace type = vorl::canon_type;
     auto canon = std::make_unique<vorl::Canon>();
     store(*canon, name('P', 1), type::point, {1.0f, 2.0f, 3.0f});
-    store(*canon, name('L', 12), type::line, {0.0f, 1.0f, 0.0f, 5.0f});      // y = 5
-    store(*canon, name('Q', 1), type::line, {0.0f, 0.0f, 1.0f, 2.0f});       // the plane z = 2
+    store(*canon, name('L', 12), type::line, {0.0f, 1.0f, 0.0f, 5.0f}); // y = 5
+    store(*canon, name('Q', 1), type::line, {0.0f, 0.0f, 1.0f, 2.0f});  // the plane z = 2
     store(*canon, name('C', 3), type::circle, {4.0f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.5f});
     store(*canon, name('V', 1), type::vector, {1.0f, 0.0f, 0.0f});
     store(*canon, name('K', 1), type::scalar, {7.0f});
@@ -138,7 +138,7 @@ TEST(CanonGeometry, NamedItemsOfEveryDrawnKindAndNoneOfTheOthers)
     EXPECT_EQ(items[0].points[0], (Vec3{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(items[1].name, "L12");
     EXPECT_EQ(items[1].kind, plot::GeometryItem::Kind::line);
-    EXPECT_EQ(items[1].points[0], (Vec3{0.0f, 5.0f, 0.0f})); // the foot (a d, b d)
+    EXPECT_EQ(items[1].points[0], (Vec3{0.0f, 5.0f, 0.0f}));  // the foot (a d, b d)
     EXPECT_EQ(items[1].points[1], (Vec3{-1.0f, 0.0f, 0.0f})); // along (-b, a)
     EXPECT_EQ(items[2].name, "C3");
     EXPECT_EQ(items[2].points[2][0], 2.5f);
@@ -212,7 +212,9 @@ TEST(CutterBand, CuttersOfTheProgramDataFileByIsn)
         write_statement(file, 6, {vorl::code::gto, number_token(1), comma, number_token(2), end}, {1.0f, 2.0f});
         // Refused by Section 2: a negative corner radius; the cutter of ISN 5 goes on.
         write_statement(file, 8, {vorl::code::cutr, number_token(1), comma, number_token(2), end}, {0.5f, -0.1f});
-        write_statement(file, 12, {vorl::code::cutr, number_token(1), comma, number_token(2), comma, number_token(3), end}, {6.0f, 1.0f, 2.0f});
+        write_statement(file, 12,
+                        {vorl::code::cutr, number_token(1), comma, number_token(2), comma, number_token(3), end},
+                        {6.0f, 1.0f, 2.0f});
         ASSERT_TRUE(file.close());
     }
     std::string message;
@@ -265,8 +267,9 @@ TEST(ViewerRun, MissingFilesBesideTheClFileGetOneLineEachAndThePlotGoesOn)
     plot::plot_options(rig.plotter, {"/GE", "/CU"});
     const std::string cl = rig.dir.path("part.CLF");
     plot::prepare_viewer(rig.plotter, cl);
-    EXPECT_EQ(rig.out.str(), " GEOMETRY NOT DRAWN: " + rig.dir.path("part.CAN") + " (CANON DATA FILE CANNOT BE OPENED)\n" +
-                                 " CUTTER BAND NOT DRAWN: " + rig.dir.path("part.PRO") + " (PROGRAM DATA FILE CANNOT BE OPENED)\n");
+    EXPECT_EQ(rig.out.str(),
+              " GEOMETRY NOT DRAWN: " + rig.dir.path("part.CAN") + " (CANON DATA FILE CANNOT BE OPENED)\n" +
+                  " CUTTER BAND NOT DRAWN: " + rig.dir.path("part.PRO") + " (PROGRAM DATA FILE CANNOT BE OPENED)\n");
     EXPECT_FALSE(rig.plotter.state.options.given);
 }
 

@@ -78,8 +78,11 @@ TEST(WindowInteraction, TitleStatusStripZoomAndKeysTypedInTheWindow)
     int keys[2];
     ASSERT_EQ(pipe(keys), 0);
     const pid_t plotter = spawn({orbisco, "part.CLF"}, dir.dir(), keys[0], dir.path("window.out"),
-                                {{"ASAN_OPTIONS", "detect_leaks=0"}, {"SOURCE_DATE_EPOCH", "1000000000"}, {"DISPLAY", display},
-                                 {"VORL_DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+                                {{"ASAN_OPTIONS", "detect_leaks=0"},
+                                 {"SOURCE_DATE_EPOCH", "1000000000"},
+                                 {"DISPLAY", display},
+                                 {"VORL_DISPLAY", ""},
+                                 {"WAYLAND_DISPLAY", ""}});
     ::close(keys[0]);
     // Enter begins the plot; the pipe stays open, so every later key can only come from the window.
     ASSERT_EQ(::write(keys[1], "\n", 1), 1);
@@ -170,8 +173,11 @@ TEST(WindowInteraction, ClosingTheWindowCountsAsEscape)
     int keys[2];
     ASSERT_EQ(pipe(keys), 0);
     const pid_t plotter = spawn({orbisco, "part.CLF"}, dir.dir(), keys[0], dir.path("window.out"),
-                                {{"ASAN_OPTIONS", "detect_leaks=0"}, {"SOURCE_DATE_EPOCH", "1000000000"}, {"DISPLAY", server.name()},
-                                 {"VORL_DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+                                {{"ASAN_OPTIONS", "detect_leaks=0"},
+                                 {"SOURCE_DATE_EPOCH", "1000000000"},
+                                 {"DISPLAY", server.name()},
+                                 {"VORL_DISPLAY", ""},
+                                 {"WAYLAND_DISPLAY", ""}});
     ::close(keys[0]);
     // Enter begins, a space ends the picture, Y plots again; SAME? N opens the menu, whose nine
     // values and OK? take Enter; SINGLE STEP? Y holds the second plot before its first motion.
@@ -180,14 +186,16 @@ TEST(WindowInteraction, ClosingTheWindowCountsAsEscape)
     std::string transcript = wait_for_text(dir.path("window.out"), "SINGLE STEP? Y");
     ASSERT_NE(transcript.find("SINGLE STEP? Y"), std::string::npos) << transcript;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const pid_t closer = spawn({shot_tool, "--close"}, dir.dir(), -1, dir.path("close.out"), {{"DISPLAY", server.name()}});
+    const pid_t closer =
+        spawn({shot_tool, "--close"}, dir.dir(), -1, dir.path("close.out"), {{"DISPLAY", server.name()}});
     EXPECT_EQ(wait_for(closer, std::chrono::seconds(10)), 0);
     const int status = wait_for(plotter, std::chrono::seconds(20));
     ::close(keys[1]);
     EXPECT_EQ(status, 1);
     std::ifstream in(dir.path("window.out"));
     transcript.assign((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(transcript.find("***** VIDEO ABORTED BY USER ACTION *****\n\nReturn code 1"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("***** VIDEO ABORTED BY USER ACTION *****\n\nReturn code 1"), std::string::npos)
+        << transcript;
 }
 
 } // namespace

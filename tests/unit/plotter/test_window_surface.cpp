@@ -37,12 +37,14 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
     file.text(36, 1, "WINDOW CHECK\n");
     file.from(2, {{-4.0f, -3.0f, 1.0f}});
     file.post(18, 3);
-    file.gto(4, {{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {-1.0f, 2.5f, 0.0f}, {-1.0f, -1.0f, 0.0f}});
+    file.gto(
+        4, {{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {-1.0f, 2.5f, 0.0f}, {-1.0f, -1.0f, 0.0f}});
     file.post_minor(56, 5, 51);
     file.gto(6, {{0.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f}});
     file.end(7);
     file.write(dir.path("part.CLF"));
-    const std::vector<std::pair<std::string, std::string>> quiet{{"ASAN_OPTIONS", "detect_leaks=0"}, {"SOURCE_DATE_EPOCH", "1000000000"}};
+    const std::vector<std::pair<std::string, std::string>> quiet{{"ASAN_OPTIONS", "detect_leaks=0"},
+                                                                 {"SOURCE_DATE_EPOCH", "1000000000"}};
 
     // The headless picture.
     fs::create_directories(dir.dir() / "headless");
@@ -51,7 +53,8 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
     const int enter = ::open(dir.path("enter").c_str(), O_RDONLY);
     auto headless_env = quiet;
     headless_env.push_back({"VORL_DISPLAY", "headless"});
-    const pid_t headless = spawn({orbisco, "part.CLF"}, dir.dir() / "headless", enter, dir.path("headless.out"), headless_env);
+    const pid_t headless =
+        spawn({orbisco, "part.CLF"}, dir.dir() / "headless", enter, dir.path("headless.out"), headless_env);
     ::close(enter);
     ASSERT_EQ(wait_for(headless, std::chrono::seconds(30)), 0);
     std::string problem;
@@ -77,7 +80,8 @@ TEST(WindowSurface, ScreenshotUnderXvfbMatchesTheHeadlessPicture)
     // The picture is complete at the border wait: two shots alike, the border's corners lit.
     const vorl::plot::Rgb white{255, 255, 255};
     const std::optional<Ppm> shot = steady_shot(shot_tool, display, dir.dir(), [&](const Ppm& taken) {
-        return taken.width == 640 && taken.height == 480 + strip_rows && taken.at(0, 0) == white && taken.at(639, 479) == white;
+        return taken.width == 640 && taken.height == 480 + strip_rows && taken.at(0, 0) == white &&
+               taken.at(639, 479) == white;
     });
     ASSERT_EQ(::write(keys[1], " N", 2), 2);
     ::close(keys[1]);

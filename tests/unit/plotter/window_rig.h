@@ -39,7 +39,7 @@ inline std::string find_on_path(const std::string& program)
 
 // A child process in the folder, standard input from in_fd, output to a file.
 inline pid_t spawn(const std::vector<std::string>& argv, const fs::path& folder, int in_fd, const std::string& out_path,
-            const std::vector<std::pair<std::string, std::string>>& environment, int keep_fd = -1)
+                   const std::vector<std::pair<std::string, std::string>>& environment, int keep_fd = -1)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -90,8 +90,10 @@ struct Ppm {
     std::string rgb;
     vorl::plot::Rgb at(int x, int y) const
     {
-        const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
-        return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]), static_cast<std::uint8_t>(rgb[i + 2])};
+        const std::size_t i =
+            3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+        return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]),
+                static_cast<std::uint8_t>(rgb[i + 2])};
     }
 };
 
@@ -118,10 +120,12 @@ public:
         int display_pipe[2];
         if (pipe(display_pipe) != 0)
             return;
-        server_ = spawn({xvfb, "-displayfd", std::to_string(display_pipe[1]), "-screen", "0", size, "-nolisten", "tcp"}, folder, -1,
-                        (folder / "xvfb.out").string(), {}, display_pipe[1]);
+        server_ = spawn({xvfb, "-displayfd", std::to_string(display_pipe[1]), "-screen", "0", size, "-nolisten", "tcp"},
+                        folder, -1, (folder / "xvfb.out").string(), {}, display_pipe[1]);
         ::close(display_pipe[1]);
-        struct pollfd watch{display_pipe[0], POLLIN, 0};
+        struct pollfd watch {
+            display_pipe[0], POLLIN, 0
+        };
         char c = 0;
         std::string number;
         while (poll(&watch, 1, 10000) > 0 && ::read(display_pipe[0], &c, 1) == 1 && c != '\n')
@@ -151,14 +155,16 @@ private:
 // A screenshot of the ORBISCO window, taken again until two in a row are alike and the test
 // accepts them; nothing after the time given.
 inline std::optional<Ppm> steady_shot(const std::string& shot_tool, const std::string& display, const fs::path& folder,
-                                      const std::function<bool(const Ppm&)>& accept, std::chrono::seconds limit = std::chrono::seconds(20))
+                                      const std::function<bool(const Ppm&)>& accept,
+                                      std::chrono::seconds limit = std::chrono::seconds(20))
 {
     std::string previous;
     const auto until = std::chrono::steady_clock::now() + limit;
     const std::string path = (folder / "shot.ppm").string();
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const pid_t taker = spawn({shot_tool, path}, folder, -1, (folder / "shot.out").string(), {{"DISPLAY", display}});
+        const pid_t taker =
+            spawn({shot_tool, path}, folder, -1, (folder / "shot.out").string(), {{"DISPLAY", display}});
         if (wait_for(taker, std::chrono::seconds(10)) != 0)
             continue;
         auto taken = read_ppm(path);
@@ -173,7 +179,8 @@ inline std::optional<Ppm> steady_shot(const std::string& shot_tool, const std::s
 }
 
 // The text of a file, read again until it holds the text looked for or the time given has passed.
-inline std::string wait_for_text(const std::string& path, const std::string& looked_for, std::chrono::seconds limit = std::chrono::seconds(20))
+inline std::string wait_for_text(const std::string& path, const std::string& looked_for,
+                                 std::chrono::seconds limit = std::chrono::seconds(20))
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     std::string text;

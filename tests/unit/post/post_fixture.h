@@ -8,11 +8,11 @@
 #include "vocab_codes.h"
 
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 

@@ -16,8 +16,8 @@ constexpr double pi = 3.141592653589793;
 
 // Points on a circle of the plane (u, v) with axis w: n + 1 points from angle a0 turning by
 // `sweep`, the axis coordinate going from h0 by `rise`.
-std::vector<Point> circle_points(const Point& c, double r, PlaneAxes ax, double a0, double sweep, int n, double h0 = 0.0,
-                                 double rise = 0.0)
+std::vector<Point> circle_points(const Point& c, double r, PlaneAxes ax, double a0, double sweep, int n,
+                                 double h0 = 0.0, double rise = 0.0)
 {
     std::vector<Point> points;
     for (int k = 0; k <= n; ++k) {
@@ -47,7 +47,7 @@ struct SweepCase {
     const char* name;
     double start_degrees, sweep_degrees;
     int steps;
-    std::size_t last;  // the run one block covers
+    std::size_t last; // the run one block covers
     bool counter_clockwise;
     double block_sweep_degrees;
 };
@@ -127,8 +127,10 @@ TEST(PostArcFit, PlanesByTheAxis)
         std::optional<ArcPlane> plane;
     };
     const PlaneCase cases[] = {
+        // clang-format off
         {{0, 0, 1}, ArcPlane::xy},  {{0, 0, -1}, ArcPlane::xy}, {{0, 1, 0}, ArcPlane::zx},
         {{0, -1, 0}, ArcPlane::zx}, {{1, 0, 0}, ArcPlane::yz},  {{-2, 0, 0}, ArcPlane::yz},
+        // clang-format on
         // 0.05 degrees off Z still counts as Z; 1 degree or a 45-degree tilt does not.
         {{0, std::sin(0.05 * pi / 180), std::cos(0.05 * pi / 180)}, ArcPlane::xy},
         {{0, std::sin(pi / 180), std::cos(pi / 180)}, std::nullopt},
@@ -136,7 +138,8 @@ TEST(PostArcFit, PlanesByTheAxis)
         {{0, 0, 0}, std::nullopt},
     };
     for (const PlaneCase& c : cases)
-        EXPECT_EQ(arc_plane_of(circle_of({0, 0, 0}, c.axis, 5.0)), c.plane) << c.axis[0] << " " << c.axis[1] << " " << c.axis[2];
+        EXPECT_EQ(arc_plane_of(circle_of({0, 0, 0}, c.axis, 5.0)), c.plane)
+            << c.axis[0] << " " << c.axis[1] << " " << c.axis[2];
 }
 
 TEST(PostArcFit, ArcsInTheOtherPlanes)

@@ -54,7 +54,7 @@ fs::path fresh_folder(const std::string& name)
 struct BadInput {
     const char* name;
     std::function<void(const fs::path&)> make; // writes the input file
-    const char* message;                        // part of the first stderr line
+    const char* message;                       // part of the first stderr line
 };
 
 const BadInput bad_inputs[] = {
@@ -73,19 +73,20 @@ const BadInput bad_inputs[] = {
          write_bytes(path, bytes);
      },
      "is damaged"},
-    {"empty", [](const fs::path& path) { write_bytes(path, {}); }, "the file holds no records: it is not a CL data file"},
+    {"empty", [](const fs::path& path) { write_bytes(path, {}); },
+     "the file holds no records: it is not a CL data file"},
     // The demo.PRO and demo.CAN of docs/files.md, their first records.
     {"a .PRO file",
      [](const fs::path& path) {
-         write_bytes(path, {0x18, 0, 0, 0, 0x0b, 0, 1, 0, 1, 0, 7, 0, 0, 0, 0x24, 2, 0x0a, 0, 0x50, 0x4e, 0x4f, 0x2f,
-                            0x20, 0x44, 0x45, 0x4d, 0x4f, 0x0a, 0x18, 0, 0, 0});
+         write_bytes(path, {0x18, 0, 0,    0,    0x0b, 0,    1,    0,    1,    0,    7,    0,    0,    0, 0x24, 2,
+                            0x0a, 0, 0x50, 0x4e, 0x4f, 0x2f, 0x20, 0x44, 0x45, 0x4d, 0x4f, 0x0a, 0x18, 0, 0,    0});
      },
      "record 1 is not a CL record: its length word disagrees with its size (is it a CL data file? a .PRO or .CAN "
      "file is not)"},
     {"a .CAN file",
      [](const fs::path& path) {
-         write_bytes(path, {0x14, 0, 0, 0, 9, 0, 0, 0xe1, 8, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0,
-                            0x14, 0, 0, 0});
+         write_bytes(path, {0x14, 0, 0, 0,    9, 0, 0,    0xe1, 8, 0, 0,    0, 0x80, 0x3f,
+                            0,    0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x14, 0, 0,    0});
      },
      "record 1 is not a CL record"},
     {"records out of sequence",
@@ -147,7 +148,7 @@ TEST(PostFiles, UnwritableOutputs)
         EXPECT_EQ(posted.status, 1) << t.path;
         EXPECT_NE(posted.err.find(t.message), std::string::npos) << t.path << ": " << posted.err;
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)); // still the device: nothing was renamed onto it
     EXPECT_EQ(entries_in(folder), 1u);
@@ -175,9 +176,9 @@ TEST(PostFiles, AFailedRunKeepsTheOldTarget)
 
 TEST(PostOptions, EveryOption)
 {
-    CommandLine line = parse_command_line({"--dialect", "grbl", "--units=inch", "--output", "o.nc", "--feed", "120",
-                                           "--line-numbers", "--summary", "--rapid=3000", "--tool-change-time", "0",
-                                           "dir/part.CLF"});
+    CommandLine line =
+        parse_command_line({"--dialect", "grbl", "--units=inch", "--output", "o.nc", "--feed", "120", "--line-numbers",
+                            "--summary", "--rapid=3000", "--tool-change-time", "0", "dir/part.CLF"});
     ASSERT_EQ(line.action, CommandLine::Action::post) << line.message;
     const Options& o = line.options;
     EXPECT_EQ(o.dialect, "grbl");
@@ -213,7 +214,8 @@ TEST(PostOptions, Mistakes)
         {{"a.CLF", "--feed"}, "option '--feed' needs a value"},
         {{"--feed", "0", "a.CLF"}, "option '--feed' needs a feed above 0: '0'"},
         {{"--rapid", "fast", "a.CLF"}, "option '--rapid' needs a feed above 0: 'fast'"},
-        {{"--tool-change-time", "-1", "a.CLF"}, "option '--tool-change-time' needs a number of seconds, 0 or more: '-1'"},
+        {{"--tool-change-time", "-1", "a.CLF"},
+         "option '--tool-change-time' needs a number of seconds, 0 or more: '-1'"},
         {{"--summary=yes", "a.CLF"}, "option '--summary' takes no value"},
         {{"a.CLF", "b.CLF"}, "one CL data file at a time: 'a.CLF' and 'b.CLF'"},
         {{}, "no CL data file given"},

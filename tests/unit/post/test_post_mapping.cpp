@@ -16,8 +16,8 @@ struct MappingCase {
     const char* name;
     const char* dialect;
     std::function<void(ClProgram&)> records; // between the preamble and FIN
-    const char* body;                         // the G-code between the preamble and the end
-    const char* warning;                      // the one stderr line, or ""
+    const char* body;                        // the G-code between the preamble and the end
+    const char* warning;                     // the one stderr line, or ""
 };
 
 const std::string preamble = "G21 G17 G90 G94 G40 G49 G80\n";
@@ -29,17 +29,22 @@ const MappingCase mapping_cases[] = {
      "(SET [THE] VICE)\n", ""},
     {"INS as it stands", "linuxcnc", [](ClProgram& p) { p.text(code::ins, "INS/G54"); }, "G54\n", ""},
     {"INS that GRBL reads", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/G54 (VICE)"); }, "G54 (VICE)\n", ""},
-    {"INS that GRBL does not read", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/ O4711"); },
-     "(INS/ O4711)\n", "vorlpost: warning: ISN 2: INS/ O4711: grbl cannot read it (a word it does not know, or more than 79 "
+    {"INS that GRBL does not read", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/ O4711"); }, "(INS/ O4711)\n",
+     "vorlpost: warning: ISN 2: INS/ O4711: grbl cannot read it (a word it does not know, or more than 79 "
      "characters); written as a comment\n"},
     {"INS past GRBL's 79 characters", "grbl",
-     [](ClProgram& p) { p.text(code::ins, "INS/G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 Z100.0000000 X1 Y2.5"); },
+     [](ClProgram& p) {
+         p.text(code::ins,
+                "INS/G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 Z100.0000000 X1 Y2.5");
+     },
      "(INS/ G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 Z100.0000000 X1 Y2.5)\n",
      "vorlpost: warning: ISN 2: INS/ G0 X100.0000000 Y100.0000000 Z100.0000000 X100.0000000 Y100.0000000 "
      "Z100.0000000 X1 Y2.5: grbl cannot read it (a word it does not know, or more than 79 characters); written as a "
      "comment\n"},
     {"FROM is G0, GTO G1 at the feed", "linuxcnc",
-     [](ClProgram& p) { p.from({0, 0, 10}).post(code::feed, {300.0}).gto({{1, 2, 3}, {1, 5, 3}}); },
+     [](ClProgram& p) {
+         p.from({0, 0, 10}).post(code::feed, {300.0}).gto({{1, 2, 3}, {1, 5, 3}});
+     },
      "G0 X0 Y0 Z10\nG1 X1 Y2 Z3 F300\nY5\n", ""},
     {"FED/IPM and the pocket feed", "linuxcnc",
      [](ClProgram& p) {
@@ -48,10 +53,15 @@ const MappingCase mapping_cases[] = {
      },
      "G0 X0 Y0 Z0\nG1 X1 F120\nX2 F80.5\n", ""},
     {"RPD makes the next segment G0", "grbl",
-     [](ClProgram& p) { p.post(code::feed, {100.0}).from({0, 0, 5}).rapid().gto({{10, 0, 5}, {10, 10, 5}}).gto({{0, 0, 5}}); },
+     [](ClProgram& p) {
+         p.post(code::feed, {100.0}).from({0, 0, 5}).rapid().gto({{10, 0, 5}, {10, 10, 5}}).gto({{0, 0, 5}});
+     },
      "G0 X0 Y0 Z5\nX10\nG1 Y10 F100\nX0 Y0\n", ""},
     {"SPN RPM and CLW", "linuxcnc",
-     [](ClProgram& p) { p.post(code::spindle, {Minor{code::revolutions}, 1200.0, Minor{code::clw}}); }, "S1200 M3\n", ""},
+     [](ClProgram& p) {
+         p.post(code::spindle, {Minor{code::revolutions}, 1200.0, Minor{code::clw}});
+     },
+     "S1200 M3\n", ""},
     {"SPN CCW, then OFF and SPS", "grbl",
      [](ClProgram& p) {
          p.post(code::spindle, {600.0, Minor{code::ccw}}).post(code::spindle, {Minor{code::off}});
@@ -59,7 +69,8 @@ const MappingCase mapping_cases[] = {
      },
      "S600 M4\nM5\nM5\n", ""},
     {"CLN ON and OFF", "linuxcnc",
-     [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n", ""},
+     [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n",
+     ""},
     {"LTL: T n M6, the spindle turning again at the next motion", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
@@ -77,11 +88,17 @@ const MappingCase mapping_cases[] = {
      },
      "S900 M3\nM5 M0 (LOAD TOOL 3)\nM3\nG0 X0 Y0 Z10\n", ""},
     {"LTL with the spindle off: nothing to restart", "linuxcnc",
-     [](ClProgram& p) { p.post(code::load_tool, {3.0}).from({0, 0, 10}); }, "T3 M6\nG0 X0 Y0 Z10\n", ""},
+     [](ClProgram& p) {
+         p.post(code::load_tool, {3.0}).from({0, 0, 10});
+     },
+     "T3 M6\nG0 X0 Y0 Z10\n", ""},
     {"TLO and OFST: G43 H n", "linuxcnc",
-     [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n", ""},
+     [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n",
+     ""},
     {"TLO, OFST and TNO in grbl: comments", "grbl",
-     [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}).post(code::tool_number, {12.0}); },
+     [](ClProgram& p) {
+         p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}).post(code::tool_number, {12.0});
+     },
      "(TLO/3)\n(OFST/12)\n(TNO/12)\n", ""},
     {"TNO: T n", "linuxcnc", [](ClProgram& p) { p.post(code::tool_number, {12.0}); }, "T12\n", ""},
     {"DWL and DLY: G4 P t", "linuxcnc", [](ClProgram& p) { p.post(code::dwell, {2.5}).post(code::delay, {2.0}); },
@@ -96,13 +113,12 @@ const MappingCase mapping_cases[] = {
     {"CRC: a comment and a warning", "linuxcnc", [](ClProgram& p) { p.post(vorl::Token{542}, {Minor{code::off}}); },
      "(CRC/OFF)\n", "vorlpost: warning: ISN 2: CRC/OFF has no mapping in linuxcnc; written as a comment\n"},
     {"SPN with a word it does not know", "linuxcnc",
-     [](ClProgram& p) { p.post(code::spindle, {1000.0, Minor{vorl::Token{816}}}); }, "(SPN/1000,HI)\n",
-     "vorlpost: warning: ISN 2: SPN/1000,HI has no mapping in linuxcnc; written as a comment\n"},
-    {"one warning for an ISN", "grbl",
      [](ClProgram& p) {
-         p.post(code::bmill, {});
+         p.post(code::spindle, {1000.0, Minor{vorl::Token{816}}});
      },
-     "(BMILL/)\n", "vorlpost: warning: ISN 2: BMILL/ has no mapping in grbl; written as a comment\n"},
+     "(SPN/1000,HI)\n", "vorlpost: warning: ISN 2: SPN/1000,HI has no mapping in linuxcnc; written as a comment\n"},
+    {"one warning for an ISN", "grbl", [](ClProgram& p) { p.post(code::bmill, {}); }, "(BMILL/)\n",
+     "vorlpost: warning: ISN 2: BMILL/ has no mapping in grbl; written as a comment\n"},
     {"an arc: G2/G3 with I and J", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
@@ -164,39 +180,68 @@ struct CycleCase {
     const char* name;
     const char* dialect;
     std::function<void(ClProgram&)> cycle; // the CYC record and what comes before it
-    const char* body;                       // after the rapid to the first hole
+    const char* body;                      // after the rapid to the first hole
 };
 
 // Holes at (10, 0, 2) and (20, 0, 2): the retract plane z 2. The expected moves are worked out
 // from the conventions: bottom = hole z - depth; pecks of the step from the retract plane, back
 // to 0.254 above the depth reached; a tap's feed is the pitch times the speed.
 const CycleCase cycle_cases[] = {
-    {"DRL canned", "linuxcnc", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}); },
+    {"DRL canned", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0});
+     },
      "G99 G81 Z-1 R2 F150\nX20\nG80\n"},
-    {"DRL expanded", "grbl", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}); },
+    {"DRL expanded", "grbl",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0});
+     },
      "G1 Z-1 F150\nG0 Z2\nX20\nG1 Z-1\nG0 Z2\n"},
     {"DRL at the feed in force", "linuxcnc",
-     [](ClProgram& p) { p.post(code::feed, {90.0}).post(code::cycle, {Minor{code::cycle_drill}, 3.0}); },
+     [](ClProgram& p) {
+         p.post(code::feed, {90.0}).post(code::cycle, {Minor{code::cycle_drill}, 3.0});
+     },
      "G99 G81 Z-1 R2 F90\nX20\nG80\n"},
-    {"PEK canned", "linuxcnc", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_peck}, 5.0, 2.0, 100.0}); },
+    {"PEK canned", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_peck}, 5.0, 2.0, 100.0});
+     },
      "G99 G83 Z-3 R2 Q2 F100\nX20\nG80\n"},
-    {"PEK expanded", "grbl", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_peck}, 5.0, 2.0, 100.0}); },
+    {"PEK expanded", "grbl",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_peck}, 5.0, 2.0, 100.0});
+     },
      "G1 Z0 F100\nG0 Z2\nZ0.254\nG1 Z-2\nG0 Z2\nZ-1.746\nG1 Z-3\nG0 Z2\n"
      "X20\nG1 Z0\nG0 Z2\nZ0.254\nG1 Z-2\nG0 Z2\nZ-1.746\nG1 Z-3\nG0 Z2\n"},
     {"CBOR canned", "linuxcnc",
-     [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_counterbore}, 2.0, 60.0, 0.5}); },
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_counterbore}, 2.0, 60.0, 0.5});
+     },
      "G99 G82 Z0 R2 P0.5 F60\nX20\nG80\n"},
-    {"CBOR expanded", "grbl", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_counterbore}, 2.0, 60.0, 0.5}); },
+    {"CBOR expanded", "grbl",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_counterbore}, 2.0, 60.0, 0.5});
+     },
      "G1 Z0 F60\nG4 P0.5\nG0 Z2\nX20\nG1 Z0\nG4 P0.5\nG0 Z2\n"},
     {"TAP canned", "linuxcnc",
-     [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
+     [](ClProgram& p) {
+         p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
+     },
      "G99 G84 Z-10 R2 P0 F400\nX20\nG80\n"},
     {"TAP expanded", "grbl",
-     [](ClProgram& p) { p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}); },
+     [](ClProgram& p) {
+         p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
+     },
      "G1 Z-10 F400\nM4\nZ2\nM3\nG0 X20\nG1 Z-10\nM4\nZ2\nM3\n"},
-    {"BOR canned", "linuxcnc", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0}); },
+    {"BOR canned", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0});
+     },
      "G99 G85 Z-19 R2 F40\nX20\nG80\n"},
-    {"BOR expanded", "grbl", [](ClProgram& p) { p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0}); },
+    {"BOR expanded", "grbl",
+     [](ClProgram& p) {
+         p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0});
+     },
      "G1 Z-19 F40\nZ2\nG0 X20\nG1 Z-19\nZ2\n"},
 };
 
@@ -223,7 +268,9 @@ TEST(PostMapping, AHoleOffTheRetractPlaneRestartsTheCycle)
     program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0});
     program.gto({{10, 0, 2}, {20, 0, 5}}).post(code::cycle_off).fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG80\nG0 X20 Z5\nG99 G81 Z2 R5 F150\nG80\n" + ending);
+    EXPECT_EQ(posted.gcode, preamble +
+                                "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG80\nG0 X20 Z5\nG99 G81 Z2 R5 F150\nG80\n" +
+                                ending);
 }
 
 TEST(PostMapping, ACycleAfterAnArcInAnotherPlaneDrillsAlongZ)
@@ -232,7 +279,8 @@ TEST(PostMapping, ACycleAfterAnArcInAnotherPlaneDrillsAlongZ)
     program.post(code::feed, {100.0}).from({10, 0, 0}).circle({0, 0, 0}, {0, 1, 0}, 10.0).gto({{10, 0, 0}, {0, 0, 10}});
     program.post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}).gto({{10, 0, 2}}).post(code::cycle_off).fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, preamble + "G0 X10 Y0 Z0\nG18 G2 X0 Z10 I-10 K0 F100\nG0 X10 Z2\nG17 G99 G81 Z-1 R2 F150\nG80\n" +
+    EXPECT_EQ(posted.gcode, preamble +
+                                "G0 X10 Y0 Z0\nG18 G2 X0 Z10 I-10 K0 F100\nG0 X10 Z2\nG17 G99 G81 Z-1 R2 F150\nG80\n" +
                                 ending);
 }
 
@@ -243,8 +291,10 @@ TEST(PostMapping, AFromInsideACycleEndsItsBlock)
     program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_drill}, 3.0, 150.0}).gto({{10, 0, 2}});
     program.from({15, 0, 2}).gto({{20, 0, 2}}).post(code::cycle_off).fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG0 X15\nG80\nG0 X20\n"
-                                       "G99 G81 Z-1 R2 F150\nG80\n" + ending);
+    EXPECT_EQ(posted.gcode, preamble +
+                                "G0 X0 Y0 Z50\nX10 Z2\nG99 G81 Z-1 R2 F150\nG0 X15\nG80\nG0 X20\n"
+                                "G99 G81 Z-1 R2 F150\nG80\n" +
+                                ending);
 }
 
 TEST(PostMapping, APointThatIsNotANumberIsAnError)
@@ -255,7 +305,8 @@ TEST(PostMapping, APointThatIsNotANumberIsAnError)
     EXPECT_EQ(posted.status, 1);
     EXPECT_FALSE(posted.file_left);
     EXPECT_EQ(posted.err, "vorlpost: ISN 4: a motion point that is not a number: the CL data is damaged\n"
-                          "vorlpost: nothing written to " + (work_folder() / "part.ngc").string() + "\n");
+                          "vorlpost: nothing written to " +
+                              (work_folder() / "part.ngc").string() + "\n");
 }
 
 TEST(PostMapping, APeckStepTooSmallForTheDepthIsAnError)
@@ -264,7 +315,8 @@ TEST(PostMapping, APeckStepTooSmallForTheDepthIsAnError)
     program.from({0, 0, 50}).post(code::cycle, {Minor{code::cycle_peck}, 1001.0, 1.0, 100.0}).gto({{10, 0, 2}}).fin();
     Posted posted = post_program(program);
     EXPECT_EQ(posted.status, 1);
-    EXPECT_NE(posted.err.find("vorlpost: ISN 3: CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step\n"),
+    EXPECT_NE(posted.err.find(
+                  "vorlpost: ISN 3: CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step\n"),
               std::string::npos)
         << posted.err;
     // A thousand pecks are still a hole.
@@ -286,7 +338,8 @@ TEST(PostMapping, FeedFromTheOptionOrAnError)
     posted = post_program(program);
     EXPECT_EQ(posted.status, 1);
     EXPECT_FALSE(posted.file_left);
-    EXPECT_NE(posted.err.find("vorlpost: ISN 3: a feed move before any feed is set: give FED in the part program, or --feed\n"),
+    EXPECT_NE(posted.err.find(
+                  "vorlpost: ISN 3: a feed move before any feed is set: give FED in the part program, or --feed\n"),
               std::string::npos)
         << posted.err;
 }
@@ -294,7 +347,9 @@ TEST(PostMapping, FeedFromTheOptionOrAnError)
 TEST(PostMapping, InchLineNumbersAndTheSummary)
 {
     ClProgram program;
+    // clang-format off
     program.from({0, 0, 1}).post(code::feed, {10.0}).gto({{1.23456, 0, 1}}).post(code::load_tool, {2.0}).post(code::dwell, {30.0}).fin();
+    // clang-format on
     Options options;
     options.units = vorl::post::Units::inch;
     options.line_numbers = true;

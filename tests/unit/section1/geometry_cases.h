@@ -25,11 +25,10 @@ constexpr int isn = 7;
 inline const std::map<std::string, Token>& minor_words()
 {
     static const std::map<std::string, Token> words = {
-        {"XL", 768},   {"XS", 769},   {"YL", 770},   {"YS", 771},  {"ZL", 772},  {"ZS", 773},
-        {"INT", 774},  {"TGT", 775},  {"LFT", 777},  {"RGT", 778}, {"ANG", 779}, {"PERP", 780},
-        {"PARL", 781}, {"TRN", 783},  {"UNIT", 785}, {"XYR", 787}, {"LGE", 792}, {"SMA", 793},
-        {"OFF", 797},  {"CROS", 803}, {"ADD", 804},  {"SUB", 805}, {"MPY", 806}, {"IN", 807},
-        {"OUT", 808},  {"REV", 833},
+        {"XL", 768},   {"XS", 769},  {"YL", 770},  {"YS", 771},  {"ZL", 772},   {"ZS", 773},   {"INT", 774},
+        {"TGT", 775},  {"LFT", 777}, {"RGT", 778}, {"ANG", 779}, {"PERP", 780}, {"PARL", 781}, {"TRN", 783},
+        {"UNIT", 785}, {"XYR", 787}, {"LGE", 792}, {"SMA", 793}, {"OFF", 797},  {"CROS", 803}, {"ADD", 804},
+        {"SUB", 805},  {"MPY", 806}, {"IN", 807},  {"OUT", 808}, {"REV", 833},
     };
     return words;
 }
@@ -98,25 +97,25 @@ inline const std::vector<Stored>& world()
         {'V', 2, vector, {0, 1, 0}},
         {'V', 3, vector, {0, 0, 0}},
         {'V', 4, vector, {3, 4, 0}},
-        {'L', 1, line, {0, 1, 0, 0}},                                    // y = 0
-        {'L', 2, line, {1, 0, 0, 0}},                                    // x = 0
-        {'L', 3, line, {1, 0, 0, 5}},                                    // x = 5
-        {'L', 4, line, {0, 1, 0, 3}},                                    // y = 3
-        {'L', 5, line, {root_half, root_half, 0, 4 * root_half}},        // x + y = 4
-        {'L', 6, line, {0, 1, 0, 1}},                                    // y = 1
-        {'L', 7, line, {1, 0, 0, 2}},                                    // x = 2
-        {'Q', 1, line, {0, 0, 1, 3}},                                    // z = 3
-        {'Q', 2, line, {0, 0, -1, -3}},                                  // z = 3, normal down
-        {'Q', 3, line, {0, 1, 0, 2}},                                    // y = 2
-        {'Q', 4, line, {1, 0, 0, 1}},                                    // x = 1
-        {'Q', 5, line, {0, 0.6f, 0.8f, 2}},                              // sloped: not a line
-        {'Q', 6, line, {1, 0, 0, 3}},                                    // x = 3
+        {'L', 1, line, {0, 1, 0, 0}},                             // y = 0
+        {'L', 2, line, {1, 0, 0, 0}},                             // x = 0
+        {'L', 3, line, {1, 0, 0, 5}},                             // x = 5
+        {'L', 4, line, {0, 1, 0, 3}},                             // y = 3
+        {'L', 5, line, {root_half, root_half, 0, 4 * root_half}}, // x + y = 4
+        {'L', 6, line, {0, 1, 0, 1}},                             // y = 1
+        {'L', 7, line, {1, 0, 0, 2}},                             // x = 2
+        {'Q', 1, line, {0, 0, 1, 3}},                             // z = 3
+        {'Q', 2, line, {0, 0, -1, -3}},                           // z = 3, normal down
+        {'Q', 3, line, {0, 1, 0, 2}},                             // y = 2
+        {'Q', 4, line, {1, 0, 0, 1}},                             // x = 1
+        {'Q', 5, line, {0, 0.6f, 0.8f, 2}},                       // sloped: not a line
+        {'Q', 6, line, {1, 0, 0, 3}},                             // x = 3
         {'C', 1, circle, {0, 0, 0, 0, 0, 1, 5}},
         {'C', 2, circle, {0, 0, 0, 0, 0, 1, 3}},
         {'C', 3, circle, {1, 2, 3, 0, 0, 1, 2}},
         {'C', 4, circle, {0, 0, 0, 0, 0, 1, 2}},
         {'C', 5, circle, {10, 0, 0, 0, 0, 1, 2}},
-        {'C', 6, circle, {0, 0, 0, 1, 0, 0, 2}},                         // axis along X
+        {'C', 6, circle, {0, 0, 0, 1, 0, 0, 2}}, // axis along X
         {'C', 7, circle, {3, 0, 0, 0, 0, 1, 4}},
         {'C', 8, circle, {0, 0, 0, 0, 0, 1, 1}},
         {'C', 9, circle, {20, 0, 0, 0, 0, 1, 1}},

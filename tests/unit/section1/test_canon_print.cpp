@@ -37,8 +37,8 @@ const std::string point_lines = "    P1   0008    1.00000   2.00000   3.00000\n"
 const std::string matrix_lines = "    M1   041A    1.00000   0.00000   0.00000   5.00000\n" + blank14 +
                                  "   0.00000   1.00000   0.00000   6.00000\n" + blank14 +
                                  "   0.00000   0.00000   1.00000   7.00000\n";
-const std::string circle_lines = "    C1   0210    1.00000   2.00000   3.00000   0.00000   0.00000   1.00000\n" +
-                                 blank14 + "   4.50000\n";
+const std::string circle_lines =
+    "    C1   0210    1.00000   2.00000   3.00000   0.00000   0.00000   1.00000\n" + blank14 + "   4.50000\n";
 const std::string spline_lines = "    S1   0516    0.00000   0.00000   1.00000   0.00000  10.00000\n" + blank14 +
                                  "  10.00000   0.00000   1.00000   0.00000   0.00000\n";
 const std::string reference_lines = "    S2   0506      S1      0.25000\n";
@@ -120,9 +120,9 @@ TEST_F(PrintFixture, SeveralNamesInTheirOrder)
 TEST_F(PrintFixture, AllPrintsInStorageOrderLeavingOutLowerCaseNames)
 {
     fill();
-    EXPECT_EQ(print(StatementBuilder(PRT).token(ALL).done()),
-              "\n\n" + point_lines + matrix_lines + circle_lines + spline_lines + reference_lines + scalar_lines +
-                  "\n\n");
+    EXPECT_EQ(print(StatementBuilder(PRT).token(ALL).done()), "\n\n" + point_lines + matrix_lines + circle_lines +
+                                                                  spline_lines + reference_lines + scalar_lines +
+                                                                  "\n\n");
     console.str("");
     EXPECT_EQ(print(StatementBuilder(PRT).name('a', 0).done()), "\n\n\n\n");
 }
@@ -170,7 +170,8 @@ TEST(CanonPrintLayout, NamesAndWideValues)
         Token key;
         const char* text;
     };
-    const Case names[] = {{name('P', 7), "P7"}, {name('P', 0), "P0"}, {name('P', 120), "P120"}, {name('Z', 255), "Z255"}};
+    const Case names[] = {
+        {name('P', 7), "P7"}, {name('P', 0), "P0"}, {name('P', 120), "P120"}, {name('Z', 255), "Z255"}};
     for (const Case& c : names)
         EXPECT_EQ(name_text(c.key), c.text);
 

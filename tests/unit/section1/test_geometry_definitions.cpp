@@ -49,8 +49,8 @@ const DefinitionCase definition_cases[] = {
     {7, PNT, "C3,ANG,90", {1, 4, 3}, 1e-5f},
     {8, PNT, "C3,ANG,0", {3, 2, 3}, 0},
     {9, PNT, "C3,ANG,180,-1", {-1, 2, -1}, 1e-5f},
-    {10, PNT, "Q4,Q3,Q1", {1, 2, 3}, 0},   // x = 1, y = 2, z = 3
-    {11, PNT, "L2,L1,Q1", {0, 0, 3}, 0},   // lines x = 0, y = 0 and the plane z = 3
+    {10, PNT, "Q4,Q3,Q1", {1, 2, 3}, 0},      // x = 1, y = 2, z = 3
+    {11, PNT, "L2,L1,Q1", {0, 0, 3}, 0},      // lines x = 0, y = 0 and the plane z = 3
     {12, PNT, "XYR,30,2", {r3, 1, 0}, 1e-5f}, // 2 (cos 30, sin 30)
     {13, PNT, "XYR,90,3,7", {0, 3, 7}, 1e-5f},
     {14, PNT, "INT,L1,L7", {2, 0, 0}, 0},

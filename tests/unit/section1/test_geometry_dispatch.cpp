@@ -375,7 +375,8 @@ TEST_F(DispatchFixture, MatrixFormsStoreRowsOfFour)
     add_values(turn_first, quarter_turn).comma().token(TRN).comma().values({1, 2, 3});
     const Case cases[] = {
         {"twelve values", twelve.done(), {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7}},
-        {"translation", named(MAT, 'M', 1).token(TRN).comma().values({1, 2, 3}).done(),
+        {"translation",
+         named(MAT, 'M', 1).token(TRN).comma().values({1, 2, 3}).done(),
          {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3}},
         {"translation, then turn", shift_first.done(), turn_then_shift},
         {"turn, then translation", turn_first.done(), shift_turned},

@@ -39,16 +39,16 @@ const Vocabulary& test_vocabulary()
     static const Vocabulary vocabulary = [] {
         Vocabulary v;
         std::vector<std::string> major = fillers('W', 73);
-        major[0] = "PNT";    // 512
-        major[12] = "GTO";   // 524
-        major[33] = "SCL";   // 545
-        major[34] = "PRT";   // 546, the canon print statement
-        major[35] = "FIN";   // 547
-        major[36] = "PNO";   // 548
-        major[37] = "PPR";   // 549
-        major[62] = "REM";   // 574
-        major[63] = "INS";   // 575
-        major[70] = "GET";   // 582
+        major[0] = "PNT";      // 512
+        major[12] = "GTO";     // 524
+        major[33] = "SCL";     // 545
+        major[34] = "PRT";     // 546, the canon print statement
+        major[35] = "FIN";     // 547
+        major[36] = "PNO";     // 548
+        major[37] = "PPR";     // 549
+        major[62] = "REM";     // 574
+        major[63] = "INS";     // 575
+        major[70] = "GET";     // 582
         major[71] = "ABCDEF";  // 583: six letters, the longest major word
         major[72] = "ABCDEFG"; // 584: seven letters can never be followed by "/" in time
         std::vector<std::string> minor = fillers('V', 41);
@@ -78,7 +78,7 @@ Token num(int index) { return static_cast<Token>(256 + index); }
 std::optional<Real> test_scalars(Token t)
 {
     static const std::map<Token, Real> scalars = {
-        {name('S', 1), 2.5f}, {name('N', 3), 7.9f}, {name('N', 0), 0.0f},
+        {name('S', 1), 2.5f},   {name('N', 3), 7.9f}, {name('N', 0), 0.0f},
         {name('N', 9), 256.0f}, {name('N', 1), 1.0f}, {name('N', 5), 255.9f},
     };
     auto it = scalars.find(t);
@@ -128,8 +128,8 @@ std::uint32_t bits(Real v) { return std::bit_cast<std::uint32_t>(v); }
 
 std::string error_line(int count, const std::string& message)
 {
-    return " **** ERROR #" + std::string(count < 10 ? "  " : " ") + std::to_string(count) +
-           "; ISN #   12 **** " + message + "\n";
+    return " **** ERROR #" + std::string(count < 10 ? "  " : " ") + std::to_string(count) + "; ISN #   12 **** " +
+           message + "\n";
 }
 
 struct GoodCase {
@@ -226,7 +226,8 @@ TEST(LexStatement, SineOfThirtyReducesToOneNumber)
     Lexed r = lex("GTO/SIN(30),COS(60),ATN(1)");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.tokens(), (std::vector<Token>{524, num(4), comma, num(5), comma, num(6), lf}));
-    EXPECT_EQ(r.numbers(), (std::vector<std::uint32_t>{bits(30), bits(60), bits(1), 0x3F000003, 0x3EFFFFF3, 0x4233FFFB}));
+    EXPECT_EQ(r.numbers(),
+              (std::vector<std::uint32_t>{bits(30), bits(60), bits(1), 0x3F000003, 0x3EFFFFF3, 0x4233FFFB}));
 }
 
 TEST(LexStatement, CanonPrintKeepsItsArgumentsUnreduced)
@@ -249,8 +250,8 @@ TEST(Tokenize, FirstPassKeepsOperatorsSignsAndParentheses)
 {
     Lexed r = lex("GTO/-(1+P2)*SIN(3),MOD(4:5)", false);
     ASSERT_TRUE(r.ok);
-    const std::vector<Token> expected = {524,   1837, '(',  num(1), '+',  name('P', 2), ')', '*', 1794,
-                                         '(',   num(2), ')', comma, 1802, '(', num(3), ':', num(4), ')', lf};
+    const std::vector<Token> expected = {524,    1837, '(',   num(1), '+', name('P', 2), ')', '*',    1794, '(',
+                                         num(2), ')',  comma, 1802,   '(', num(3),       ':', num(4), ')',  lf};
     EXPECT_EQ(r.tokens(), expected);
     EXPECT_EQ(r.statement.numbers.count(), 4);
 
@@ -288,15 +289,15 @@ const BadCase bad_cases[] = {
     {"/1", {"UNKNOWN MAJOR WORD"}},
     {"XYZ/1,.", {"UNKNOWN MAJOR WORD", "ILLEGAL NUMBER"}}, // recovery goes on after the word
     // Items and delimiters.
-    {"GTO/P[N0]", {"PUNCTUATION ERROR "}},  // subscript value 0
-    {"GTO/P[N9]", {"PUNCTUATION ERROR "}},  // subscript value 256
-    {"GTO/P[N7]", {"PUNCTUATION ERROR "}},  // N7 is no scalar
+    {"GTO/P[N0]", {"PUNCTUATION ERROR "}}, // subscript value 0
+    {"GTO/P[N9]", {"PUNCTUATION ERROR "}}, // subscript value 256
+    {"GTO/P[N7]", {"PUNCTUATION ERROR "}}, // N7 is no scalar
     {"GTO/P[3]", {"PUNCTUATION ERROR "}},
     {"GTO/P[N3", {"PUNCTUATION ERROR "}},
     {"GTO/P256", {"PUNCTUATION ERROR "}},
-    {"GTO/ON)", {"PUNCTUATION ERROR "}},  // a minor word must be followed by "," or the end
+    {"GTO/ON)", {"PUNCTUATION ERROR "}}, // a minor word must be followed by "," or the end
     {"GTO/XL+1", {"PUNCTUATION ERROR "}},
-    {"GTO/SIN", {"PUNCTUATION ERROR "}},  // a function word must be followed by "("
+    {"GTO/SIN", {"PUNCTUATION ERROR "}}, // a function word must be followed by "("
     {"GTO/1.2.3", {"PUNCTUATION ERROR "}},
     {"GTO/1,2\r", {"PUNCTUATION ERROR "}}, // after a number a carriage return is no delimiter
     {"GTO/#,#", {"PUNCTUATION ERROR ", "PUNCTUATION ERROR "}},

@@ -70,9 +70,13 @@ TEST(MatrixDefinition, OperandFormsAndCompositions)
     const Real turned = 1e-5f;
     const Case cases[] = {
         {"twelve values", twelve.done(), {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7}, 0},
-        {"translation", named(MAT, 'A', 1).token(TRN).comma().values({1, 2, 3}).done(), {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3}, 0},
+        {"translation",
+         named(MAT, 'A', 1).token(TRN).comma().values({1, 2, 3}).done(),
+         {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3},
+         0},
         {"scale", named(MAT, 'A', 1).token(SCLW).comma().value(2).done(), {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0}, 0},
         {"scale of 0", named(MAT, 'A', 1).token(SCLW).comma().value(0).done(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        // clang-format off
         {"about Z", named(MAT, 'A', 1).token(XYR).comma().value(90).done(), {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, near},
         {"about X", named(MAT, 'A', 1).token(YZR).comma().value(90).done(), {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0}, near},
         {"about Y", named(MAT, 'A', 1).token(ZXR).comma().value(90).done(), {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0}, near},
@@ -91,9 +95,12 @@ TEST(MatrixDefinition, OperandFormsAndCompositions)
          {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0}, 0},
         {"three planes", named(MAT, 'A', 1).token(PL3).comma().name('L', 1).comma().name('L', 2).comma().name('L', 3).done(),
          {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3}, 0},
+        // clang-format on
         {"a named matrix", named(MAT, 'A', 1).name('M', 1).done(), {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3}, 0},
-        {"scale after the named", named(MAT, 'A', 1).name('M', 1).comma().token(SCLW).comma().value(2).done(),
-         {0, -2, 0, 1, 2, 0, 0, 2, 0, 0, 2, 3}, 0},
+        {"scale after the named",
+         named(MAT, 'A', 1).name('M', 1).comma().token(SCLW).comma().value(2).done(),
+         {0, -2, 0, 1, 2, 0, 0, 2, 0, 0, 2, 3},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +116,8 @@ TEST(MatrixDefinition, OperandFormsAndCompositions)
 TEST(MatrixDefinition, InverseUndoesItsMatrix)
 {
     GeometrySession run;
-    ASSERT_TRUE(run.dispatch(named(MAT, 'A', 1).token(XYR).comma().value(90).comma().token(TRN).comma().values({1, 2, 3}).done()));
+    ASSERT_TRUE(run.dispatch(
+        named(MAT, 'A', 1).token(XYR).comma().value(90).comma().token(TRN).comma().values({1, 2, 3}).done()));
     ASSERT_TRUE(run.dispatch(named(MAT, 'A', 2).token(INV).comma().name('A', 1).done()));
     ASSERT_TRUE(run.dispatch(named(MAT, 'A', 3).name('A', 1).comma().name('A', 2).done()));
     ASSERT_TRUE(run.dispatch(named(MAT, 'A', 4).name('A', 2).comma().name('A', 1).done()));
@@ -132,29 +140,41 @@ TEST(MatrixDefinition, RefusedFormsReportAndStoreNothing)
         {"unknown name", named(MAT, 'A', 1).name('M', 9).done(), error(1, matrix_error)},
         {"a point for a matrix", named(MAT, 'A', 1).name('P', 1).done(), error(1, matrix_error)},
         {"eleven values", eleven.done(), error(1, comma_expected) + error(2, matrix_error)},
-        {"rotation without its angle", named(MAT, 'A', 1).token(XYR).done(), error(1, comma_expected) + error(2, matrix_error)},
+        {"rotation without its angle", named(MAT, 'A', 1).token(XYR).done(),
+         error(1, comma_expected) + error(2, matrix_error)},
         {"scale without a value", named(MAT, 'A', 1).token(SCLW).comma().done(), error(1, matrix_error)},
         {"a word of no form", named(MAT, 'A', 1).token(CLW).comma().value(5).done(), error(1, matrix_error)},
-        {"inverse of a singular matrix", named(MAT, 'A', 1).token(INV).comma().name('M', 2).done(), error(1, matrix_error)},
+        {"inverse of a singular matrix", named(MAT, 'A', 1).token(INV).comma().name('M', 2).done(),
+         error(1, matrix_error)},
         {"inverse of a point", named(MAT, 'A', 1).token(INV).comma().name('P', 1).done(), error(1, matrix_error)},
-        {"three points on a line", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 2).comma().name('P', 4).done(),
+        {"three points on a line",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 2).comma().name('P', 4).done(),
          error(1, matrix_error)},
-        {"coincident points", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 1).comma().name('P', 3).done(),
+        {"coincident points",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 1).comma().name('P', 3).done(),
          error(1, matrix_error)},
-        {"a plane among the points", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('L', 1).comma().name('P', 3).done(),
+        {"a plane among the points",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('L', 1).comma().name('P', 3).done(),
          error(1, matrix_error)},
-        {"a number among the points", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().value(2).comma().name('P', 3).done(),
+        {"a number among the points",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().value(2).comma().name('P', 3).done(),
          error(1, matrix_error)},
-        {"three-points word with planes", named(MAT, 'A', 1).token(PT3).comma().name('L', 1).comma().name('L', 2).comma().name('L', 3).done(),
+        {"three-points word with planes",
+         named(MAT, 'A', 1).token(PT3).comma().name('L', 1).comma().name('L', 2).comma().name('L', 3).done(),
          error(1, matrix_error)},
-        {"planes not perpendicular", named(MAT, 'A', 1).token(PL3).comma().name('L', 1).comma().name('L', 2).comma().name('L', 4).done(),
+        {"planes not perpendicular",
+         named(MAT, 'A', 1).token(PL3).comma().name('L', 1).comma().name('L', 2).comma().name('L', 4).done(),
          error(1, matrix_error)},
-        {"a circle for the frame", named(MAT, 'A', 1).token(PL3).comma().name('C', 1).comma().name('L', 2).comma().name('L', 3).done(),
+        {"a circle for the frame",
+         named(MAT, 'A', 1).token(PL3).comma().name('C', 1).comma().name('L', 2).comma().name('L', 3).done(),
          error(1, matrix_error)},
-        {"missing comma before a name", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).name('P', 2).comma().name('P', 3).done(),
+        {"missing comma before a name",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).name('P', 2).comma().name('P', 3).done(),
          error(1, comma_expected)},
-        {"unknown name of a frame", named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 9).comma().name('P', 3).done(), ""},
-        {"three operands", named(MAT, 'A', 1).name('M', 1).comma().name('M', 1).comma().name('M', 1).done(), error(1, eol_expected)},
+        {"unknown name of a frame",
+         named(MAT, 'A', 1).token(PT3).comma().name('P', 1).comma().name('P', 9).comma().name('P', 3).done(), ""},
+        {"three operands", named(MAT, 'A', 1).name('M', 1).comma().name('M', 1).comma().name('M', 1).done(),
+         error(1, eol_expected)},
         {"more after one operand", named(MAT, 'A', 1).name('M', 1).value(1).done(), error(1, eol_expected)},
     };
     for (const Case& c : cases) {

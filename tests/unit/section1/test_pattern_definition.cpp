@@ -52,6 +52,7 @@ TEST(PatternDefinition, GeneratedAndListedPoints)
     };
     // Steps of 90 degrees are cos and sin of 90 * 0.0174533: 0 and 1 within 1.0E-6 a step.
     const Case cases[] = {
+        // clang-format off
         {"list of a point, a vector and a pattern", named(PAT, 'A', 1).name('P', 1).comma().name('V', 1).comma().name('Q', 1).done(),
          {{1, 2, 3}, {4, 5, 6}, {7, 0, 0}, {8, 0, 0}, {9, 0, 0}}, 0},
         {"linear", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 4}).done(),
@@ -74,6 +75,7 @@ TEST(PatternDefinition, GeneratedAndListedPoints)
          {{10, 0, 2}, {0, 10, 2}, {-10, 0, 2}, {0, -10, 2}}, 1e-4f},
         {"circular at a height, backwards", named(PAT, 'A', 1).token(CCW).comma().name('C', 1).comma().values({90, -90, 2, -1}).done(),
          {{0, 10, -1}, {10, 0, -1}}, 1e-4f},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,14 +126,20 @@ TEST(PatternDefinition, RefusedFormsReportAndStoreNothing)
         std::string messages;
     };
     const Case cases[] = {
-        {"a count of 1", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 1}).done(), error(1, pattern_error)},
-        {"a count below 0", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, -5}).done(), error(1, pattern_error)},
+        {"a count of 1", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 1}).done(),
+         error(1, pattern_error)},
+        {"a count below 0", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, -5}).done(),
+         error(1, pattern_error)},
         {"a count of 43", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 43}).done(), error(1, too_large)},
-        {"a huge count", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 1e30f}).done(), error(1, too_large)},
-        {"grid of 49", named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 7, 90, 5, 7}).done(), error(1, too_large)},
-        {"grid of one row", named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 7, 90, 5, 1}).done(), error(1, pattern_error)},
-        {"grid of a huge row count", named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 2, 90, 5, 1e9f}).done(),
+        {"a huge count", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 1e30f}).done(),
          error(1, too_large)},
+        {"grid of 49", named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 7, 90, 5, 7}).done(),
+         error(1, too_large)},
+        {"grid of one row", named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 7, 90, 5, 1}).done(),
+         error(1, pattern_error)},
+        {"grid of a huge row count",
+         named(PAT, 'A', 1).token(GRID).comma().values({0, 0, 0, 10, 2, 90, 5, 1e9f}).done(), error(1, too_large)},
+        // clang-format off
         {"circular on a numeric centre", named(PAT, 'A', 1).token(CLW).comma().values({0, 0, 0, 90, 4}).done(), error(1, pattern_error)},
         {"circular on a point", named(PAT, 'A', 1).token(CLW).comma().name('P', 1).comma().values({0, 90, 4}).done(), error(1, pattern_error)},
         {"linear on a vector", named(PAT, 'A', 1).token(ANG).comma().name('V', 1).comma().values({0, 10, 4}).done(), error(1, pattern_error)},
@@ -145,10 +153,12 @@ TEST(PatternDefinition, RefusedFormsReportAndStoreNothing)
         {"z that is no number", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 4}).comma().name('P', 1).done(), ""},
         {"more after z", named(PAT, 'A', 1).token(ANG).comma().values({0, 0, 0, 10, 4, 1}).value(2).done(), error(1, eol_expected)},
         {"a word without its comma", named(PAT, 'A', 1).token(ANG).values({0, 0, 0, 10, 4}).done(), error(1, pattern_error)},
+        // clang-format on
         {"a number first", named(PAT, 'A', 1).values({0, 0}).done(), error(1, pattern_error)},
         {"an unknown name first", named(PAT, 'A', 1).name('P', 9).done(), error(1, pattern_error)},
         {"redefinition word", named(PAT, 'A', 1).token(REV).comma().name('P', 1).done(), error(1, pattern_error)},
-        {"unknown name in the list", named(PAT, 'A', 1).name('P', 1).comma().name('P', 9).done(), error(1, pattern_error)},
+        {"unknown name in the list", named(PAT, 'A', 1).name('P', 1).comma().name('P', 9).done(),
+         error(1, pattern_error)},
         {"a circle in the list", named(PAT, 'A', 1).name('P', 1).comma().name('C', 1).done(),
          error(1, "IMPROPER GEOMETRY IN PATTERN")},
         {"a line first", named(PAT, 'A', 1).name('L', 1).done(), error(1, "IMPROPER GEOMETRY IN PATTERN")},

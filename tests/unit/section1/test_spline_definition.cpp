@@ -63,24 +63,34 @@ TEST(SplineDefinition, EndTangentsOfShortSplines)
     };
     const double r = std::sqrt(0.5);
     const Case cases[] = {
-        {"two points: the chord", spline_through('S', 1, {{0, 0}, {3, 4}}).done(),
+        {"two points: the chord",
+         spline_through('S', 1, {{0, 0}, {3, 4}}).done(),
          {{0, 0, 0.6, 0.8, 5}, {3, 4, 0.6, 0.8, 0}}},
         // A start at 90 degrees across a chord along X comes back at -90: a half circle.
-        {"start at 90 degrees", named(SPL, 'S', 1).token(ANG).comma().value(90).comma().values({0, 0, 2, 0}).done(),
+        {"start at 90 degrees",
+         named(SPL, 'S', 1).token(ANG).comma().value(90).comma().values({0, 0, 2, 0}).done(),
          {{0, 0, 0, 1, 2}, {2, 0, 0, -1, 0}}},
-        {"start tangent over a unit chord", named(SPL, 'S', 1).token(TGT).comma().values({1, 1}).comma().values({0, 0, 1, 0}).done(),
+        {"start tangent over a unit chord",
+         named(SPL, 'S', 1).token(TGT).comma().values({1, 1}).comma().values({0, 0, 1, 0}).done(),
          {{0, 0, r, r, 1}, {1, 0, r, -r, 0}}},
-        {"start tangent over a longer chord", named(SPL, 'S', 1).token(TGT).comma().values({1, 1}).comma().values({0, 0, 2, 0}).done(),
+        {"start tangent over a longer chord",
+         named(SPL, 'S', 1).token(TGT).comma().values({1, 1}).comma().values({0, 0, 2, 0}).done(),
          {{0, 0, r, r, 2}, {2, 0, r, -r, 0}}},
-        {"start tangent along the chord", named(SPL, 'S', 1).token(TGT).comma().values({3, 0}).comma().values({0, 0, 2, 0}).done(),
+        {"start tangent along the chord",
+         named(SPL, 'S', 1).token(TGT).comma().values({3, 0}).comma().values({0, 0, 2, 0}).done(),
          {{0, 0, 1, 0, 2}, {2, 0, 1, 0, 0}}},
-        {"end tangent only", spline_through('S', 1, {{0, 0}, {0, 2}}).comma().token(TGT).comma().values({1, 0}).done(),
+        {"end tangent only",
+         spline_through('S', 1, {{0, 0}, {0, 2}}).comma().token(TGT).comma().values({1, 0}).done(),
          {{0, 0, -1, 0, 2}, {0, 2, 1, 0, 0}}},
+        // clang-format off
         {"both tangents", named(SPL, 'S', 1).token(TGT).comma().values({0, 2}).comma().values({0, 0, 4, 0}).comma().token(ANG).comma().value(0).done(),
+         // clang-format on
          {{0, 0, 0, 1, 4}, {4, 0, 1, 0, 0}}},
-        {"three collinear points", spline_through('S', 1, {{0, 0}, {1, 0}, {2, 0}}).done(),
+        {"three collinear points",
+         spline_through('S', 1, {{0, 0}, {1, 0}, {2, 0}}).done(),
          {{0, 0, 1, 0, 1}, {1, 0, 1, 0, 1}, {2, 0, 1, 0, 0}}},
-        {"collinear, unevenly spaced", spline_through('S', 1, {{0, 0}, {0, 1}, {0, 4}}).done(),
+        {"collinear, unevenly spaced",
+         spline_through('S', 1, {{0, 0}, {0, 1}, {0, 4}}).done(),
          {{0, 0, 0, 1, 1}, {0, 1, 0, 1, 3}, {0, 4, 0, 1, 0}}},
     };
     for (const Case& c : cases) {
@@ -134,7 +144,8 @@ TEST(SplineDefinition, SecondDerivativeIsContinuousAtInteriorPoints)
     };
     const Case cases[] = {
         {"end tangents from the quadratics", spline_through('S', 1, points).done(), false},
-        {"end tangents given", [&] {
+        {"end tangents given",
+         [&] {
              StatementBuilder b = named(SPL, 'S', 1);
              b.token(ANG).comma().value(-30).comma();
              for (std::size_t k = 0; k < points.size(); ++k)
@@ -203,7 +214,8 @@ TEST(SplineDefinition, TwentyFivePointsAreTheMost)
     EXPECT_EQ(knots[23].x, 30.0);
     EXPECT_EQ(knots[24].y, 29.0);
 
-    EXPECT_FALSE(run.dispatch(spline_through('S', 2, points).comma().name('P', 1).comma().name('V', 1).comma().values({40, 40}).done()));
+    EXPECT_FALSE(run.dispatch(
+        spline_through('S', 2, points).comma().name('P', 1).comma().name('V', 1).comma().values({40, 40}).done()));
     EXPECT_EQ(run.console.str(), error(1, "TOO MANY SPLINE POINTS"));
     EXPECT_EQ(run.index_of('S', 2), -1);
 }
@@ -218,8 +230,8 @@ TEST(SplineDefinition, ReferencesKeepTheBaseAndASignedOffset)
     ASSERT_TRUE(run.dispatch(named(SPL, 'S', 2).token(RGT).comma().value(1).comma().name('S', 1).done()));
     ASSERT_TRUE(run.dispatch(named(SPL, 'S', 3).token(LFT).comma().value(2).comma().name('S', 2).done()));
     const int base = run.index_of('S', 1);
-    for (auto [number, key, index, offset] :
-         {std::tuple{2, token::name_token('S', 1), base, 1.0f}, std::tuple{3, token::name_token('S', 2), run.index_of('S', 2), -2.0f}}) {
+    for (auto [number, key, index, offset] : {std::tuple{2, token::name_token('S', 1), base, 1.0f},
+                                              std::tuple{3, token::name_token('S', 2), run.index_of('S', 2), -2.0f}}) {
         SCOPED_TRACE(number);
         const int at = run.index_of('S', number);
         EXPECT_EQ(run.canon.word(at + 1), reference_type);
@@ -238,11 +250,14 @@ TEST(SplineDefinition, ReferencesKeepTheBaseAndASignedOffset)
         EXPECT_NEAR(nearest[1], y, 1e-5f);
     }
     // A reference may be redefined, but not onto a chain that leads back to it.
-    EXPECT_FALSE(run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(RGT).comma().value(1).comma().name('S', 3).done()));
-    EXPECT_FALSE(run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(RGT).comma().value(1).comma().name('S', 2).done()));
+    EXPECT_FALSE(
+        run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(RGT).comma().value(1).comma().name('S', 3).done()));
+    EXPECT_FALSE(
+        run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(RGT).comma().value(1).comma().name('S', 2).done()));
     EXPECT_EQ(run.console.str(), error(1, "SYNTAX ERROR") + error(2, "SYNTAX ERROR"));
     EXPECT_EQ(*run.canon.value(run.index_of('S', 2), 2), 1.0f);
-    ASSERT_TRUE(run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(LFT).comma().value(3).comma().name('S', 1).done()));
+    ASSERT_TRUE(
+        run.dispatch(named(SPL, 'S', 2).token(REV).comma().token(LFT).comma().value(3).comma().name('S', 1).done()));
     EXPECT_EQ(*run.canon.value(run.index_of('S', 2), 2), -3.0f);
     EXPECT_EQ(run.console.str(), error(1, "SYNTAX ERROR") + error(2, "SYNTAX ERROR"));
 }
@@ -260,25 +275,33 @@ TEST(SplineDefinition, RefusedFormsReportAndStoreNothing)
         {"one point", spline_through('S', 9, {{1, 1}}).done(), error(1, "TOO FEW SPLINE POINTS ")},
         {"one point and an end tangent", spline_through('S', 9, {{1, 1}}).comma().token(ANG).comma().value(0).done(),
          error(1, "TOO FEW SPLINE POINTS ")},
-        {"equal consecutive points", spline_through('S', 9, {{0, 0}, {1, 1}, {1, 1}}).done(), error(1, "SPLINE FAILED ")},
-        {"a tangent of no length", named(SPL, 'S', 9).token(TGT).comma().values({0, 0}).comma().values({0, 0, 1, 0}).done(),
+        {"equal consecutive points", spline_through('S', 9, {{0, 0}, {1, 1}, {1, 1}}).done(),
+         error(1, "SPLINE FAILED ")},
+        {"a tangent of no length",
+         named(SPL, 'S', 9).token(TGT).comma().values({0, 0}).comma().values({0, 0, 1, 0}).done(),
          error(1, "SPLINE FAILED ")},
         {"reference to a missing name", named(SPL, 'S', 9).token(RGT).comma().value(1).comma().name('S', 8).done(),
          error(1, "SPLINE NOT IN CANON ")},
+        // clang-format off
         {"reference to a point", named(SPL, 'S', 9).token(LFT).comma().value(1).comma().name('P', 1).done(), error(1, "SYNTAX ERROR")},
         {"reference without a distance", named(SPL, 'S', 9).token(RGT).comma().name('S', 1).done(), error(1, "SYNTAX ERROR")},
         {"reference to a number", named(SPL, 'S', 9).token(RGT).comma().values({1, 5}).done(), error(1, "SYNTAX ERROR")},
         {"reference and more", named(SPL, 'S', 9).token(RGT).comma().value(1).comma().name('S', 1).comma().value(2).done(),
+         // clang-format on
          error(1, "EOL EXPECTED; NOT FOUND ")},
-        {"a word of no form", named(SPL, 'S', 9).token(CLW).comma().values({0, 0, 1, 0}).done(), error(1, "SYNTAX ERROR")},
-        {"a name after the start tangent", named(SPL, 'S', 9).token(ANG).comma().value(0).comma().name('P', 1).comma().values({3, 3}).done(),
+        {"a word of no form", named(SPL, 'S', 9).token(CLW).comma().values({0, 0, 1, 0}).done(),
+         error(1, "SYNTAX ERROR")},
+        {"a name after the start tangent",
+         named(SPL, 'S', 9).token(ANG).comma().value(0).comma().name('P', 1).comma().values({3, 3}).done(),
          error(1, "SYNTAX ERROR")},
         {"y that is no number", named(SPL, 'S', 9).value(0).comma().name('P', 1).done(), error(1, "SYNTAX ERROR")},
         {"a trailing comma", spline_through('S', 9, {{0, 0}, {1, 0}}).comma().done(), error(1, "SYNTAX ERROR")},
-        {"x and y without a comma", named(SPL, 'S', 9).value(0).value(0).done(), error(1, "COMMA EXPECTED; NOT FOUND ")},
+        {"x and y without a comma", named(SPL, 'S', 9).value(0).value(0).done(),
+         error(1, "COMMA EXPECTED; NOT FOUND ")},
         {"start tangent without its comma", named(SPL, 'S', 9).token(ANG).comma().value(0).values({0, 0, 1, 0}).done(),
          error(1, "COMMA EXPECTED; NOT FOUND ")},
-        {"more after the end tangent", spline_through('S', 9, {{0, 0}, {1, 0}}).comma().token(TGT).comma().values({1, 0, 5}).done(),
+        {"more after the end tangent",
+         spline_through('S', 9, {{0, 0}, {1, 0}}).comma().token(TGT).comma().values({1, 0, 5}).done(),
          error(1, "EOL EXPECTED; NOT FOUND ")},
         // Names that are no point or vector end the statement without a message of their own.
         {"a circle as a point", spline_through('S', 9, {{0, 0}}).comma().name('C', 1).done(), ""},

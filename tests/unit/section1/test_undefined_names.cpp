@@ -16,9 +16,9 @@ using vorl::testing::error_line;
 using vorl::testing::StatementBuilder;
 
 // Major and minor word codes as the design fixes them.
-constexpr Token PNT = 512, LIN = 513, CIR = 514, MAT = 516, SPL = 517, SPN = 518, REF = 520, TRA = 521,
-                CPY = 522, GTO = 524, GO = 535, GFW = 538, POC = 540, HLX = 541, SCL = 545, CUTR = 558,
-                PS = 559, IDP = 562, ARC = 564, OBT = 570, PAT = 572, PLT = 573, BMILL = 580, THK = 581;
+constexpr Token PNT = 512, LIN = 513, CIR = 514, MAT = 516, SPL = 517, SPN = 518, REF = 520, TRA = 521, CPY = 522,
+                GTO = 524, GO = 535, GFW = 538, POC = 540, HLX = 541, SCL = 545, CUTR = 558, PS = 559, IDP = 562,
+                ARC = 564, OBT = 570, PAT = 572, PLT = 573, BMILL = 580, THK = 581;
 constexpr Token RGT = 778, INV = 794, TO = 799, CCW = 801, PAST = 802, IN = 807, REV = 833;
 constexpr int isn = 12;
 
@@ -66,7 +66,9 @@ TEST(UndefinedNames, TheFirstUnknownOperandOfADefinitionOrMotionIsNamed)
          StatementBuilder(GO).token(TO).comma().name('L', 7).comma().token(TO).comma().name('L', 6).done(),
          reported("L7")},
         {"GTO", StatementBuilder(GTO).name('P', 9).done(), reported("P9")},
+        // clang-format off
         {"ARC circle", StatementBuilder(ARC).token(CCW).comma().value(0).comma().value(90).comma().token(IN).comma().name('C', 9).done(),
+         // clang-format on
          reported("C9")},
         {"HLX circle", StatementBuilder(HLX).values({0, 1, 0.01f, 0, 5}).comma().name('C', 8).done(), reported("C8")},
         {"pocket corner", StatementBuilder(POC).values({0.8f, 1, 0.2f, 5, 10, 20, 1}).comma().name('B', 1).done(),

@@ -60,9 +60,7 @@ class Section2Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        run = std::make_unique<sec2::Section2>(&console, [this](std::string_view text) {
-            pauses.emplace_back(text);
-        });
+        run = std::make_unique<sec2::Section2>(&console, [this](std::string_view text) { pauses.emplace_back(text); });
         ASSERT_EQ(load_vocabulary_file(run->vocabulary, VORL_SOURCE_DIR "/data/VORL.TBL"), VocabularyLoad::loaded);
         ASSERT_TRUE(run->cl_file.open(dir.path("part.CLF"), OpenMode::create));
         sec2::initialise_run(*run);

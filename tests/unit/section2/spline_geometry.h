@@ -23,8 +23,8 @@ public:
     explicit SplineCurve(const CanonEntry& spline)
     {
         for (int n = 1; n + 4 <= spline.value_count(); n += 5)
-            points_.push_back({spline.value(n), spline.value(n + 1), spline.value(n + 2), spline.value(n + 3),
-                               spline.value(n + 4)});
+            points_.push_back(
+                {spline.value(n), spline.value(n + 1), spline.value(n + 2), spline.value(n + 3), spline.value(n + 4)});
     }
 
     // The position on segment i (from 0) at w from 0 to 1.

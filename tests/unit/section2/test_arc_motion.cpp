@@ -60,8 +60,10 @@ TEST_F(ArcGenerator, PolarAnglesRunFromZeroUpToTwoPi)
         double angle;
     };
     const Case cases[] = {
+        // clang-format off
         {0, 0, 0.0},      {1, 0, 0.0},           {0, 1, pi / 2},          {-1, 0, pi},
         {0, -1, 1.5 * pi}, {1, -1, 1.75 * pi},   {-3, 4, pi - std::atan(4.0 / 3.0)},
+        // clang-format on
         {1, -1e-7f, 2 * pi}, // just below the +X axis: nearly a full turn, never negative
     };
     for (const Case& c : cases) {
@@ -230,15 +232,15 @@ TEST_F(ArcGenerator, FailuresReportAndKeepWhatWasWritten)
         std::size_t records; // the circle record stays when the points fail
     };
     const Case cases[] = {
-        {"part surface at right angles to the circle", {1, 0, 0}, {0, 0, 1}, 0, 0, 0.001f,
-         error_line(1, 4, failed), 0},
-        {"circle tilted 80 degrees", {0, 0, 1}, {0.9848078f, 0, 0.1736481f}, 0, 0, 0.001f,
-         error_line(2, 4, failed), 0},
+        {"part surface at right angles to the circle", {1, 0, 0}, {0, 0, 1}, 0, 0, 0.001f, error_line(1, 4, failed), 0},
+        {"circle tilted 80 degrees", {0, 0, 1}, {0.9848078f, 0, 0.1736481f}, 0, 0, 0.001f, error_line(2, 4, failed), 0},
         {"offset radius below 0", {0, 0, 1}, {0, 0, 1}, 30, -1, 0.001f, error_line(3, 4, failed), 0},
         {"offset radius 0", {0, 0, 1}, {0, 0, 1}, 20, -1, 0.001f, error_line(4, 4, failed), 0},
         {"no tolerance", {0, 0, 1}, {0, 0, 1}, 0, 0, 0.0f, error_line(5, 4, failed), 0},
+        // clang-format off
         {"part surface not solvable", {1, 0, 0}, {1, 0, 0}, 0, 0, 0.001f,
          error_line(6, 4, "PART SURFACE CALCULATION FAILED ") + error_line(7, 4, failed), 1},
+        // clang-format on
     };
     std::size_t expected_records = 0;
     for (const Case& c : cases) {
@@ -279,8 +281,8 @@ protected:
         define(entry(C1, canon_type::circle, {0, 0, 0, 0, 0, 1, 10}));
         define(entry(C2, canon_type::circle, {30, 0, 7, 0, 0, 1, 5})); // centre z is dropped
         define(entry(L1, canon_type::line, {0, -1, 0, -10}));          // y = 10, touching C1
-        define(entry(E1, canon_type::line, {0, 0, 1, -3}));             // z = -3
-        define(entry(E2, canon_type::line, {1, 0, 0, 0}));              // x = 0, vertical
+        define(entry(E1, canon_type::line, {0, 0, 1, -3}));            // z = -3
+        define(entry(E2, canon_type::line, {1, 0, 0, 0}));             // x = 0, vertical
         define(entry(P1, canon_type::point, {20, 0, 0}));
         define(entry(P2, canon_type::point, {0, -10, 4}));
     }
@@ -303,7 +305,8 @@ protected:
 
 TEST_F(ArcStatement, StartsAndEndsByAngleAndSense)
 {
-    EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma().token(C1).done()));
+    EXPECT_TRUE(motion(
+        arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma().token(C1).done()));
     std::vector<Vec3> quarter = arc_points(0);
     EXPECT_NEAR(quarter.front()[0], 10.0, 1e-5);
     EXPECT_NEAR(quarter.back()[1], 10.0, 1e-4);
@@ -322,7 +325,8 @@ TEST_F(ArcStatement, StartsAndEndsByAngleAndSense)
 
 TEST_F(ArcStatement, FullCircleWithoutAnEnd)
 {
-    EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().value(90).comma().token(code::outside).comma().token(C2).done()));
+    EXPECT_TRUE(motion(
+        arc(0.1f).comma().token(code::ccw).comma().value(90).comma().token(code::outside).comma().token(C2).done()));
     std::vector<cl::ClRecord> written = records();
     ASSERT_GE(written.size(), 2u);
     // The centre is taken at z 0 and the radius grows by the cutter radius (0 here).
@@ -338,8 +342,10 @@ TEST_F(ArcStatement, FullCircleWithoutAnEnd)
 TEST_F(ArcStatement, StartAtThePointTheCircleTouchesALine)
 {
     run->motion.cutter.diameter = 2.0f;
+    // clang-format off
     EXPECT_TRUE(motion(arc(0.1f).comma().token(code::tgt).comma().token(L1).comma().value(180).comma()
                            .token(code::inside).comma().token(C1).done()));
+    // clang-format on
     std::vector<cl::ClRecord> written = records();
     ASSERT_GE(written.size(), 2u);
     EXPECT_EQ(written[0].real(7), 9.0f); // inside: 10 - 1
@@ -353,8 +359,10 @@ TEST_F(ArcStatement, StartAtThePointTheCircleTouchesALine)
 TEST_F(ArcStatement, StartAtTheToolAndEndAtAPoint)
 {
     run->motion.tool_position = {10, 10, 0}; // seen from C1 at 45 degrees
+    // clang-format off
     EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().token(code::present_position).comma().token(P2)
                            .comma().token(code::on).comma().token(C1).done()));
+    // clang-format on
     std::vector<Vec3> points = arc_points(1);
     EXPECT_NEAR(points.front()[0], 10 * std::cos(pi / 4), 1e-5);
     EXPECT_NEAR(points.front()[1], 10 * std::sin(pi / 4), 1e-5);
@@ -383,8 +391,10 @@ TEST_F(ArcStatement, TangentStartsLeaveTheToolAlongTheTangent)
         run->motion.cutter.diameter = c.diameter;
         run->motion.tool_position = {20, 0, 0};
         std::size_t before = records().size();
+        // clang-format off
         EXPECT_TRUE(motion(arc(0.1f).comma().token(c.sense).comma().token(c.tangent_word).comma().value(90)
                                .comma().token(c.cutter_side).comma().token(C1).done()));
+        // clang-format on
         std::vector<Vec3> points = arc_points(before);
         ASSERT_FALSE(points.empty());
         const Vec3 t = points.front();
@@ -398,8 +408,10 @@ TEST_F(ArcStatement, TangentStartsLeaveTheToolAlongTheTangent)
 
 TEST_F(ArcStatement, PartSurfaceGivenInTheStatementStaysForGood)
 {
+    // clang-format off
     EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma()
                            .token(E1).comma().token(code::on).comma().token(C1).done()));
+    // clang-format on
     EXPECT_EQ(run->motion.ps_modifier, code::on);
     EXPECT_EQ(run->motion.ps_distance, -3.0f);
     EXPECT_EQ(run->motion.ps_normal, (Vec3{0, 0, 1}));
@@ -423,7 +435,8 @@ TEST_F(ArcStatement, BadInputWritesNothing)
     };
     auto on_c1 = [](StatementBuilder b) { return b.comma().token(code::on).comma().token(C1).done(); };
     const Case cases[] = {
-        {"tolerance not a number", on_c1(std::move(StatementBuilder(code::arc).token(P1).comma().token(code::ccw))), bad},
+        {"tolerance not a number", on_c1(std::move(StatementBuilder(code::arc).token(P1).comma().token(code::ccw))),
+         bad},
         {"no end and no sense", on_c1(arc(0.1f).comma().value(0)), bad},
         {"second sense word", on_c1(arc(0.1f).comma().token(code::ccw).comma().token(code::clw).comma().value(0)), bad},
         {"start by an unknown name", on_c1(arc(0.1f).comma().token(Z9)), bad},
@@ -431,6 +444,7 @@ TEST_F(ArcStatement, BadInputWritesNothing)
         {"start by another word", on_c1(arc(0.1f).comma().token(code::past).comma().value(90)), bad},
         {"TGT with a circle", on_c1(arc(0.1f).comma().token(code::tgt).comma().token(C2).comma().value(90)), bad},
         {"end by a line without TGT", on_c1(arc(0.1f).comma().value(0).comma().token(L1)), bad},
+        // clang-format off
         {"side word not a side", arc(0.1f).comma().token(code::ccw).comma().value(0).comma().token(code::past).comma().token(C1).done(), bad},
         {"part surface modifier PAST", arc(0.1f).comma().token(code::ccw).comma().value(0).comma().token(code::past).comma()
              .token(E1).comma().token(code::on).comma().token(C1).done(), bad},
@@ -440,6 +454,7 @@ TEST_F(ArcStatement, BadInputWritesNothing)
         {"a number for the side", arc(0.1f).comma().token(code::ccw).comma().value(0).comma().value(5).comma().token(C1).done(), bad},
         {"statement ends before the circle", arc(0.1f).comma().token(code::ccw).comma().value(0).comma().token(code::on).done(),
          comma},
+        // clang-format on
         {"missing comma", StatementBuilder(code::arc).value(0.1f).token(code::ccw).done(), comma},
         {"nothing after the tolerance", arc(0.1f).done(), comma},
     };
@@ -455,8 +470,10 @@ TEST_F(ArcStatement, BadInputWritesNothing)
 TEST_F(ArcStatement, TangentStartFromInsideThePathIsBadInput)
 {
     run->motion.tool_position = {3, 4, 0}; // 5 from the centre of a path of radius 10
+    // clang-format off
     EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().token(code::left).comma().value(90).comma()
                            .token(code::on).comma().token(C1).done(), 3));
+    // clang-format on
     EXPECT_EQ(take_console(), error_line(1, 3, "BAD INPUT DATA"));
     EXPECT_TRUE(records().empty());
 }
@@ -464,8 +481,10 @@ TEST_F(ArcStatement, TangentStartFromInsideThePathIsBadInput)
 TEST_F(ArcStatement, GenerationFailureLeavesTheStatementUntaken)
 {
     // The part surface of the statement is set before the arc is laid out; a vertical one fails it.
+    // clang-format off
     EXPECT_FALSE(motion(arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma()
                             .token(E2).comma().token(code::on).comma().token(C1).done(), 9));
+    // clang-format on
     EXPECT_EQ(take_console(), error_line(1, 9, "ARC GENERATION FAILED "));
     EXPECT_EQ(run->motion.ps_normal, (Vec3{1, 0, 0}));
     EXPECT_TRUE(records().empty());

@@ -202,16 +202,18 @@ TEST_F(BallMill, CircleCornerIsChosenByTheAxisWordAndShown)
     define(entry(S2, canon_type::point, {-5, 0, 0}));
     define(entry(L4, canon_type::line, {0, -1, 0, 0}));
     define(entry(C1, canon_type::circle, {0, 0, 0, 0, 0, 1, 5}));
+    // clang-format off
     EXPECT_TRUE(motion(StatementBuilder(code::bmill).token(code::on).comma().token(S2).comma().token(L4).comma()
                            .token(code::xl).comma().token(C1).done(),
+                       // clang-format on
                        4));
     // The candidates: the foot (0, 0) moved by 5 along (b, -a) = (-1, 0) and back; XL takes the
     // one of larger x.
     std::string before;
     EXPECT_EQ(diagnostics(take_console(), &before), " BMILL2:     END2 =   -5.00000   0.00000   0.00000\n"
-                              " BMILL2:    FORWD =    5.00000   0.00000   0.00000\n"
-                              " BMILL2: IX,THICK =          1   1.00000\n"
-                              " BMILL2:     END2 =    5.00000   0.00000   0.00000\n");
+                                                    " BMILL2:    FORWD =    5.00000   0.00000   0.00000\n"
+                                                    " BMILL2: IX,THICK =          1   1.00000\n"
+                                                    " BMILL2:     END2 =    5.00000   0.00000   0.00000\n");
     // They come while the corner is found, before the record of the element that ends there.
     EXPECT_EQ(before.substr(0, 23), "     2     4 BMILL/  52");
     std::vector<BmillRecord> written = bmill_records();
@@ -233,14 +235,16 @@ TEST_F(BallMill, TwoCirclesMeetAtTheCornerOfTheChosenSide)
     define(entry(S2, canon_type::point, {3, -4, 0}));
     define(entry(C1, canon_type::circle, {0, 0, 0, 0, 0, 1, 5}));
     define(entry(C2, canon_type::circle, {6, 0, 0, 0, 0, 1, 5}));
+    // clang-format off
     EXPECT_TRUE(motion(StatementBuilder(code::bmill).token(code::left).comma().token(S2).comma().token(C1).comma()
                            .token(code::yl).comma().token(C2).done()));
+    // clang-format on
     // The radical line: normal (1, 0), d = 3; the first candidate lies along (b, -a) = (0, -1).
     std::string before;
     EXPECT_EQ(diagnostics(take_console(), &before), " BMILL2:     END2 =    3.00000  -4.00000   0.00000\n"
-                              " BMILL2:    FORWD =    3.00000   4.00000   0.00000\n"
-                              " BMILL2: IX,THICK =          2   1.00000\n"
-                              " BMILL2:     END2 =    3.00000   4.00000   0.00000\n");
+                                                    " BMILL2:    FORWD =    3.00000   4.00000   0.00000\n"
+                                                    " BMILL2: IX,THICK =          2   1.00000\n"
+                                                    " BMILL2:     END2 =    3.00000   4.00000   0.00000\n");
     EXPECT_EQ(before.substr(0, 23), "     2     1 BMILL/  52");
     std::vector<BmillRecord> written = bmill_records();
     ASSERT_EQ(written.size(), 5u);
@@ -262,7 +266,7 @@ TEST_F(BallMill, ChooseCornerByAxisAndSign)
         Real sign;
         const Vec3* chosen;
     };
-    const std::vector<Case> cases{{0, 0.0f, &k1}, {1, 1.0f, &k2}, {1, -1.0f, &k1}, {2, 1.0f, &k1},
+    const std::vector<Case> cases{{0, 0.0f, &k1},  {1, 1.0f, &k2}, {1, -1.0f, &k1}, {2, 1.0f, &k1},
                                   {2, -1.0f, &k2}, {3, 1.0f, &k2}, {3, -1.0f, &k1}};
     for (const Case& c : cases)
         EXPECT_EQ(&sec2::choose_corner(k1, k2, c.axis, c.sign), c.chosen) << c.axis << " " << c.sign;
@@ -300,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SyntaxCase{"NoStartPoint", {code::on, comma, L1, comma, L2, comma, L3}, 2, 0},
                       SyntaxCase{"StartNotInCanon", {code::on, comma, Z9, comma, L1, comma, L2}, 2, 0},
                       SyntaxCase{"AxisWordBeforeFirstElement", {code::on, comma, S1, comma, code::xl, comma, L1}, 2, 0},
-                      SyntaxCase{"MinorWordThatIsNoAxis",
-                                 {code::on, comma, S1, comma, L1, comma, code::tgt, comma, L2}, 2, 0},
+                      SyntaxCase{
+                          "MinorWordThatIsNoAxis", {code::on, comma, S1, comma, L1, comma, code::tgt, comma, L2}, 2, 0},
                       SyntaxCase{"ElementIsAPoint", {code::on, comma, S1, comma, L1, comma, Q1}, 2, 0},
                       SyntaxCase{"ElementNotInCanon", {code::on, comma, S1, comma, L1, comma, Z9}, 2, 0},
                       SyntaxCase{"NoElement", {code::on, comma, S1}, 2, 0},

@@ -137,14 +137,13 @@ TEST(VocabWordName, FindsWordsByIndexInEachList)
         int length;
     };
     const Case cases[] = {
-        {2, 0, true, "M0/", 2},          {2, 9, true, "TRA/", 3},
-        {2, 68, true, "BMILL/", 5},      {2, 70, true, "ABCDEFGH", 8}, // 8 characters: no terminator
-        {3, 30, true, "ON,", 2},         {3, 1, true, "LONGWORD", 8},
-        {3, 2, true, ",", 0},            {3, 32, true, "PAST,", 4},
-        {7, 0, true, "ABS(", 3},         {7, 1, true, "SQRT(", 4},
-        {2, 71, false, "", 0},           {3, 33, false, "", 0}, // past the end of the list
-        {7, 2, false, "", 0},            {3, -1, false, "", 0},
-        {1, 0, false, "", 0},            {4, 0, false, "", 0}, // no such class
+        {2, 0, true, "M0/", 2},       {2, 9, true, "TRA/", 3},     {2, 68, true, "BMILL/", 5},
+        {2, 70, true, "ABCDEFGH", 8}, // 8 characters: no terminator
+        {3, 30, true, "ON,", 2},      {3, 1, true, "LONGWORD", 8}, {3, 2, true, ",", 0},
+        {3, 32, true, "PAST,", 4},    {7, 0, true, "ABS(", 3},     {7, 1, true, "SQRT(", 4},
+        {2, 71, false, "", 0},        {3, 33, false, "", 0}, // past the end of the list
+        {7, 2, false, "", 0},         {3, -1, false, "", 0},       {1, 0, false, "", 0},
+        {4, 0, false, "", 0}, // no such class
     };
     for (const Case& c : cases) {
         std::string text = "untouched";
@@ -164,71 +163,95 @@ TEST(ClListing, MotionRecordsShowThreeRealsToALine)
 {
     ClRecord gto = record_of(5, 5, 2, 3);
     gto.add_point(1.0f, 2.0f, 3.0f);
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(gto, vocabulary()),
               (Lines{"     2     3 " "GTO/    " "  " "    1.00000" "    2.00000" "    3.00000"}));
+    // clang-format on
 
     ClRecord from = record_of(5, 3, 3, 4);
     for (float p = 0.0f; p < 4.0f; p += 1.0f)
         from.add_point(3.0f * p + 1, 3.0f * p + 2, 3.0f * p + 3);
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(from, vocabulary()),
               (Lines{"     3     4 " "FROM/   " "  " "    1.00000" "    2.00000" "    3.00000",
                      b23 + "    4.00000" "    5.00000" "    6.00000",
                      b23 + "    7.00000" "    8.00000" "    9.00000",
                      b23 + "   10.00000" "   11.00000" "   12.00000"}));
+    // clang-format on
 
     ClRecord more = record_of(5, 6, 40, 9);
     more.add_point(-1.5f, 0.25f, 99999.5f);
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(more, vocabulary()),
               (Lines{"    40     9 " "CONTINU/" "  " "   -1.50000" "    0.25000" "99999.50000"}));
+    // clang-format on
 
     // Any other subtype has a blank name field; values wider than 11 columns are asterisks.
     ClRecord other = record_of(5, 4, 12345, 32767);
     other.add_point(123456.5f, -99999.5f, -9999.5f);
     other.add_point(0.0f, 0.0f, -123456.0f);
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(other, vocabulary()),
               (Lines{" 12345 32767 " "        " "  " "***********" "***********" "-9999.50000",
                      b23 + "    0.00000" "    0.00000" "***********"}));
+    // clang-format on
 }
 
 TEST(ClListing, CircleRecordIsListedAsArc)
 {
     ClRecord circle = with_reals(record_of(3, 0, 5, 8), {1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f});
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(circle, vocabulary()),
               (Lines{"     5     8 " "ARC/    " "  " "    1.00000" "    2.00000" "    0.00000",
                      b23 + "    0.00000" "    0.00000" "    1.00000",
                      b23 + "    0.50000"}));
+    // clang-format on
 }
 
 TEST(ClListing, ControlRecordsShowMatricesAndParameters)
 {
     ClRecord tra = with_reals(record_of(1, 9, 6, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(tra, vocabulary()),
               (Lines{"     6     9 " "TRA/    " "  " "    1.00000" "    2.00000" "    3.00000" "    4.00000",
                      b23 + "    5.00000" "    6.00000" "    7.00000" "    8.00000",
                      b23 + "    9.00000" "   10.00000" "   11.00000" "   12.00000"}));
+    // clang-format on
 
     // TRA with a minor word is the name and the word, not a matrix.
     ClRecord on = record_of(1, 9, 7, 10);
     on.add_minor(30);
-    EXPECT_EQ(cl_listing_lines(on, vocabulary()), (Lines{"     7    10 " "TRA/" "ON, "}));
+    EXPECT_EQ(cl_listing_lines(on, vocabulary()), (Lines{"     7    10 "
+                                                         "TRA/"
+                                                         "ON, "}));
     ClRecord off = record_of(1, 9, 8, 11);
     off.add_minor(29);
-    EXPECT_EQ(cl_listing_lines(off, vocabulary()), (Lines{"     8    11 " "TRA/" "OFF,"}));
+    EXPECT_EQ(cl_listing_lines(off, vocabulary()), (Lines{"     8    11 "
+                                                          "TRA/"
+                                                          "OFF,"}));
 
     ClRecord copy = with_reals(record_of(1, 10, 9, 12), {1.0f, 3.0f});
-    EXPECT_EQ(cl_listing_lines(copy, vocabulary()), (Lines{"     9    12 " "CPY/" "   1.00000  " "   3.00000  "}));
+    EXPECT_EQ(cl_listing_lines(copy, vocabulary()), (Lines{"     9    12 "
+                                                           "CPY/"
+                                                           "   1.00000  "
+                                                           "   3.00000  "}));
 
     ClRecord placed = with_reals(record_of(1, 10, 10, 13), {1, 3, 1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, -0.5f});
+    // clang-format off
     EXPECT_EQ(cl_listing_lines(placed, vocabulary()),
               (Lines{"    10    13 " "CPY/    " "  " "    1.00000" "    3.00000",
                      b23 + "    1.00000" "    0.00000" "    0.00000" "   10.00000",
                      b23 + "    0.00000" "    1.00000" "    0.00000" "    0.00000",
                      b23 + "    0.00000" "    0.00000" "    1.00000" "   -0.50000"}));
+    // clang-format on
 
     ClRecord idx = record_of(1, 11, 11, 14);
     idx.add_minor(30);
     idx.add_real(5.0f);
-    EXPECT_EQ(cl_listing_lines(idx, vocabulary()), (Lines{"    11    14 " "IDX/" "ON, " "   5.00000  "}));
+    EXPECT_EQ(cl_listing_lines(idx, vocabulary()), (Lines{"    11    14 "
+                                                          "IDX/"
+                                                          "ON, "
+                                                          "   5.00000  "}));
 }
 
 TEST(ClListing, RecordsWithoutAListingShowNothing)
@@ -258,11 +281,13 @@ TEST(ClListing, TextRecordsShowTheirTextWithLineFeedsAsBlanks)
     // "PNO/PART 1" and its line feed: 11 characters in 6 words, the last high byte unused.
     ClRecord title = text_record(36, "PNO/PART 1\n", 12, 15);
     ASSERT_EQ(title.n, 6);
-    EXPECT_EQ(cl_listing_lines(title, vocabulary()), (Lines{"    12    15 " "PNO/PART 1  "}));
+    EXPECT_EQ(cl_listing_lines(title, vocabulary()), (Lines{"    12    15 "
+                                                            "PNO/PART 1  "}));
 
     // A joined continuation keeps its line feed in the file; the listing shows a blank.
     ClRecord joined = text_record(63, "INS/AB\nCD\n", 13, 16);
-    EXPECT_EQ(cl_listing_lines(joined, vocabulary()), (Lines{"    13    16 " "INS/AB CD "}));
+    EXPECT_EQ(cl_listing_lines(joined, vocabulary()), (Lines{"    13    16 "
+                                                             "INS/AB CD "}));
     Bytes bytes = vorl::cl::encode_record(joined);
     ASSERT_EQ(bytes.size(), 20u);
     EXPECT_EQ(bytes[16], 10);
@@ -308,6 +333,7 @@ TEST(ClListing, PostProcessorRecordsListTheirParameterSlots)
         {"no parameters", post(18), {"    13    16 RPD/    "}},
         {"1.5, ON, 2",
          slots(post(17), {{R, 1.5f}, {M, 30}, {R, 2.0f}}),
+         // clang-format off
          {"    13    16 " "CLN/" "   1.50000  " "ON, " "   2.00000  "}},
         {"the real 0.0 is a real", slots(post(39), {{R, 0.0f}}), {"    13    16 " "FED/" "   0.00000  "}},
         {"a minor word not in the vocabulary places nothing",
@@ -329,12 +355,15 @@ TEST(ClListing, PostProcessorRecordsListTheirParameterSlots)
         {"four reals and a word reach column 57",
          slots(post(17), {{R, 1}, {R, 2}, {R, 3}, {R, 4}, {M, 29}, {R, 6}}),
          {"    13    16 " "CLN/" "   1.00000  " "   2.00000  " "   3.00000  " "   4.00000  " "OFF,",
+          // clang-format on
           b17 + "   6.00000  "}},
         {"a plot matrix: five reals to a line",
          with_reals(record_of(2, 61, 14, 17), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         // clang-format off
          {"    14    17 " "PLT/" "   1.00000  " "   2.00000  " "   3.00000  " "   4.00000  " "   5.00000  ",
           b17 + "   6.00000  " "   7.00000  " "   8.00000  " "   9.00000  " "  10.00000  ",
           b17 + "  11.00000  " "  12.00000  "}},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(cl_listing_lines(c.record, vocabulary()), c.lines) << c.what;
@@ -359,6 +388,7 @@ TEST(ClListing, BallMillRecordsShowKindAndCountAsIntegers)
     const Case cases[] = {
         {"a value pair",
          bmill(98, 4, {2.5f, 3.0f, 1.0f}),
+         // clang-format off
          {"    20    30 " "BMILL/" "  98" "   4" "  " "   2.50000  " "   3.00000  " "   1.00000  "}},
         {"the part surface, its last two words integers",
          surface,
@@ -371,6 +401,7 @@ TEST(ClListing, BallMillRecordsShowKindAndCountAsIntegers)
           b17 + "  10.00000  " "  20.00000  " "  30.00000  "}},
         {"the closing record", bmill(96, 1, {}), {"    20    30 " "BMILL/" "  96" "   1"}},
         {"integers too wide for 4 columns", bmill(12345, -1000, {}), {"    20    30 " "BMILL/" "****" "****"}},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(cl_listing_lines(c.record, vocabulary()), c.lines) << c.what;
@@ -431,8 +462,10 @@ TEST(ClWrite, WritesNumbersAndListsEachRecord)
     ASSERT_TRUE(vorl::sec2::cl_write_record(rig.writer));
 
     EXPECT_EQ(rig.writer.next_sequence, 3);
+    // clang-format off
     EXPECT_EQ(rig.console.str(), "     1     3 " "GTO/    " "  " "    1.00000" "    2.00000" "    3.00000" "\n"
                                  "     2     4 " "FIN/    " "\n");
+    // clang-format on
     Bytes expected = framed_words({11, 1, 5, 5, 3, 0, 0x3F80, 0, 0x4000, 0, 0x4040});
     Bytes end = framed_words({5, 2, 2, 35, 4});
     expected.insert(expected.end(), end.begin(), end.end());

@@ -267,7 +267,8 @@ TEST_F(Contouring, TurnsComeBeforeTheCheckSurfaceIsSought)
     EXPECT_TRUE(motion(drive(code::glf, L3, L2), 7));
     EXPECT_TRUE(motion(drive(code::gbk, L3, L6), 8));
     const std::string console_text = take_console();
-    EXPECT_EQ(console_text.substr(console_text.find(" ****")), error_line(1, 8, "CANNOT FIND CS IN SPECIFIED DIRECTION "));
+    EXPECT_EQ(console_text.substr(console_text.find(" ****")),
+              error_line(1, 8, "CANNOT FIND CS IN SPECIFIED DIRECTION "));
     EXPECT_EQ(run->motion.forward_direction, (Vec3{-1, 0, 0})); // stays turned
     EXPECT_EQ(records().size(), 2u);
 }
@@ -349,7 +350,8 @@ TEST_F(Contouring, PointDriveRunsAtTheCutterRadiusExceptWithTon)
     mode(code::ton);
     EXPECT_TRUE(motion(drive(code::gfw, P1, L6), 3));
     const std::string console_text = take_console();
-    EXPECT_EQ(console_text.substr(console_text.find(" ****")), error_line(1, 3, "CANNOT DRIVE A POINT WITH TON ")); // odd length: shown with a blank
+    EXPECT_EQ(console_text.substr(console_text.find(" ****")),
+              error_line(1, 3, "CANNOT DRIVE A POINT WITH TON ")); // odd length: shown with a blank
     EXPECT_EQ(records().size(), 2u);
 }
 
@@ -375,8 +377,10 @@ TEST_F(Contouring, SmallOffsetCircleLowersThePointToleranceForGood)
 
 TEST_F(Contouring, GoPlacesTheToolAgainstBothSurfacesOnANewPartSurface)
 {
+    // clang-format off
     EXPECT_TRUE(motion(StatementBuilder(code::go).token(code::to).comma().token(L1).comma().token(code::to).comma()
                            .token(L2).comma().token(code::on).comma().token(E1).done()));
+    // clang-format on
     std::vector<cl::ClRecord> w = records();
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(reals_of(w[0]), (std::vector<Real>{9.5f, 1.5f, -1}));
@@ -400,17 +404,22 @@ TEST_F(Contouring, GoRefusals)
         std::string lines;
     };
     const Case cases[] = {
-        {"a sense word for the drive", StatementBuilder(code::go).token(code::clw).comma().token(L1).comma().token(L2).done(),
+        {"a sense word for the drive",
+         StatementBuilder(code::go).token(code::clw).comma().token(L1).comma().token(L2).done(),
          error_line(1, 5, syntax)},
         {"TGT for the check", StatementBuilder(code::go).token(L1).comma().token(code::tgt).comma().token(L2).done(),
          error_line(2, 5, syntax)},
-        {"a circle for the part surface", StatementBuilder(code::go).token(L1).comma().token(L2).comma().token(C1).done(),
-         error_line(3, 5, syntax)},
-        {"TGT for the part surface", StatementBuilder(code::go).token(L1).comma().token(L2).comma().token(code::tgt).comma()
-             .token(E1).done(), error_line(4, 5, syntax)},
-        {"a number for the drive", StatementBuilder(code::go).value(3).comma().token(L2).done(), error_line(5, 5, syntax)},
-        {"a vector for the check", StatementBuilder(code::go).token(L1).comma().token(V1).done(), error_line(6, 5, impossible)},
-        {"parallel drive and check", StatementBuilder(code::go).token(L1).comma().token(L4).done(), error_line(7, 5, impossible)},
+        {"a circle for the part surface",
+         StatementBuilder(code::go).token(L1).comma().token(L2).comma().token(C1).done(), error_line(3, 5, syntax)},
+        {"TGT for the part surface",
+         StatementBuilder(code::go).token(L1).comma().token(L2).comma().token(code::tgt).comma().token(E1).done(),
+         error_line(4, 5, syntax)},
+        {"a number for the drive", StatementBuilder(code::go).value(3).comma().token(L2).done(),
+         error_line(5, 5, syntax)},
+        {"a vector for the check", StatementBuilder(code::go).token(L1).comma().token(V1).done(),
+         error_line(6, 5, impossible)},
+        {"parallel drive and check", StatementBuilder(code::go).token(L1).comma().token(L4).done(),
+         error_line(7, 5, impossible)},
         {"unknown check", StatementBuilder(code::go).token(L1).comma().token(Z9).done(), ""},
         {"missing comma", StatementBuilder(code::go).token(L1).token(L2).done(),
          error_line(8, 5, "COMMA EXPECTED; NOT FOUND ")},

@@ -141,7 +141,7 @@ TEST_F(Copy, CountBelowTwoCopiesOnce)
         std::vector<cl::ClRecord> all = records();
         ASSERT_EQ(all.size(), 2 * block_size + 1);
         EXPECT_EQ(all[block_size].real(2), count); // the count as given
-        expect_block(all, block_size + 1, 10, 7); // moved by the matrix once
+        expect_block(all, block_size + 1, 10, 7);  // moved by the matrix once
     }
     EXPECT_EQ(run->errors.error_count, 0);
 }
@@ -240,11 +240,11 @@ TEST_F(Copy, LaterCopiesFindWhatEarlierSearchesPassed)
     take_console();
     EXPECT_TRUE(copy(2, 1, 0, 6)); // 2 is not yet there
     EXPECT_EQ(take_console().find(error_line(1, 6, "COPY INDEX NOT FOUND")) != std::string::npos, true);
-    block(2);                         // records 7 to 11
-    EXPECT_TRUE(copy(2, 1, M1, 7));   // 12, then 13 to 17: block 2 moved by 10
-    EXPECT_TRUE(copy(1, 2, M1, 8));   // 18, then 19 to 28: block 1 moved by 10 and 20
-    EXPECT_TRUE(copy(2, 1, M1, 9));   // 29, then 30 to 34: the original block 2 again
-    EXPECT_TRUE(copy(2, 1, 0, 10));   // 35, then 36 to 40: the same block, not moved
+    block(2);                       // records 7 to 11
+    EXPECT_TRUE(copy(2, 1, M1, 7)); // 12, then 13 to 17: block 2 moved by 10
+    EXPECT_TRUE(copy(1, 2, M1, 8)); // 18, then 19 to 28: block 1 moved by 10 and 20
+    EXPECT_TRUE(copy(2, 1, M1, 9)); // 29, then 30 to 34: the original block 2 again
+    EXPECT_TRUE(copy(2, 1, 0, 10)); // 35, then 36 to 40: the same block, not moved
     std::vector<cl::ClRecord> all = records();
     ASSERT_EQ(all.size(), 40u);
     expect_block(all, 12, 10, 13);

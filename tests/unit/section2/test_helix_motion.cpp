@@ -166,10 +166,12 @@ TEST_F(Helix, HelicesThatCannotBeLaidOutWriteNothing)
         {"ramp too shallow to end", hlx(code::inside, {1, 2, 0.05f, 0, 1.0e-6f}), failed},
         {"a point for the circle", hlx(code::inside, {1, 2, 0.05f, 0, 10}, P1), bad},
         {"a word for the tolerance",
+         // clang-format off
          StatementBuilder(code::hlx).values({1, 2}).comma().token(code::clw).comma().values({0, 10}).comma().token(C1).done(),
+         // clang-format on
          bad},
-        {"a name for the offset", StatementBuilder(code::hlx).token(C1).comma().values({2, 0.05f, 0, 10}).comma().token(C1).done(),
-         bad},
+        {"a name for the offset",
+         StatementBuilder(code::hlx).token(C1).comma().values({2, 0.05f, 0, 10}).comma().token(C1).done(), bad},
         {"missing comma", StatementBuilder(code::hlx).values({1, 2}).value(3).done(), "COMMA EXPECTED; NOT FOUND "},
     };
     int number = 0;

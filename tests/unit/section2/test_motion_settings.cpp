@@ -57,10 +57,8 @@ TEST_F(MotionSettings, CutterAcceptsDiameterRadiusAndHeight)
         sec2::Cutter expected;
     };
     const Case cases[] = {
-        {{0.5f}, {0.5f, 0.0f, 1.0f}},
-        {{0.5f, 0.1f}, {0.5f, 0.1f, 1.0f}},
-        {{0.5f, 0.0f}, {0.5f, 0.0f, 1.0f}},
-        {{0.5f, 0.1f, 2.0f}, {0.5f, 0.1f, 2.0f}},
+        {{0.5f}, {0.5f, 0.0f, 1.0f}},       {{0.5f, 0.1f}, {0.5f, 0.1f, 1.0f}},
+        {{0.5f, 0.0f}, {0.5f, 0.0f, 1.0f}}, {{0.5f, 0.1f, 2.0f}, {0.5f, 0.1f, 2.0f}},
         {{0.5f, 3.0f}, {0.5f, 3.0f, 1.0f}}, // a radius larger than the diameter is not checked
     };
     for (const Case& c : cases) {
@@ -135,8 +133,10 @@ TEST_F(MotionSettings, PartSurfaceTakesPlanesThatTheToolCanStandOn)
         std::string lines;
     };
     const Case cases[] = {
-        {"just inside the limit", StatementBuilder(code::ps).token(token::name_token('L', 3)).done(), error_line(1, 3, error)},
-        {"normal across the tool axis", StatementBuilder(code::ps).token(token::name_token('L', 4)).done(), error_line(2, 3, error)},
+        {"just inside the limit", StatementBuilder(code::ps).token(token::name_token('L', 3)).done(),
+         error_line(1, 3, error)},
+        {"normal across the tool axis", StatementBuilder(code::ps).token(token::name_token('L', 4)).done(),
+         error_line(2, 3, error)},
         {"a point", StatementBuilder(code::ps).token(P1).done(), error_line(3, 3, error)},
         {"an unknown name", StatementBuilder(code::ps).token(Q9).done(), error_line(4, 3, error)},
         {"two planes", StatementBuilder(code::ps).token(L1).comma().token(L2).done(),
@@ -211,8 +211,9 @@ TEST_F(MotionSettings, ThicknessesStoreStepByStep)
         {"negative stock", StatementBuilder(code::thk).values({-0.1f}).done(), -0.1f, -0.1f, -0.1f, ""},
         {"a fourth value keeps the three", StatementBuilder(code::thk).values({0.4f, 0.5f, 0.6f, 0.7f}).done(), 0.4f,
          0.5f, 0.6f, error_line(1, 9, eol) + error_line(2, 9, error)},
-        {"a word after the first keeps the first", StatementBuilder(code::thk).value(0.8f).comma().token(code::on).done(),
-         0.8f, 0.8f, 0.8f, error_line(3, 9, error)},
+        {"a word after the first keeps the first",
+         StatementBuilder(code::thk).value(0.8f).comma().token(code::on).done(), 0.8f, 0.8f, 0.8f,
+         error_line(3, 9, error)},
         {"a word first changes nothing", StatementBuilder(code::thk).token(code::on).done(), 0.8f, 0.8f, 0.8f,
          error_line(4, 9, error)},
     };

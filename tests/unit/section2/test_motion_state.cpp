@@ -132,7 +132,9 @@ TEST(PlaceOnPartSurface, RaisesTheTipByTheCutterOnATiltedPlane)
 {
     const Real s45 = 0.70710678f;
     const SurfaceCase cases[] = {
+        // clang-format off
         {"horizontal: distance plus stock whatever the cutter", {0, 0, 1}, 2, 0.25f, 1, 0.2f, vorl::code::to, {3, 4, 99}, 2.25f},
+        // clang-format on
         {"normal pointing down", {0, 0, -1}, 5, 0.5f, 1, 0, vorl::code::to, {3, 4, 0}, -4.5f},
         // TO, D = 1, R = 0: the plane is raised by 0.5 sin 45 along its normal.
         {"45 degrees, flat cutter, at x = 0", {s45, 0, s45}, 0, 0, 1, 0, vorl::code::to, {0, 7, 0}, 0.5f},

@@ -146,8 +146,8 @@ TEST_F(Pocket, SquareLoopsShrinkByTheirOffsetsAndComeInnermostFirst)
         const PocketLoop& loop = by_number[static_cast<std::size_t>(number)];
         ASSERT_EQ(loop.points.size(), 5u) << "loop " << number;
         Real h = half_widths[static_cast<std::size_t>(number - 1)];
-        const std::vector<Vec3> expected{{5 - h, 5 - h, -2}, {5 + h, 5 - h, -2}, {5 + h, 5 + h, -2},
-                                         {5 - h, 5 + h, -2}, {5 - h, 5 - h, -2}};
+        const std::vector<Vec3> expected{
+            {5 - h, 5 - h, -2}, {5 + h, 5 - h, -2}, {5 + h, 5 + h, -2}, {5 - h, 5 + h, -2}, {5 - h, 5 - h, -2}};
         for (std::size_t k = 0; k < 5; ++k)
             for (std::size_t c = 0; c < 3; ++c)
                 EXPECT_NEAR(loop.points[k][c], expected[k][c], tolerance) << "loop " << number << " point " << k;
@@ -226,7 +226,7 @@ TEST_F(Pocket, BoundaryOffsetZeroMakesTheBoundaryTheFirstLoop)
 struct FeedCase {
     const char* name;
     Real plunge, rough, finish;
-    bool small; // a pocket of one loop
+    bool small;              // a pocket of one loop
     std::vector<Real> feeds; // the feed records in order
 };
 
@@ -261,15 +261,14 @@ TEST_P(PocketFeeds, FeedRecordsStandWhereTheFeedChanges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Feeds, PocketFeeds,
-    ::testing::Values(FeedCase{"AllEqual", 5, 5, 5, false, {5}},
-                      FeedCase{"AllDifferent", 5, 10, 20, false, {5, 10, 20}},
-                      FeedCase{"RoughEqualsPlunge", 5, 5, 20, false, {5, 20}},
-                      FeedCase{"RoughEqualsFinish", 5, 20, 20, false, {5, 20}},
-                      FeedCase{"OneLoopFinishDiffers", 5, 10, 20, true, {5, 20}},
-                      FeedCase{"OneLoopFinishEqualsPlunge", 5, 10, 5, true, {5}}),
-    [](const ::testing::TestParamInfo<FeedCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Feeds, PocketFeeds,
+                         ::testing::Values(FeedCase{"AllEqual", 5, 5, 5, false, {5}},
+                                           FeedCase{"AllDifferent", 5, 10, 20, false, {5, 10, 20}},
+                                           FeedCase{"RoughEqualsPlunge", 5, 5, 20, false, {5, 20}},
+                                           FeedCase{"RoughEqualsFinish", 5, 20, 20, false, {5, 20}},
+                                           FeedCase{"OneLoopFinishDiffers", 5, 10, 20, true, {5, 20}},
+                                           FeedCase{"OneLoopFinishEqualsPlunge", 5, 10, 5, true, {5}}),
+                         [](const ::testing::TestParamInfo<FeedCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Pocket, TiltedBottomTakesTheLoopsAlongTheToolAxis)
 {
@@ -279,10 +278,12 @@ TEST_F(Pocket, TiltedBottomTakesTheLoopsAlongTheToolAxis)
     const Token B2 = token::name_token('B', 2);
     define(entry(B2, canon_type::line, {s, 0, c, 1}));
     run->motion.cutter.diameter = 1.0f;
+    // clang-format off
     Statement statement =
         StatementBuilder(code::poc).values({0.8f, 0.8f, 0.2f, 5, 5, 5, 0}).comma().token(B2).comma()
             .token(corner_name(1))
             .comma().token(corner_name(2)).comma().token(corner_name(3)).comma().token(corner_name(4)).done();
+    // clang-format on
     EXPECT_TRUE(motion(statement));
     EXPECT_EQ(run->errors.error_count, 0);
     std::vector<cl::ClRecord> written = records();
@@ -307,7 +308,7 @@ TEST_F(Pocket, TiltedBottomTakesTheLoopsAlongTheToolAxis)
 struct RefusalCase {
     const char* name;
     std::vector<Real> numbers; // the seven numbers (fewer: one missing)
-    bool named_plane;         // B1, or the four numbers below
+    bool named_plane;          // B1, or the four numbers below
     std::vector<Real> plane;
     std::vector<Vec3> corners;
     const char* message;
@@ -361,17 +362,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RoughingNegative", {0.8f, -1, 0.2f, 5, 5, 5, 1}, true, {}, square_corners, "BAD POCKET DATA "},
         RefusalCase{"FinishOutward", {0.8f, 0.8f, -0.2f, 5, 5, 5, 1}, true, {}, square_corners, "BAD POCKET DATA "},
         RefusalCase{"NormalTooLong", seven, false, {0, 0, 1.0001f, 0}, square_corners, "POCKET BOTTOM FAILED"},
-        RefusalCase{"Cant80Degrees", seven, false, {0.98480775f, 0, 0.17364818f, 0}, square_corners,
+        RefusalCase{"Cant80Degrees",
+                    seven,
+                    false,
+                    {0.98480775f, 0, 0.17364818f, 0},
+                    square_corners,
                     "EXTREME POCKET BOTTOM CANT"},
         RefusalCase{"TwoCorners", seven, true, {}, {{0, 0, 0}, {10, 0, 0}}, "POCKET INPUT ERROR"},
         RefusalCase{"TwentyOneCorners", seven, true, {}, many_corners(21), "POCKET INPUT ERROR"},
-        RefusalCase{"RepeatedCorner", seven, true, {}, {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {0, 10, 0}},
-                    "CONCAVE POCKET SHAPE"},
+        RefusalCase{
+            "RepeatedCorner", seven, true, {}, {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {0, 10, 0}}, "CONCAVE POCKET SHAPE"},
         RefusalCase{"CollinearCorners", seven, true, {}, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, "CONCAVE POCKET SHAPE"},
         // 0.8 wide for a cutter of 1: the path along the middle would cut 0.1 into both walls.
-        RefusalCase{"NarrowerThanTheCutter", seven, true, {}, {{0, 0, 0}, {10, 0, 0}, {10, 0.8f, 0}, {0, 0.8f, 0}},
+        RefusalCase{"NarrowerThanTheCutter",
+                    seven,
+                    true,
+                    {},
+                    {{0, 0, 0}, {10, 0, 0}, {10, 0.8f, 0}, {0, 0.8f, 0}},
                     "CUTTER TOO LARGE FOR POCKET "},
-        RefusalCase{"ReflexCorner", seven, true, {}, {{0, 0, 0}, {10, 0, 0}, {5, 2, 0}, {10, 10, 0}, {0, 10, 0}},
+        RefusalCase{"ReflexCorner",
+                    seven,
+                    true,
+                    {},
+                    {{0, 0, 0}, {10, 0, 0}, {5, 2, 0}, {10, 10, 0}, {0, 10, 0}},
                     "CONCAVE POCKET SHAPE"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
@@ -411,13 +424,17 @@ TEST_F(Pocket, CornersThatAreNoPointsAreRefused)
     square();
     // A name that is not in the canon, and a scalar, which has no three values.
     for (Token odd : {Z9, S1}) {
+        // clang-format off
         Statement s = StatementBuilder(code::poc).values({0.8f, 0.8f, 0.2f, 5, 5, 5, 1}).comma().token(B1).comma()
                           .token(corner_name(1)).comma().token(corner_name(2)).comma().token(odd).done();
+        // clang-format on
         EXPECT_TRUE(motion(s, 2));
     }
     // A plane name that is not in the canon.
+    // clang-format off
     Statement s = StatementBuilder(code::poc).values({0.8f, 0.8f, 0.2f, 5, 5, 5, 1}).comma().token(Z9).comma()
                       .token(corner_name(1)).comma().token(corner_name(2)).comma().token(corner_name(3)).done();
+    // clang-format on
     EXPECT_TRUE(motion(s, 2));
     EXPECT_EQ(take_console(), error_line(1, 2, "POCKET INPUT ERROR") + error_line(2, 2, "POCKET INPUT ERROR") +
                                   error_line(3, 2, "BAD POCKET DATA "));
@@ -524,7 +541,7 @@ TEST(PocketPolygonOps, LoopsMustKeepTheCutterRadiusFromEveryWall)
     const std::vector<Case> cases{
         {loop({{0.5f, 0.5f, 0}, {9.5f, 0.5f, 0}, {9.5f, 9.5f, 0}, {0.5f, 9.5f, 0}, {0.5f, 0.5f, 0}}), true},
         {loop({{5, 5, 0}}), true},
-        {loop({{0.4995f, 5, 0}}), true}, // within the point tolerance of 0.001
+        {loop({{0.4995f, 5, 0}}), true},        // within the point tolerance of 0.001
         {loop({{0.4536f, 9.5464f, 0}}), false}, // where a collapsed chamfer's midpoint would go
         {loop({{5, 9.6f, 0}}), false},
         {loop({{5, 11, 0}}), false}, // outside altogether

@@ -200,8 +200,8 @@ TEST_F(ProcessRecords, EndOfDataBeforeFinPausesAndWritesNoEndRecord)
     std::vector<cl::ClRecord> written = records();
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].type, 5);
-    EXPECT_EQ(take_console(), "     1     1 GTO/          1.00000    2.00000    3.00000\n" +
-                                  error_line(1, 2, "EOF FOUND BEFORE FIN"));
+    EXPECT_EQ(take_console(),
+              "     1     1 GTO/          1.00000    2.00000    3.00000\n" + error_line(1, 2, "EOF FOUND BEFORE FIN"));
     EXPECT_EQ(pauses, std::vector<std::string>{"FINI?"});
 }
 
@@ -296,8 +296,8 @@ TEST_F(ProcessRecords, PlotMatrixOrElseAPostProcessorRecord)
     std::string console_text = take_console();
     const std::string matrix = "PLT/ MATRIX ERROR ";
     const std::string unrecognizable = "MINOR WORD UNRECOGNIZABLE ";
-    EXPECT_NE(console_text.find(error_line(1, 2, matrix) + error_line(2, 2, unrecognizable) +
-                                error_line(3, 3, matrix) + error_line(4, 3, unrecognizable)),
+    EXPECT_NE(console_text.find(error_line(1, 2, matrix) + error_line(2, 2, unrecognizable) + error_line(3, 3, matrix) +
+                                error_line(4, 3, unrecognizable)),
               std::string::npos)
         << console_text;
     EXPECT_FALSE(run->motion.transform_active) << "a plot matrix is no output transformation";
@@ -331,9 +331,9 @@ TEST_F(ProcessRecords, RecordsThatDoNotFitTheStatementArraysAreSkipped)
     wrong_length[0] = static_cast<Word>(wrong_length[0] + 1);
     add(wrong_length);
 
-    add(6, StatementBuilder(0x0105).done());                     // a number where the major word goes
+    add(6, StatementBuilder(0x0105).done());                        // a number where the major word goes
     add(7, StatementBuilder(static_cast<Token>(512 + 200)).done()); // past the vocabulary's major words
-    add(std::vector<Word>{4, 0, 8});                             // shorter than its header
+    add(std::vector<Word>{4, 0, 8});                                // shorter than its header
     // Text words may look like number tokens: they are text.
     add(text_words(9, code::ppr, std::string("PPR/") + '\x01' + '\x01' + "\n"));
     add(10, fin());
@@ -371,8 +371,9 @@ TEST_F(ProcessRecords, TruncatedProgramDataEndsTheLoop)
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[1].subtype, 6);
     std::string console_text = take_console();
-    EXPECT_NE(console_text.find(error_line(1, 2, "PROGRAM DATA FILE DAMAGED ") + error_line(2, 2, "EOF FOUND BEFORE FIN")),
-              std::string::npos)
+    EXPECT_NE(
+        console_text.find(error_line(1, 2, "PROGRAM DATA FILE DAMAGED ") + error_line(2, 2, "EOF FOUND BEFORE FIN")),
+        std::string::npos)
         << console_text;
     EXPECT_EQ(pauses, std::vector<std::string>{"FINI?"});
 }
@@ -392,9 +393,9 @@ TEST_F(ProcessRecords, ClFileThatCannotBeWrittenStopsAtTheFailureAndTheRunGoesOn
     run_program();
 
     const std::string failed = "CL FILE WRITE FAILED";
-    EXPECT_EQ(take_console(), error_line(1, 1, failed) + error_line(2, 3, "TRA/ SYNTAX ERROR ") +
-                                  error_line(3, 4, failed) + "                    ****** CL DATA FILE IS INCOMPLETE ******\n" +
-                                  " \n ****   3 ERRORS ****\n");
+    EXPECT_EQ(take_console(),
+              error_line(1, 1, failed) + error_line(2, 3, "TRA/ SYNTAX ERROR ") + error_line(3, 4, failed) +
+                  "                    ****** CL DATA FILE IS INCOMPLETE ******\n" + " \n ****   3 ERRORS ****\n");
     EXPECT_EQ(pauses, (std::vector<std::string>{"CONTINUE?"}));
     EXPECT_EQ(run->cl.next_sequence, 1);
     EXPECT_TRUE(run->cl.failed);
@@ -414,7 +415,8 @@ TEST_F(ProcessRecords, AnIncompleteClFileIsReportedAlsoWhenFinIsMissing)
 
     const std::string failed = "CL FILE WRITE FAILED";
     EXPECT_EQ(take_console(), error_line(1, 1, failed) + error_line(2, 1, "EOF FOUND BEFORE FIN") +
-                                  error_line(3, 1, failed) + "                    ****** CL DATA FILE IS INCOMPLETE ******\n");
+                                  error_line(3, 1, failed) +
+                                  "                    ****** CL DATA FILE IS INCOMPLETE ******\n");
     EXPECT_EQ(pauses, (std::vector<std::string>{"CONTINUE?", "FINI?"}));
 }
 

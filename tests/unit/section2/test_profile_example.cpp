@@ -76,8 +76,9 @@ protected:
         ASSERT_FALSE(text_.empty());
         std::ofstream(dir_.path("profile.src"), std::ios::binary) << text_;
         const std::string bin = VORL_BIN_DIR;
-        const std::string commands = "cd '" + dir_.path("") + "' && '" + bin + "/vorlsec1' profile.src >sec1.out 2>&1 && '" +
-                                     bin + "/vorlsec2' profile.PRO >sec2.out 2>&1 </dev/null";
+        const std::string commands = "cd '" + dir_.path("") + "' && '" + bin +
+                                     "/vorlsec1' profile.src >sec1.out 2>&1 && '" + bin +
+                                     "/vorlsec2' profile.PRO >sec2.out 2>&1 </dev/null";
         ASSERT_EQ(std::system(commands.c_str()), 0) << read_file(dir_.path("sec2.out"));
         std::string message;
         ASSERT_TRUE(canon_.load_canon_file(dir_.path("profile.CAN"), message)) << message;
@@ -135,10 +136,7 @@ protected:
         return SplineCurve(e).distance(p[0], p[1]);
     }
 
-    double offset(Token mode, Real thickness) const
-    {
-        return mode == code::ton ? 0.0 : radius_ + thickness;
-    }
+    double offset(Token mode, Real thickness) const { return mode == code::ton ? 0.0 : radius_ + thickness; }
 
     static Vec3 point_at(const cl::ClRecord& record, int point)
     {

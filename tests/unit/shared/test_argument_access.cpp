@@ -69,7 +69,8 @@ TEST_F(ReaderFixture, CommaAndEndReportTheirMessages)
     EXPECT_FALSE(args.comma(3));
     EXPECT_FALSE(args.end(2));
     EXPECT_TRUE(args.end(4));
-    EXPECT_EQ(console.str(), error_line(1, 7, "COMMA EXPECTED; NOT FOUND ") + error_line(2, 7, "EOL EXPECTED; NOT FOUND "));
+    EXPECT_EQ(console.str(),
+              error_line(1, 7, "COMMA EXPECTED; NOT FOUND ") + error_line(2, 7, "EOL EXPECTED; NOT FOUND "));
 }
 
 TEST_F(ReaderFixture, ValuesComeFromTheNumberTable)
@@ -116,9 +117,8 @@ TEST(ArgumentAccess, FlatCircleNeedsAnAxisAlongZ)
         bool flat;
     };
     const Case cases[] = {
-        {0x0210, 1.0f, true},       {0x0210, -1.0f, true},     {0x0210, 0.999995f, true},
-        {0x0210, -0.999995f, true}, {0x0210, 0.99999f, false}, {0x0210, 0.0f, false},
-        {0x0008, 1.0f, false},
+        {0x0210, 1.0f, true},      {0x0210, -1.0f, true}, {0x0210, 0.999995f, true}, {0x0210, -0.999995f, true},
+        {0x0210, 0.99999f, false}, {0x0210, 0.0f, false}, {0x0008, 1.0f, false},
     };
     for (const Case& c : cases) {
         CanonEntry circle = make_entry(C1, c.type, {0, 0, 0, 0, 0, c.k, 5});
@@ -133,8 +133,8 @@ TEST(ArgumentAccess, AxisSelectorsGiveAxisAndSign)
         int axis;
         Real sign;
     };
-    const Case cases[] = {{768, 1, 1.0f}, {769, 1, -1.0f}, {770, 2, 1.0f},
-                          {771, 2, -1.0f}, {772, 3, 1.0f}, {773, 3, -1.0f}};
+    const Case cases[] = {{768, 1, 1.0f},  {769, 1, -1.0f}, {770, 2, 1.0f},
+                          {771, 2, -1.0f}, {772, 3, 1.0f},  {773, 3, -1.0f}};
     for (const Case& c : cases) {
         int axis = 0;
         Real sign = 0;

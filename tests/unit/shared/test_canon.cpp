@@ -38,10 +38,7 @@ CanonEntry make_entry(Token name, Word type, std::initializer_list<Real> values)
 CanonEntry point(Token name, Real x, Real y, Real z) { return make_entry(name, 0x0008, {x, y, z}); }
 
 // A spline of two points: 0x0500 + 10 * 2 + 2.
-CanonEntry spline(Token name)
-{
-    return make_entry(name, 0x0516, {0, 0, 1, 0, 10, 10, 0, 1, 0, 0});
-}
+CanonEntry spline(Token name) { return make_entry(name, 0x0516, {0, 0, 1, 0, 10, 10, 0, 1, 0, 0}); }
 
 struct CanonFixture : ::testing::Test {
     Canon canon;

@@ -85,8 +85,9 @@ TEST_F(CanonIndex, StoresRedefinitionsAndOverflowKeepTheScansAnswers)
     int n = 0;
     for (Token name : names) {
         bool circle = n % 7 == 0;
-        canon.store(entry_of(name, circle ? canon_type::circle : canon_type::point, circle ? 7 : 3,
-                             static_cast<Real>(n)), 0, errors);
+        canon.store(
+            entry_of(name, circle ? canon_type::circle : canon_type::point, circle ? 7 : 3, static_cast<Real>(n)), 0,
+            errors);
         ++n;
     }
     const Token scalar = ('S' + 128) * 256 + 200;
@@ -115,11 +116,13 @@ TEST_F(CanonIndex, RecordReadBackWithARepeatedNameFindsTheFirstEntry)
     // Two points named P1 (0xD001) in one record, a vector V1 between them: the scan meets the
     // first P1 at word 1, so that is the entry a look-up gives.
     std::vector<std::int16_t> record = {
+        // clang-format off
         25,
         static_cast<std::int16_t>(0xD001), 0x0008, 0, 0, 0, 0, 0, 0,
         static_cast<std::int16_t>(0xD601), 0x0308, 0, 0, 0, 0, 0, 0,
         static_cast<std::int16_t>(0xD001), 0x0008, 0, 0, 0, 0, 0, 0,
         0,
+        // clang-format on
     };
     std::string message;
     ASSERT_TRUE(canon.load_canon_record(record, message)) << message;

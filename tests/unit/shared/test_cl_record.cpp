@@ -202,7 +202,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("vorl-clread-" + std::to_string(::getpid()) + "-" + info->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("vorl-clread-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -227,13 +228,13 @@ TEST_F(ClReaderTest, ReadsGoodRecordsAndRefusesThoseWhoseLengthDoesNotFit)
     too_long[1] = 0x02;
     put_file({
         framed(words({11, 1, 5, 5, 12, 0, 0x3F80, 0, 0x4000, 0, 0x4040})), // GTO (1, 2, 3), ISN 12
-        framed(words({520, 2, 2, 35, 13})),                                 // L past the record
-        framed(too_long),                                                   // L past the area
-        framed(words({7, 3, 2, 35, 14, 0})),                                // L one word too many
-        framed(words({5, 4, 2, 35, 15, 0})),                                // L one word too few
-        framed(words({3, 5, 2})),                                           // L shorter than the header
-        framed({0x05}),                                                     // no whole first word
-        framed(words({5, 6, 2, 35, 16})),                                   // the end record
+        framed(words({520, 2, 2, 35, 13})),                                // L past the record
+        framed(too_long),                                                  // L past the area
+        framed(words({7, 3, 2, 35, 14, 0})),                               // L one word too many
+        framed(words({5, 4, 2, 35, 15, 0})),                               // L one word too few
+        framed(words({3, 5, 2})),                                          // L shorter than the header
+        framed({0x05}),                                                    // no whole first word
+        framed(words({5, 6, 2, 35, 16})),                                  // the end record
     });
     vorl::RecordReader file;
     ASSERT_TRUE(file.open(path())) << file.problem();
@@ -279,8 +280,7 @@ TEST_F(ClReaderTest, BrokenFramingIsDamageThatDoesNotMoveOn)
 TEST_F(ClReaderTest, PlotterReaderReportsFailuresWithThePreviousIsnAndPauses)
 {
     put_file({
-        framed(words({5, 1, 2, 36, 12})),
-        framed(words({9, 2, 5, 5, 13})), // L = 9 but five words
+        framed(words({5, 1, 2, 36, 12})), framed(words({9, 2, 5, 5, 13})), // L = 9 but five words
     });
     vorl::RecordReader file;
     ASSERT_TRUE(file.open(path()));
@@ -349,10 +349,9 @@ namespace {
 TEST(ClRecordKinds, SubtypesAreTheCatalogueNumbers)
 {
     using namespace vorl::cl;
-    const int subtypes[] = {subtype_tra,   subtype_copy,      subtype_idx,          subtype_dashed,
-                            subtype_fin,   subtype_title,     subtype_post_text,    subtype_display_mode,
-                            subtype_feed,  subtype_cycle_off, subtype_cycle,        subtype_plt,
-                            subtype_inserted_text, subtype_bmill};
+    const int subtypes[] = {subtype_tra,   subtype_copy,      subtype_idx,           subtype_dashed, subtype_fin,
+                            subtype_title, subtype_post_text, subtype_display_mode,  subtype_feed,   subtype_cycle_off,
+                            subtype_cycle, subtype_plt,       subtype_inserted_text, subtype_bmill};
     const int catalogue[] = {9, 10, 11, 18, 35, 36, 37, 38, 39, 55, 56, 61, 63, 68};
     for (std::size_t k = 0; k < std::size(catalogue); ++k)
         EXPECT_EQ(subtypes[k], catalogue[k]) << k;

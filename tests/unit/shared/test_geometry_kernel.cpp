@@ -16,7 +16,10 @@ struct Element {
 };
 
 Element line(Real a, Real b, Real c, Real d) { return {line_type_word, {a, b, c, d}}; }
-Element circle(Real x, Real y, Real z, Real i, Real j, Real k, Real r) { return {circle_type_word, {x, y, z, i, j, k, r}}; }
+Element circle(Real x, Real y, Real z, Real i, Real j, Real k, Real r)
+{
+    return {circle_type_word, {x, y, z, i, j, k, r}};
+}
 Element flat_circle(Real x, Real y, Real r) { return circle(x, y, 0.0f, 0.0f, 0.0f, 1.0f, r); }
 Element point(Real x, Real y, Real z) { return {0x0008, {x, y, z}}; }
 
@@ -57,21 +60,26 @@ const GeometryCase geometry_cases[] = {
     {6, Op::line_line, line(0, 1, 0, 0), line(4e-5f, 1, 0, 4e-4f), unused, false, 1, unused, unused, 0},
     // circle with line: e = d - n . centre, disc = r^2 - e^2
     {7, Op::circle_line, flat_circle(1, 2, 5), line(1, 0, 0, 4), unused, true, 0, {4, -2, 0}, {4, 6, 0}, 0},
+    // clang-format off
     {8, Op::circle_line, flat_circle(1, 2, 5), line(0, 1, 0, 3), unused, true, 0, {1 + root24, 3, 0}, {1 - root24, 3, 0}, 1e-5f},
     {9, Op::circle_line, flat_circle(0, 0, 1), line(1, 0, 0, 1), unused, true, 0, {1, 0, 0}, {1, 0, 0}, 0},
     // misses by 2.0E-6 (disc about -4.0E-6): touching, both points the foot
     {10, Op::circle_line, flat_circle(0, 0, 1), line(1, 0, 0, 1.000002f), unused, true, 0, {1.000002f, 0, 0}, {1.000002f, 0, 0}, 0},
+    // clang-format on
     {11, Op::circle_line, flat_circle(0, 0, 1), line(1, 0, 0, 1.00001f), unused, false, 1, unused, unused, 0},
     {12, Op::circle_line, circle(0, 0, 5, 0, 0, 1, 2), line(0, 1, 0, 0), unused, true, 0, {2, 0, 5}, {-2, 0, 5}, 0},
     {13, Op::circle_line, flat_circle(0, 0, 1), line(1, 0, 3e-6f, 0), unused, false, 1, unused, unused, 0},
     {14, Op::circle_line, circle(0, 0, 0, 0, 3e-6f, 1, 1), line(1, 0, 0, 0), unused, false, 1, unused, unused, 0},
     // a tilted axis whose i and j cancel is not flat
-    {15, Op::circle_line, circle(0, 0, 0, 0.6f, -0.6f, 0.52915026f, 1), line(1, 0, 0, 0), unused, false, 1, unused, unused, 0},
+    {15, Op::circle_line, circle(0, 0, 0, 0.6f, -0.6f, 0.52915026f, 1), line(1, 0, 0, 0), unused, false, 1, unused,
+     unused, 0},
     // circle with circle: m = (r1^2 - r2^2 + dist^2) / (2 dist) along the unit vector between centres
     {16, Op::circle_circle, flat_circle(0, 0, 5), flat_circle(8, 0, 5), unused, true, 0, {4, -3, 0}, {4, 3, 0}, 0},
     {17, Op::circle_circle, flat_circle(0, 0, 5), flat_circle(0, 6, 5), unused, true, 0, {4, 3, 0}, {-4, 3, 0}, 0},
+    // clang-format off
     {18, Op::circle_circle, flat_circle(0, 0, 3), flat_circle(5, 0, 4), unused, true, 0, {1.8f, -2.4f, 0}, {1.8f, 2.4f, 0}, 1e-5f},
     {19, Op::circle_circle, circle(1, 1, 2, 0, 0, 1, 5), circle(9, 1, 2, 0, 0, 1, 5), unused, true, 0, {5, -2, 2}, {5, 4, 2}, 0},
+    // clang-format on
     {20, Op::circle_circle, flat_circle(3, 3, 1), flat_circle(3, 3, 2), unused, false, 1, unused, unused, 0},
     {21, Op::circle_circle, flat_circle(0, 0, 1), flat_circle(5, 0, 1), unused, false, 1, unused, unused, 0},
     {22, Op::circle_circle, flat_circle(0, 0, 5), circle(8, 0, 0, 0, 1e-6f, 1, 5), unused, false, 1, unused, unused, 0},
@@ -190,10 +198,9 @@ TEST(GeometryKernel, MagnitudeToleranceSteps)
     struct Case {
         Real v, expected;
     } cases[] = {
-        {1000.5f, 0.01f}, {-2000.0f, 0.01f}, {1000.0f, 0.001f}, {100.5f, 0.001f}, {100.0f, 1e-4f},
-        {10.5f, 1e-4f},   {10.0f, 1e-5f},    {1.5f, 1e-5f},     {1.0f, 1e-6f},    {0.5f, 1e-6f},
-        {0.1f, 1e-7f},    {0.05f, 1e-7f},    {-0.01f, 1e-8f},   {0.005f, 1e-8f},  {0.001f, 1e-9f},
-        {0.0f, 1e-9f},
+        {1000.5f, 0.01f}, {-2000.0f, 0.01f}, {1000.0f, 0.001f}, {100.5f, 0.001f}, {100.0f, 1e-4f}, {10.5f, 1e-4f},
+        {10.0f, 1e-5f},   {1.5f, 1e-5f},     {1.0f, 1e-6f},     {0.5f, 1e-6f},    {0.1f, 1e-7f},   {0.05f, 1e-7f},
+        {-0.01f, 1e-8f},  {0.005f, 1e-8f},   {0.001f, 1e-9f},   {0.0f, 1e-9f},
     };
     for (const auto& c : cases)
         EXPECT_EQ(magnitude_tolerance(c.v), c.expected) << c.v;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -62,7 +62,8 @@ std::map<std::string, std::string> guide_messages()
             const std::size_t close = names.find('"', open + 1);
             if (close == std::string::npos)
                 break;
-            messages[without_trailing_blanks(names.substr(open + 1, close - open - 1))] = without_trailing_blanks(what_to_do);
+            messages[without_trailing_blanks(names.substr(open + 1, close - open - 1))] =
+                without_trailing_blanks(what_to_do);
             open = close + 1;
         }
     }

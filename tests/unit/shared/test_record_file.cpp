@@ -85,10 +85,9 @@ TEST_F(RecordFileTest, FramingIsCountBytesCountLittleEndian)
     ASSERT_TRUE(writer.close());
 
     Bytes expected = {
-        0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00,
-        0x08, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x3F, 0x01, 0xD0, 0x08, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x01, 0x00, 0x00, 0x00, 0xAB, 0x01, 0x00, 0x00, 0x00,
+        0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,
+        0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x3F, 0x01, 0xD0, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xAB, 0x01, 0x00, 0x00, 0x00,
     };
     EXPECT_EQ(file_bytes(), expected);
 }
@@ -157,10 +156,10 @@ TEST_F(RecordFileTest, TwoStepReadTakesTheFirstWordThenTheRestOfTheSameRecord)
 
 TEST_F(RecordFileTest, TwoStepReadOfShortAndLongRecords)
 {
-    put_file({0, 0, 0, 0, 0, 0, 0, 0,                                 // empty record
-              3, 0, 0, 0, 1, 0, 2, 3, 0, 0, 0,                        // a word and an odd byte
-              8, 0, 0, 0, 4, 0, 1, 0, 2, 0, 3, 0, 8, 0, 0, 0,         // four words
-              2, 0, 0, 0, 6, 0, 2, 0, 0, 0});                         // one word
+    put_file({0, 0, 0, 0, 0, 0, 0, 0,                         // empty record
+              3, 0, 0, 0, 1, 0, 2, 3, 0, 0, 0,                // a word and an odd byte
+              8, 0, 0, 0, 4, 0, 1, 0, 2, 0, 3, 0, 8, 0, 0, 0, // four words
+              2, 0, 0, 0, 6, 0, 2, 0, 0, 0});                 // one word
     RecordFile file;
     ASSERT_TRUE(file.open(path(), OpenMode::read));
     Word first = 0;
@@ -264,7 +263,7 @@ TEST_F(RecordFileTest, ReadBackAndContinueWritingInACreatedFile)
     EXPECT_EQ(next_words(file), (std::vector<Word>{5, 2}));
     Word first = 0;
     ASSERT_EQ(file.read_first_word(first), RecordStatus::ok); // the last record, first word only
-    ASSERT_TRUE(file.write_words(std::vector<Word>{5, 4}));  // goes after it, not over it
+    ASSERT_TRUE(file.write_words(std::vector<Word>{5, 4}));   // goes after it, not over it
     ASSERT_EQ(file.rewind(), RecordStatus::ok);
     for (Word seq = 1; seq <= 4; ++seq)
         EXPECT_EQ(next_words(file), (std::vector<Word>{5, seq}));
@@ -297,10 +296,7 @@ struct DamageCase {
     int good_records; // sound records before the damage
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
 
 class RecordDamageTest : public RecordFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -342,8 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"negative count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
         DamageCase{"absurd count", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, 0},
         DamageCase{"sound record then a cut count", {2, 0, 0, 0, 1, 0, 2, 0, 0, 0, 2, 0, 0}, 1},
-        DamageCase{"sound record then a mismatch",
-                   {2, 0, 0, 0, 1, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 3, 0, 0, 0}, 1}));
+        DamageCase{"sound record then a mismatch", {2, 0, 0, 0, 1, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 3, 0, 0, 0}, 1}));
 
 TEST_F(RecordFileTest, RecordLongerThanTheAreaIsTooLongAndPassed)
 {
@@ -470,8 +465,8 @@ TEST(RecordValues, WordsAndRealsComeOutOfABufferWithinItsBounds)
 TEST(RecordValues, BuilderPutsWordsRealsAndBytesInFileOrder)
 {
     vorl::RecordBuilder builder;
-    builder.put_word(258);        // 0x0102
-    builder.put_real(-2.0f);      // 0xC0000000
+    builder.put_word(258);   // 0x0102
+    builder.put_real(-2.0f); // 0xC0000000
     builder.put_bytes(Bytes{9, 8});
     EXPECT_EQ(Bytes(builder.bytes().begin(), builder.bytes().end()), (Bytes{2, 1, 0, 0, 0, 0xC0, 9, 8}));
     builder.clear();

@@ -29,8 +29,8 @@ class RecordReadAhead : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("vorl-read-ahead-" + std::to_string(::getpid()) + ".CLF")).string();
+        path_ = (std::filesystem::temp_directory_path() / ("vorl-read-ahead-" + std::to_string(::getpid()) + ".CLF"))
+                    .string();
     }
     void TearDown() override { std::filesystem::remove(path_); }
 

@@ -120,9 +120,11 @@ TEST(DerivedNames, FirstDotInTheFileNamePart)
         const char* pro;
     };
     const Case cases[] = {
+        // clang-format off
         {"PART.SRC", "PART.PRO"},     {"A.B.C", "A.PRO"},         {"PART.SOURCE", "PART.PRORCE"},
         {"PART", "PART.PRO"},         {"./parts/a.src", "./parts/a.PRO"},
         {"dir.d/part", "dir.d/part.PRO"}, {"x.", "x.PRO"},          {"x.y", "x.PRO"},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(derive_name(c.source, "PRO"), c.pro) << c.source;

@@ -39,13 +39,10 @@ TEST_F(SameFile, EveryNameOfTheFileIsTheFile)
         bool same;
     };
     const std::vector<Case> cases = {
-        {path("X.PRO"), true},
-        {dir.string() + "/./X.PRO", true},
-        {path("sub/../X.PRO"), true},
-        {path("link.CAN"), true},
-        {path("hard.CLF"), true},
-        {path("Y.src"), false},    // equal contents do not make one file
-        {path("X.CAN"), false},    // not there
+        {path("X.PRO"), true},        {dir.string() + "/./X.PRO", true},
+        {path("sub/../X.PRO"), true}, {path("link.CAN"), true},
+        {path("hard.CLF"), true},     {path("Y.src"), false}, // equal contents do not make one file
+        {path("X.CAN"), false},                               // not there
         {path("sub"), false},
     };
     for (const Case& c : cases)

@@ -150,7 +150,9 @@ const WalkCase walk_cases[] = {
     {4, "line through the last point", &straight, 0, Check::line, {1, 0, 0, 16}, 1, 1, Outcome::found, 16, 0, 1e-3f},
     {5, "line beyond the end", &straight, 0, Check::line, {1, 0, 0, 20}, 1, 1, Outcome::ended, 0, 0, 0},
     {6, "second segment", &straight_two, 0, Check::line, {1, 0, 0, 12}, 1, 1, Outcome::found, 12, 0, 0},
+    // clang-format off
     {7, "across the segment joint", &straight_two, 0, Check::line, {1, 0, 0, 8.5f}, 1, 1, Outcome::found, 8.5f, 0, 1e-5f},
+    // clang-format on
     {8, "walking back", &straight, 0, Check::line, {1, 0, 0, 6}, 1, -1, Outcome::found, 6, 0, 1e-5f},
     {9, "back past the start", &straight, 0, Check::line, {1, 0, 0, -1}, 1, -1, Outcome::ended, 0, 0, 0},
     {10, "offset to the left", &straight, 1, Check::line, {1, 0, 0, 6}, 1, 1, Outcome::found, 6, 1, 0},
@@ -162,7 +164,9 @@ const WalkCase walk_cases[] = {
     {16, "arch, second crossing", &arch, 0, Check::line, {0, 1, 0, 1}, 2, 1, Outcome::found, 8.5681047f, 1, 1e-4f},
     {17, "arch, no third crossing", &arch, 0, Check::line, {0, 1, 0, 1}, 3, 1, Outcome::ended, 0, 0, 0},
     {18, "arch walked back", &arch, 0, Check::line, {0, 1, 0, 1}, 1, -1, Outcome::found, 8.5681047f, 1, 1e-4f},
+    // clang-format off
     {19, "arch offset over its apex", &arch, 0.5f, Check::line, {1, 0, 0, 5}, 1, 1, Outcome::found, 5, 2.2677670f, 1e-4f},
+    // clang-format on
     // At the start the curvature is -0.2242641: an offset of -20 passes the centre of curvature.
     {20, "offset past the centre of curvature", &arch, -20, Check::line, {1, 0, 0, 5}, 1, 1, Outcome::failed, 0, 0, 0},
 };
@@ -431,7 +435,8 @@ TEST(SplineSearch, CrossingNearestTheTool)
         SCOPED_TRACE(::testing::Message() << "case " << c.number);
         SplineCursor cursor;
         Vec3 out{};
-        ASSERT_TRUE(spline_crossing(store.canon, cursor, canon_type::line, line, index, 0.0f, c.tool, out, store.errors));
+        ASSERT_TRUE(
+            spline_crossing(store.canon, cursor, canon_type::line, line, index, 0.0f, c.tool, out, store.errors));
         EXPECT_NEAR(out[0], c.x, 1e-4f);
         EXPECT_NEAR(out[1], 1.0f, 1e-4f);
         EXPECT_EQ(out[2], 0.0f);

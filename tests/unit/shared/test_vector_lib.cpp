@@ -157,9 +157,7 @@ TEST(VectorLib, InverseRefusesOnlyAnExactlyZeroDeterminant)
     EXPECT_EQ(mat_inverse(general, inverse), 1);
     // The adjugate (cofactors transposed) over -3.
     const Real third = 1.0f / 3.0f;
-    expect_mat_near(inverse,
-                    {-2 * third, -4 * third, 1.0f, -2 * third, 11 * third, -2.0f, 1.0f, -2.0f, 1.0f},
-                    1.0e-6f);
+    expect_mat_near(inverse, {-2 * third, -4 * third, 1.0f, -2 * third, 11 * third, -2.0f, 1.0f, -2.0f, 1.0f}, 1.0e-6f);
 
     Mat3 in_place = turn_z;
     EXPECT_EQ(mat_inverse(in_place, in_place), 1);
@@ -355,14 +353,8 @@ TEST(VectorLib, RoundDigitsHalfAwayFromZero)
         int n;
         Real expected;
     } cases[] = {
-        {2.345678f, 5, 2.34568f},
-        {-0.000004f, 5, 0.0f},
-        {2.5f, -3, 3.0f},
-        {-2.5f, -3, -3.0f},
-        {1234.4f, -1, 1234.0f},
-        {0.4f, 0, 0.0f},
-        {0.5f, 0, 1.0f},
-        {-1.25f, 1, -1.3f},
+        {2.345678f, 5, 2.34568f}, {-0.000004f, 5, 0.0f}, {2.5f, -3, 3.0f}, {-2.5f, -3, -3.0f},
+        {1234.4f, -1, 1234.0f},   {0.4f, 0, 0.0f},       {0.5f, 0, 1.0f},  {-1.25f, 1, -1.3f},
         {30000.0f, 5, 30000.0f}, // 3.0E9 after scaling: past a 32-bit integer
     };
     for (const auto& c : cases)

@@ -32,6 +32,7 @@ struct FixedCode {
 };
 
 const FixedCode fixed_codes[] = {
+    // clang-format off
     {code::point_def, 512, "PNT"},      {code::line_def, 513, "LIN"},
     {code::circle_def, 514, "CIR"},     {code::vector_def, 515, "VEC"},
     {code::matrix_def, 516, "MAT"},     {code::spline_def, 517, "SPL"},
@@ -95,6 +96,7 @@ const FixedCode fixed_codes[] = {
     {code::fn_log10, 1798, "LGD"},      {code::fn_log, 1799, "LOG"},
     {code::fn_trunc, 1800, "INT"},      {code::fn_sign, 1801, "SGN"},
     {code::fn_mod, 1802, "MOD"},        {code::fn_min, 1803, "MIN"},
+    // clang-format on
     {code::fn_max, 1804, "MAX"},
 };
 
@@ -102,8 +104,9 @@ char terminator_of(int number) { return number < 768 ? '/' : number < 1792 ? ','
 
 int section_start_of(const Vocabulary& vocabulary, int number)
 {
-    return number < 768 ? vocabulary.section1_start
-                        : number < 1792 ? vocabulary.section2_start : vocabulary.section3_start;
+    return number < 768    ? vocabulary.section1_start
+           : number < 1792 ? vocabulary.section2_start
+                           : vocabulary.section3_start;
 }
 
 // A table file of the test's own, removed when the test ends.
@@ -148,10 +151,7 @@ std::string repeated(const std::string& line, int count)
 
 class ShippedTable : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(vorl::load_vocabulary_file(vocabulary, table_path), VocabularyLoad::loaded);
-    }
+    void SetUp() override { ASSERT_EQ(vorl::load_vocabulary_file(vocabulary, table_path), VocabularyLoad::loaded); }
     Vocabulary vocabulary;
 };
 
@@ -225,8 +225,9 @@ TEST_F(ShippedTable, CandidateNeedsItsSectionsTerminator)
     };
     for (const auto& miss : misses) {
         SCOPED_TRACE(miss.text);
-        int start = miss.section == 1 ? vocabulary.section1_start
-                                      : miss.section == 2 ? vocabulary.section2_start : vocabulary.section3_start;
+        int start = miss.section == 1   ? vocabulary.section1_start
+                    : miss.section == 2 ? vocabulary.section2_start
+                                        : vocabulary.section3_start;
         EXPECT_FALSE(vocabulary.find_word(miss.text, start, ordinal, length));
     }
     // A start that is none of the three sections' starts.
@@ -433,7 +434,7 @@ TEST(LoadVocabulary, FileCandidatesInSearchOrder)
 
     ASSERT_EQ(candidates.size(), 6u);
     EXPECT_EQ(candidates[0], "VORL.TBL");
-    EXPECT_EQ(candidates[1], std::string(VORL_BIN_DIR) + "/VORL.TBL"); // beside this program
+    EXPECT_EQ(candidates[1], std::string(VORL_BIN_DIR) + "/VORL.TBL");               // beside this program
     EXPECT_EQ(candidates[2], std::string(VORL_BIN_DIR) + "/../share/vorl/VORL.TBL"); // installed
     EXPECT_EQ(candidates[3], "/usr/bin/VORL.TBL");
     EXPECT_EQ(candidates[4], "VORL.TBL"); // the empty entry is the current directory
@@ -481,8 +482,7 @@ TEST(LoadVocabulary, MissingFileIsNotFound)
 {
     Vocabulary vocabulary;
     EXPECT_EQ(vorl::load_vocabulary_file(vocabulary, "/nonexistent/VORL.TBL"), VocabularyLoad::not_found);
-    EXPECT_EQ(vorl::load_vocabulary_file(vocabulary, fs::temp_directory_path().string()),
-              VocabularyLoad::not_found);
+    EXPECT_EQ(vorl::load_vocabulary_file(vocabulary, fs::temp_directory_path().string()), VocabularyLoad::not_found);
 }
 
 } // namespace

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vorl-dump-" + std::to_string(::getpid()) + "-" + info->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("vorl-dump-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(std::filesystem::exists(decoder_)) << decoder_ << " is not built";
@@ -88,11 +88,11 @@ RecordBuilder with_reals(RecordBuilder record, std::initializer_list<float> valu
 TEST_F(VorldumpTest, ProgramDataRecordsShowFieldsTokensAndValues)
 {
     write_records("part.PRO", {
-                                  words({7, 1, 3, 3, 0, 524, 53249, 10}),                      // GTO/P1
-                                  with_reals(words({9, 2, 4, 3, 1, 558, 257, 10}), {0.1f}),    // CUTR/0.1
-                                  words({8, 3, 5, 2, 0, 547, 10}),                             // L wrong
-                                  words({9, 4, 6, 3, 1, 558, 257, 10}),                        // REAL missing
-                                  words({6, 5}),                                               // no header
+                                  words({7, 1, 3, 3, 0, 524, 53249, 10}),                   // GTO/P1
+                                  with_reals(words({9, 2, 4, 3, 1, 558, 257, 10}), {0.1f}), // CUTR/0.1
+                                  words({8, 3, 5, 2, 0, 547, 10}),                          // L wrong
+                                  words({9, 4, 6, 3, 1, 558, 257, 10}),                     // REAL missing
+                                  words({6, 5}),                                            // no header
                               });
     DumpResult result = dump("part.PRO");
     EXPECT_EQ(result.status, 0);
@@ -147,17 +147,17 @@ TEST_F(VorldumpTest, CanonWalkThatRunsOffTheEndIsBad)
 TEST_F(VorldumpTest, ClRecordsAreDecodedByTypeAndSubtype)
 {
     write_records("part.CLF", {
-                                  with_reals(words({11, 1, 5, 5, 7}), {1.0f, 2.0f, 3.0f}),         // GTO
-                                  [] {                                                             // slots
+                                  with_reals(words({11, 1, 5, 5, 7}), {1.0f, 2.0f, 3.0f}), // GTO
+                                  [] {                                                     // slots
                                       RecordBuilder r = with_reals(words({11, 2, 2, 40, 8}), {1.5f});
                                       r.put_bytes(words({30, 0}).bytes());
                                       r.put_real(2.0f);
                                       return r;
                                   }(),
-                                  words({7, 3, 2, 36, 9, 0x4241, 0x000A}),                         // text "AB\n"
-                                  with_reals(words({19, 4, 3, 0, 9}), {1, 2, 0, 0, 0, 1, 5}),      // circle
-                                  words({5, 5, 2, 35, 10}),                                        // end
-                                  words({6, 6, 2, 35, 10}),                                        // L wrong
+                                  words({7, 3, 2, 36, 9, 0x4241, 0x000A}),                    // text "AB\n"
+                                  with_reals(words({19, 4, 3, 0, 9}), {1, 2, 0, 0, 0, 1, 5}), // circle
+                                  words({5, 5, 2, 35, 10}),                                   // end
+                                  words({6, 6, 2, 35, 10}),                                   // L wrong
                               });
     DumpResult result = dump("part.CLF");
     EXPECT_EQ(result.status, 0);

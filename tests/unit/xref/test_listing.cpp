@@ -141,12 +141,9 @@ TEST_F(XrefListing, SourceLinesAsRead)
 TEST(XrefTabs, ExpandToTheNextMultipleOfEight)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"A\tB", "A       B"},
-        {"\tX", "        X"},
-        {"1234567\tX", "1234567 X"},
-        {"12345678\tX", "12345678        X"},
-        {"\t\t", std::string(16, ' ')},
-        {"NO TABS", "NO TABS"},
+        {"A\tB", "A       B"},          {"\tX", "        X"},
+        {"1234567\tX", "1234567 X"},    {"12345678\tX", "12345678        X"},
+        {"\t\t", std::string(16, ' ')}, {"NO TABS", "NO TABS"},
     };
     for (const auto& [text, expanded] : cases)
         EXPECT_EQ(expand_tabs(text), expanded) << text;

@@ -56,12 +56,8 @@ TEST(XrefOptions, LettersGroupsAndListingArgument)
 TEST(XrefOptions, InputNamesGetDotCWithoutExtension)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"part", "part.c"},
-        {"part.src", "part.src"},
-        {"part.", "part."},
-        {"PART.PRG", "PART.PRG"},
-        {"dir.d/part", "dir.d/part.c"},
-        {"../work/part.src", "../work/part.src"},
+        {"part", "part.c"},       {"part.src", "part.src"},       {"part.", "part."},
+        {"PART.PRG", "PART.PRG"}, {"dir.d/part", "dir.d/part.c"}, {"../work/part.src", "../work/part.src"},
     };
     for (const auto& [argument, name] : cases)
         EXPECT_EQ(input_file_name(argument), name) << argument;

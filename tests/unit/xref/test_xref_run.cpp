@@ -80,8 +80,8 @@ protected:
 
     static std::string header(const std::string& file, int page)
     {
-        return "  VORL Cross Reference of: " + file + "\n  Date:  9-09-01   Time:  1:46:40\t\t\t\tPage: " +
-               std::to_string(page) + "\n\n";
+        return "  VORL Cross Reference of: " + file +
+               "\n  Date:  9-09-01   Time:  1:46:40\t\t\t\tPage: " + std::to_string(page) + "\n\n";
     }
 };
 
@@ -92,8 +92,8 @@ TEST_F(XrefRun, FilesInArgumentOrderWithPagesNumberedThroughTheRun)
     EXPECT_EQ(run({path("a.src"), path("b.src")}), 0);
     EXPECT_EQ(out.str(), "");
     const std::string a = path("a.src"), b = path("b.src");
-    const std::string expected = header(a, 1) + "   1:\tP1=1\n" + "\f" + header(a, 2) + "P1              1\n" +
-                                 "\f" + header(b, 3) + "   1:\tP2=P1\n" + "\f" + header(b, 4) +
+    const std::string expected = header(a, 1) + "   1:\tP1=1\n" + "\f" + header(a, 2) + "P1              1\n" + "\f" +
+                                 header(b, 3) + "   1:\tP2=P1\n" + "\f" + header(b, 4) +
                                  "P1              1\n"
                                  "P2              1\n" +
                                  std::string(64, ' ');
@@ -173,12 +173,17 @@ TEST_F(XrefRun, ExhaustedStorageClosesTheListingAndFails)
 TEST_F(XrefRun, LongLinesBinaryBytesAndOpenQuotes)
 {
     const std::string long_line = "P1=" + std::string(76, 'A') + "B2 C3\n"; // B2 starts at column 80
-    write("odd.src", long_line + "\x01\xFE" "D4\r\n" + "'E5 \"F6\n" + "\fG7\n" + "LAST");
+    write("odd.src", long_line +
+                         "\x01\xFE"
+                         "D4\r\n" +
+                         "'E5 \"F6\n" + "\fG7\n" + "LAST");
     EXPECT_EQ(run({path("odd.src")}), 0);
     const std::string odd = path("odd.src");
     const std::string expected = header(odd, 1) + "   1:\tP1=" + std::string(76, 'A') + "\n" + "   2:\tB2 C3\n" +
-                                 "   3:\t\x01\xFE" "D4\r\n" + "   4:\t'E5 \"F6\n" + "\f" + header(odd, 2) +
-                                 "   5:\t G7\n" + "   6:\tLAST\n" + "\f" + header(odd, 3) +
+                                 "   3:\t\x01\xFE"
+                                 "D4\r\n" +
+                                 "   4:\t'E5 \"F6\n" + "\f" + header(odd, 2) + "   5:\t G7\n" + "   6:\tLAST\n" + "\f" +
+                                 header(odd, 3) +
                                  "AAAAAAAA        1\n"
                                  "B2              2\n"
                                  "C3              2\n"
