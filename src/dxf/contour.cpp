@@ -1,0 +1,501 @@
+// The contour is driven element by element. Where two elements meet at an inside corner the
+// cutter stops against the next element (two lines) or at the meeting point of their offsets;
+// around an outside corner it rolls about the corner point; at a tangent join it goes straight
+// on. Wherever the offsets touch rather than cross (tangent joins, the ends of a roll) the check
+// surface is a line through the tool position, taken ON: the touching point of two offsets
+// cannot be found reliably in REAL arithmetic. A circle is driven in steps of at most 60
+// degrees, each to a check line laid so that Section 2's choice between the two crossings of
+// line and circle falls on the one wanted.
+#include "contour.h"
+
+#include "real_text.h"
+#include "spline_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorl::dxf {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double tangent_join = 0.002;    // radians: a smaller turn is a tangent join
+constexpr double largest_step = pi / 3.0; // of a circle drive
+constexpr double behind = pi / 4.0;       // where a circle step's check line leaves the circle
+constexpr double clear_of_outline = 1.0e-3;
+
+// A computed position: a few digits suffice, and a value that is zero but for rounding is 0.
+std::string number(double v) { return plain_text(std::fabs(v) < 1.0e-9 ? 0.0 : v); }
+
+struct Element {
+    const Curve* curve = nullptr;
+    Shape shape = Shape::line;
+    std::string name;
+    Vec2 a, b;
+    Vec2 centre;
+    double radius = 0.0, sigma = 1.0, start_angle = 0.0, sweep = 0.0;
+    SplineCurve fit;
+
+    Vec2 point(double t) const
+    {
+        switch (shape) {
+        case Shape::line:
+            return a + t * (b - a);
+        case Shape::arc:
+        case Shape::circle:
+            return centre + radius * at_angle(start_angle + sigma * sweep * t);
+        default:
+            break;
+        }
+        const std::size_t segments = fit.points.size() - 1;
+        const double u = std::clamp(t, 0.0, 1.0) * static_cast<double>(segments);
+        const std::size_t k = std::min(segments - 1, static_cast<std::size_t>(u));
+        return fit.at(k, u - static_cast<double>(k));
+    }
+    Vec2 tangent(double t) const
+    {
+        switch (shape) {
+        case Shape::line:
+            return unit(b - a);
+        case Shape::arc:
+        case Shape::circle:
+            return sigma * left_of(at_angle(start_angle + sigma * sweep * t));
+        default:
+            break;
+        }
+        const std::size_t segments = fit.points.size() - 1;
+        const double u = std::clamp(t, 0.0, 1.0) * static_cast<double>(segments);
+        const std::size_t k = std::min(segments - 1, static_cast<std::size_t>(u));
+        const double s = u - static_cast<double>(k), h = fit.chords[k];
+        const double d00 = 6 * s * s - 6 * s, d10 = 3 * s * s - 4 * s + 1, d01 = -d00, d11 = 3 * s * s - 2 * s;
+        return unit(d00 * fit.points[k] + (d10 * h) * fit.tangents[k] + d01 * fit.points[k + 1] +
+                    (d11 * h) * fit.tangents[k + 1]);
+    }
+};
+
+Element element_of(const Geometry& g, const ChainElement& ce)
+{
+    const Curve& c = *ce.curve;
+    Element e;
+    e.curve = &c;
+    e.shape = c.shape;
+    e.name = c.name;
+    if (c.shape == Shape::circle) {
+        e.centre = c.centre;
+        e.radius = c.radius;
+        e.sweep = 2.0 * pi;
+        return e;
+    }
+    Vec2 from = g.points[static_cast<std::size_t>(c.from)].at, to = g.points[static_cast<std::size_t>(c.to)].at;
+    e.a = ce.reversed ? to : from;
+    e.b = ce.reversed ? from : to;
+    if (c.shape == Shape::arc) {
+        e.centre = c.centre;
+        e.radius = c.radius;
+        const double a0 = std::atan2(from.y - c.centre.y, from.x - c.centre.x);
+        const double a1 = std::atan2(to.y - c.centre.y, to.x - c.centre.x);
+        double sweep = c.ccw ? a1 - a0 : a0 - a1;
+        while (sweep <= 0.0)
+            sweep += 2.0 * pi;
+        e.sweep = sweep;
+        e.sigma = (c.ccw != ce.reversed) ? 1.0 : -1.0;
+        e.start_angle = ce.reversed ? a1 : a0;
+    } else if (c.shape == Shape::spline) {
+        SplineCurve fit = fit_spline(c.points, c.start_tangent, c.end_tangent);
+        if (ce.reversed) {
+            std::reverse(fit.points.begin(), fit.points.end());
+            std::reverse(fit.tangents.begin(), fit.tangents.end());
+            for (Vec2& t : fit.tangents)
+                t = -1.0 * t;
+            std::vector<double> chords(fit.chords.begin(), fit.chords.end() - 1);
+            std::reverse(chords.begin(), chords.end());
+            chords.push_back(0.0);
+            fit.chords = chords;
+        }
+        e.fit = fit;
+    }
+    return e;
+}
+
+double segment_distance(Vec2 p, Vec2 a, Vec2 b)
+{
+    const Vec2 d = b - a;
+    const double l2 = dot(d, d);
+    const double t = l2 > 0.0 ? std::clamp(dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
+    return length(p - (a + t * d));
+}
+
+class Planner {
+public:
+    Planner(const Geometry& g, const Chain& chain, const ContourOptions& o, NameBook& names)
+        : g_(g), o_(o), names_(names), r_(o.cutter / 2.0), side_(o.climb ? 1.0 : -1.0)
+    {
+        for (const ChainElement& ce : chain.elements)
+            elements_.push_back(element_of(g, ce));
+    }
+
+    ContourResult run()
+    {
+        orient();
+        sample_outline();
+        if (!check_radii())
+            return result_;
+        choose_start();
+        if (!result_.fault.empty())
+            return result_;
+        walk();
+        return result_;
+    }
+
+private:
+    const Geometry& g_;
+    const ContourOptions& o_;
+    NameBook& names_;
+    double r_, side_;
+    std::vector<Element> elements_;
+    std::vector<Vec2> outline_;
+    ContourResult result_;
+    std::vector<Statement> helpers_, motion_;
+    Vec2 from_, tool_, forward_;
+    double start_t_ = 0.5;
+
+    Vec2 tool_side(Vec2 tangent) const { return side_ * left_of(unit(tangent)); }
+    Vec2 offset(const Element& e, double t) const { return e.point(t) + r_ * tool_side(e.tangent(t)); }
+
+    void sample_outline()
+    {
+        outline_.clear();
+        for (const Element& e : elements_) {
+            const int n = e.shape == Shape::line ? 1 : 256;
+            for (int i = 0; i < n; ++i)
+                outline_.push_back(e.point(static_cast<double>(i) / n));
+        }
+    }
+    double signed_area() const
+    {
+        double area = 0.0;
+        for (std::size_t i = 0; i < outline_.size(); ++i)
+            area += cross(outline_[i], outline_[(i + 1) % outline_.size()]);
+        return area / 2.0;
+    }
+    // Climbing outside runs clockwise, inside counter-clockwise; conventional milling the other way.
+    void orient()
+    {
+        sample_outline();
+        const bool want_ccw = o_.inside == o_.climb;
+        if ((signed_area() > 0.0) == want_ccw)
+            return;
+        std::reverse(elements_.begin(), elements_.end());
+        for (Element& e : elements_) {
+            std::swap(e.a, e.b);
+            if (e.shape == Shape::arc || e.shape == Shape::circle) {
+                e.start_angle += e.sigma * e.sweep;
+                e.sigma = -e.sigma;
+            } else if (e.shape == Shape::spline) {
+                std::reverse(e.fit.points.begin(), e.fit.points.end());
+                std::reverse(e.fit.tangents.begin(), e.fit.tangents.end());
+                for (Vec2& t : e.fit.tangents)
+                    t = -1.0 * t;
+                std::vector<double> chords(e.fit.chords.begin(), e.fit.chords.end() - 1);
+                std::reverse(chords.begin(), chords.end());
+                chords.push_back(0.0);
+                e.fit.chords = chords;
+            }
+        }
+    }
+    double distance_to_outline(Vec2 p) const
+    {
+        double best = 1.0e300;
+        for (std::size_t i = 0; i < outline_.size(); ++i)
+            best = std::min(best, segment_distance(p, outline_[i], outline_[(i + 1) % outline_.size()]));
+        return best;
+    }
+    bool inside_outline(Vec2 p) const
+    {
+        int winding = 0;
+        for (std::size_t i = 0; i < outline_.size(); ++i) {
+            const Vec2 a = outline_[i], b = outline_[(i + 1) % outline_.size()];
+            if (a.y <= p.y) {
+                if (b.y > p.y && cross(b - a, p - a) > 0.0)
+                    ++winding;
+            } else if (b.y <= p.y && cross(b - a, p - a) < 0.0)
+                --winding;
+        }
+        return winding != 0;
+    }
+    bool check_radii()
+    {
+        for (const Element& e : elements_)
+            if ((e.shape == Shape::arc || e.shape == Shape::circle)) {
+                const double q = -side_ * e.sigma; // +1: the tool runs outside the circle
+                if (q < 0.0 && !(e.radius > r_ + 1.0e-6)) {
+                    result_.fault = "the cutter of diameter " + number(o_.cutter) + " does not fit inside " + e.name +
+                                    " (radius " + number(e.radius) + ")";
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    void rotate_to(std::size_t first)
+    {
+        std::rotate(elements_.begin(), elements_.begin() + static_cast<std::ptrdiff_t>(first), elements_.end());
+    }
+    void choose_start()
+    {
+        std::size_t first = 0;
+        if (o_.has_start) {
+            double best = 1.0e300;
+            for (std::size_t k = 0; k < elements_.size(); ++k)
+                for (int i = 0; i <= 400; ++i) {
+                    const double t = i / 400.0;
+                    const double d = length(elements_[k].point(t) - o_.start);
+                    if (d < best) {
+                        best = d;
+                        first = k;
+                        start_t_ = t;
+                    }
+                }
+            if (elements_[first].shape != Shape::circle)
+                start_t_ = std::clamp(start_t_, 0.05, 0.95);
+        } else {
+            // The middle of the longest line, else of the longest element.
+            double best = -1.0;
+            for (int pass = 0; pass < 2 && best < 0.0; ++pass)
+                for (std::size_t k = 0; k < elements_.size(); ++k) {
+                    const Element& e = elements_[k];
+                    if (pass == 0 && e.shape != Shape::line)
+                        continue;
+                    const double l = length(e.point(1.0) - e.point(0.0)) +
+                                     (e.shape == Shape::arc || e.shape == Shape::circle ? e.radius * e.sweep : 0.0);
+                    if (l > best) {
+                        best = l;
+                        first = k;
+                    }
+                }
+            start_t_ = elements_[first].shape == Shape::circle ? 0.0 : 0.5;
+        }
+        rotate_to(first);
+        const Element& e = elements_.front();
+        const Vec2 start = offset(e, start_t_);
+        if (o_.has_start) {
+            from_ = o_.start;
+            if (!approach_clear(from_, start)) {
+                result_.fault = "from the start point " + where(from_) + " the cutter cannot reach the " +
+                                std::string(o_.inside ? "inside" : "outside") + " of the outline without cutting it";
+            }
+            return;
+        }
+        for (double a : {r_, r_ / 2.0, r_ / 4.0, r_ / 8.0}) {
+            from_ = start + a * tool_side(e.tangent(start_t_));
+            if (approach_clear(from_, start))
+                return;
+        }
+        result_.fault = "no room for the cutter beside the outline: give a start point with --start";
+    }
+    static std::string where(Vec2 p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
+    bool approach_clear(Vec2 from, Vec2 to) const
+    {
+        if (inside_outline(from) != o_.inside || distance_to_outline(from) < r_ - clear_of_outline)
+            return false;
+        for (int i = 0; i <= 64; ++i)
+            if (distance_to_outline(from + (i / 64.0) * (to - from)) < r_ - clear_of_outline)
+                return false;
+        return true;
+    }
+
+    std::string helper(Vec2 p, Vec2 q, const std::string& why)
+    {
+        const std::string name = names_.take(Family::line);
+        if (name.empty()) {
+            if (result_.fault.empty())
+                result_.fault = "more items than names: no line names left for the contour";
+            return "L0";
+        }
+        helpers_.push_back({"REM/ " + name + ": " + why, true});
+        helpers_.push_back(
+            {"LIN/" + name + "=" + number(p.x) + "," + number(p.y) + "," + number(q.x) + "," + number(q.y)});
+        return name;
+    }
+    // The contouring word whose turn of the direction of travel comes nearest to `wanted`.
+    std::string word_for(Vec2 wanted) const
+    {
+        const Vec2 candidates[4] = {forward_, left_of(forward_), -1.0 * left_of(forward_), -1.0 * forward_};
+        static const char* words[4] = {"GFW", "GLF", "GRT", "GBK"};
+        int best = 0;
+        for (int i = 1; i < 4; ++i)
+            if (dot(candidates[i], wanted) > dot(candidates[best], wanted))
+                best = i;
+        return words[best];
+    }
+    void move(const std::string& text) { motion_.push_back({text}); }
+
+    // Along element e from t0 to t1, to the check given or to a check line through the end.
+    void drive(const Element& e, double t0, double t1, const std::string& check = {})
+    {
+        if (e.shape == Shape::arc || e.shape == Shape::circle) {
+            drive_circle(e.name, e.centre, e.radius, e.sigma, e.start_angle + e.sigma * e.sweep * t0,
+                         e.sweep * (t1 - t0), e.tangent(t0));
+            return;
+        }
+        const Vec2 end = offset(e, t1);
+        if (length(end - tool_) < 1.0e-6 && e.shape == Shape::line)
+            return;
+        const std::string word = word_for(e.tangent(t0));
+        std::string target = check;
+        if (target.empty())
+            target = "ON," + helper(end, end + 10.0 * left_of(e.tangent(t1)), "where the cutter leaves " + e.name);
+        move(word + "/" + e.name + "," + target);
+        forward_ = e.tangent(t1);
+        tool_ = end;
+    }
+    // Around a circle (radius 0: a corner point) from the angle `from` through `sweep` in the
+    // sense sigma, the tool at the cutter radius on its side.
+    void drive_circle(const std::string& name, Vec2 centre, double radius, double sigma, double from, double sweep,
+                      Vec2 start_tangent)
+    {
+        if (!(sweep > 1.0e-7))
+            return;
+        const double q = radius > 0.0 ? -side_ * sigma : 1.0;
+        const double offset_radius = radius + q * r_;
+        const int steps = static_cast<int>(std::ceil(sweep / largest_step - 1.0e-9));
+        for (int i = 1; i <= steps; ++i) {
+            const double a0 = from + sigma * sweep * (i - 1) / steps, a1 = from + sigma * sweep * i / steps;
+            const Vec2 end = centre + offset_radius * at_angle(a1);
+            const Vec2 back = centre + offset_radius * at_angle(a0 - sigma * behind);
+            const std::string word = i == 1 ? word_for(start_tangent) : "GFW";
+            move(word + "/" + name + ",ON," + helper(end, back, "a step round " + name));
+            forward_ = sigma * left_of(at_angle(a1));
+            tool_ = end;
+        }
+    }
+
+    // Where the offsets of e (near its end) and f (near its start) cross: Newton from the corner.
+    bool offsets_cross(const Element& e, const Element& f, double& te, double& tf) const
+    {
+        te = 1.0;
+        tf = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            const Vec2 d = offset(e, te) - offset(f, tf);
+            if (length(d) < 1.0e-12)
+                break;
+            const double h = 1.0e-7;
+            const Vec2 de = (1.0 / h) * (offset(e, te + h) - offset(e, te));
+            const Vec2 df = (1.0 / h) * (offset(f, tf + h) - offset(f, tf));
+            // d + de dte - df dtf = 0
+            const double det = cross(de, -1.0 * df);
+            if (std::fabs(det) < 1.0e-18)
+                return false;
+            te += cross(-1.0 * d, -1.0 * df) / det;
+            tf += cross(de, -1.0 * d) / det;
+        }
+        return length(offset(e, te) - offset(f, tf)) < 1.0e-7 && te >= -1.0e-9 && te <= 1.0 + 1.0e-9 && tf >= -1.0e-9 &&
+               tf <= 1.0 + 1.0e-9;
+    }
+    // TO or PAST, so that the check line's offset lies on the tool's side of it at the corner.
+    std::string line_check(const Element& next) const
+    {
+        const Curve& c = *next.curve;
+        const Vec2 p = g_.points[static_cast<std::size_t>(c.from)].at, q = g_.points[static_cast<std::size_t>(c.to)].at;
+        const Vec2 n = unit(Vec2{q.y - p.y, p.x - q.x});
+        const double s = dot(tool_, n) - dot(p, n);
+        if (std::fabs(s) < 1.0e-3)
+            return {};
+        const bool wanted_positive = dot(tool_side(next.tangent(0.0)), n) > 0.0;
+        return ((s >= 0.0) == wanted_positive ? "TO," : "PAST,") + next.name;
+    }
+
+    void walk()
+    {
+        const Element& first = elements_.front();
+        const Vec2 start = offset(first, start_t_);
+        motion_.push_back({"REM/ CONTOUR " + std::string(o_.inside ? "INSIDE" : "OUTSIDE") +
+                               (o_.layer.empty() ? std::string() : " LAYER " + o_.layer.substr(0, 30)) + ", CUTTER " +
+                               number(o_.cutter),
+                           true});
+        move("CUTR/" + number(o_.cutter));
+        move("PS/0,0,1," + number(o_.depth));
+        move("FROM/" + number(from_.x) + "," + number(from_.y) + "," + number(o_.depth + o_.clearance));
+        move("GDL/" + number(-o_.clearance));
+        forward_ = unit(start - from_);
+        if (length(start - from_) < 1.0e-6)
+            forward_ = -1.0 * tool_side(first.tangent(start_t_));
+        move("IDV/" + number(forward_.x) + "," + number(forward_.y) + ",0");
+        move(o_.climb ? "TLF" : "TRG");
+        const std::string h0 =
+            helper(start, length(start - from_) > 1.0e-3 ? from_ : start + 10.0 * tool_side(first.tangent(start_t_)),
+                   "the start, across " + first.name);
+        move("GO/TO," + first.name + ",ON," + h0);
+        tool_ = start;
+        if (first.shape == Shape::circle && elements_.size() == 1) {
+            drive(first, 0.0, 1.0);
+        } else {
+            double entry = start_t_;
+            for (std::size_t k = 0; k < elements_.size() && result_.fault.empty(); ++k) {
+                const Element& e = elements_[k];
+                const Element& f = elements_[(k + 1) % elements_.size()];
+                const Vec2 tin = e.tangent(1.0), tout = f.tangent(0.0);
+                const double turn = std::atan2(cross(tin, tout), dot(tin, tout));
+                if (std::fabs(turn) < tangent_join) {
+                    drive(e, entry, 1.0);
+                    entry = 0.0;
+                } else if (side_ * turn < 0.0) {
+                    // An outside corner: round the corner point.
+                    drive(e, entry, 1.0);
+                    const Vec2 corner = e.point(1.0);
+                    const Vec2 leave = offset(e, 1.0) - corner;
+                    const std::string& corner_name =
+                        g_.points[static_cast<std::size_t>(e.curve->shape == Shape::circle ? 0 : corner_point(k))].name;
+                    drive_circle(corner_name, corner, 0.0, turn > 0.0 ? 1.0 : -1.0, std::atan2(leave.y, leave.x),
+                                 std::fabs(turn), tin);
+                    entry = 0.0;
+                } else {
+                    double te = 1.0, tf = 0.0;
+                    if (!offsets_cross(e, f, te, tf)) {
+                        result_.fault = "the cutter of diameter " + number(o_.cutter) +
+                                        " does not fit the inside corner at " + where(e.point(1.0));
+                        return;
+                    }
+                    std::string check;
+                    if (e.shape == Shape::line && f.shape == Shape::line)
+                        check = line_check(f);
+                    if (!check.empty() || e.shape != Shape::arc)
+                        drive(e, entry, te, check);
+                    else
+                        drive(e, entry, te);
+                    tool_ = offset(e, te);
+                    entry = tf;
+                }
+            }
+            // Back along the first element to the start.
+            if (first.shape == Shape::arc || first.shape == Shape::circle)
+                drive(first, entry, start_t_);
+            else
+                drive(first, entry, start_t_, "ON," + h0);
+        }
+        move("GTO/" + number(from_.x) + "," + number(from_.y) + "," + number(o_.depth));
+        move("GDL/" + number(o_.clearance));
+        result_.statements = helpers_;
+        result_.statements.insert(result_.statements.end(), motion_.begin(), motion_.end());
+    }
+    // The named point where element k ends.
+    int corner_point(std::size_t k) const
+    {
+        const Element& e = elements_[k];
+        const Curve& c = *e.curve;
+        const Vec2 from = g_.points[static_cast<std::size_t>(c.from)].at;
+        return length(from - e.b) < length(g_.points[static_cast<std::size_t>(c.to)].at - e.b) ? c.from : c.to;
+    }
+};
+
+} // namespace
+
+ContourResult plan_contour(const Geometry& g, const Chain& chain, const ContourOptions& o, NameBook& names)
+{
+    if (!(o.cutter > 0.0))
+        return {{}, "a contour needs the cutter: give --cutter D"};
+    Planner planner(g, chain, o, names);
+    return planner.run();
+}
+
+} // namespace vorl::dxf

@@ -1,0 +1,170 @@
+// Long options in either form "--name value" or "--name=value"; -o for --output.
+#include "options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+namespace vorl::dxf {
+
+namespace {
+
+bool number_of(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1.0e7;
+}
+
+CommandLine error(const std::string& message)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::error;
+    line.message = message;
+    return line;
+}
+
+} // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    Options& o = line.options;
+    bool have_input = false, only_files = false, have_cutter = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i];
+        const bool is_option = !only_files && argument.size() > 1 && argument[0] == '-';
+        if (!is_option) {
+            if (have_input)
+                return error("one drawing at a time: '" + o.input + "' and '" + argument + "'");
+            o.input = argument;
+            have_input = true;
+            continue;
+        }
+        if (argument == "--") {
+            only_files = true;
+            continue;
+        }
+        std::string name = argument == "-o" ? "--output" : argument, value;
+        bool has_value = false;
+        if (argument.rfind("--", 0) != 0 && argument != "-o")
+            return error("unknown option '" + argument + "'");
+        if (const auto eq = argument.find('='); eq != std::string::npos) {
+            name = argument.substr(0, eq);
+            value = argument.substr(eq + 1);
+            has_value = true;
+        }
+        if (name == "--help" || name == "--version" || name == "--program") {
+            if (has_value)
+                return error("option '" + name + "' takes no value");
+            if (name == "--help")
+                line.action = CommandLine::Action::help;
+            else if (name == "--version" && line.action != CommandLine::Action::help)
+                line.action = CommandLine::Action::version;
+            else
+                o.program = true;
+            continue;
+        }
+        if (name == "--profile") {
+            // The layer is optional, so it is only taken in the form --profile=LAYER.
+            o.profile = true;
+            o.profile_layer = value;
+            if (has_value && value.empty())
+                return error("option '--profile=' needs a layer name");
+            continue;
+        }
+        static const char* valued[] = {"--output", "--layer", "--names",     "--side",     "--cutter",
+                                       "--start",  "--depth", "--clearance", "--direction"};
+        bool known = false;
+        for (const char* v : valued)
+            known = known || name == v;
+        if (!known)
+            return error("unknown option '" + name + "'");
+        if (!has_value) {
+            if (i + 1 >= arguments.size())
+                return error("option '" + name + "' needs a value");
+            value = arguments[++i];
+        }
+        double number = 0.0;
+        if (name == "--output") {
+            if (value.empty())
+                return error("option '--output' needs a file name");
+            o.output = value;
+        } else if (name == "--layer") {
+            o.layer = value;
+        } else if (name == "--names") {
+            o.names = value;
+        } else if (name == "--side") {
+            if (value != "outside" && value != "inside")
+                return error("option '--side' takes outside or inside, not '" + value + "'");
+            o.contour.inside = value == "inside";
+        } else if (name == "--direction") {
+            if (value != "climb" && value != "conventional")
+                return error("option '--direction' takes climb or conventional, not '" + value + "'");
+            o.contour.climb = value == "climb";
+        } else if (name == "--cutter") {
+            if (!number_of(value, number) || !(number > 0.0))
+                return error("option '--cutter' needs a diameter above 0: '" + value + "'");
+            o.contour.cutter = number;
+            have_cutter = true;
+        } else if (name == "--start") {
+            const auto comma = value.find(',');
+            double x = 0.0, y = 0.0;
+            if (comma == std::string::npos || !number_of(value.substr(0, comma), x) ||
+                !number_of(value.substr(comma + 1), y))
+                return error("option '--start' needs X,Y: '" + value + "'");
+            o.contour.start = {x, y};
+            o.contour.has_start = true;
+        } else if (name == "--depth") {
+            if (!number_of(value, number))
+                return error("option '--depth' needs a number: '" + value + "'");
+            o.contour.depth = number;
+        } else {
+            if (!number_of(value, number) || !(number > 0.0))
+                return error("option '--clearance' needs a height above 0: '" + value + "'");
+            o.contour.clearance = number;
+        }
+    }
+    if (line.action != CommandLine::Action::run)
+        return line;
+    if (!have_input)
+        return error("no drawing given");
+    if (o.profile && !have_cutter)
+        return error("a profile needs the cutter: give --cutter D");
+    if (!o.profile && (have_cutter || o.contour.has_start))
+        return error("--cutter and --start belong to a profile: give --profile too");
+    return line;
+}
+
+void print_help(std::ostream& out)
+{
+    out << "Usage: vorldxf [options] DRAWING.dxf\n"
+           "Writes the geometry of a DXF drawing as part-program statements and, for a closed\n"
+           "outline, the contour that cuts around it.\n"
+           "\n"
+           "Options:\n"
+           "  -o, --output FILE          the statements to FILE (default: standard output)\n"
+           "  --layer NAME               only the entities on layer NAME\n"
+           "  --names P=A,L=K,...        the first letter of the names of points (P), lines (L),\n"
+           "                             circles (C) and splines (S)\n"
+           "  --profile[=LAYER]          after the geometry, a contour around the closed chain on\n"
+           "                             LAYER (without LAYER: the only closed chain)\n"
+           "  --side outside|inside      the side of the outline the cutter runs on (default outside)\n"
+           "  --cutter D                 the cutter diameter (needed with --profile)\n"
+           "  --start X,Y                the start point (default: beside the outline)\n"
+           "  --depth Z                  the part surface, the plane z = Z (default 0)\n"
+           "  --clearance H              the start height above the depth (default 10)\n"
+           "  --direction climb|conventional\n"
+           "                             climb: the cutter to the left of its travel (default)\n"
+           "  --program                  a whole part program (PNO first, FIN last); without it the\n"
+           "                             statements are for GET\n"
+           "  --help                     this text\n"
+           "  --version                  the version\n"
+           "\n"
+           "Exit status: 0 written, 1 the drawing could not be read or turned into statements,\n"
+           "2 a wrong command line.\n";
+}
+
+} // namespace vorl::dxf

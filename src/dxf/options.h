@@ -1,0 +1,28 @@
+// The command line of vorldxf.
+#pragma once
+
+#include "contour.h"
+
+#include <string>
+#include <vector>
+
+namespace vorl::dxf {
+
+struct Options {
+    std::string input, output, layer, names;
+    bool profile = false;
+    std::string profile_layer;
+    bool program = false;
+    ContourOptions contour;
+};
+
+struct CommandLine {
+    enum class Action { run, help, version, error } action = Action::run;
+    std::string message;
+    Options options;
+};
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+void print_help(std::ostream& out);
+
+} // namespace vorl::dxf
