@@ -39,16 +39,15 @@ CURVE_STEP = 0.05     # spline polyline and the outline polygon of the side test
 
 
 class Outline:
-    """Line segments (x1, y1, x2, y2) and arcs (cx, cy, r, start, sweep) in world coordinates."""
+    """Polylines (lines, and splines as fine polylines) and arcs (cx, cy, r, start, sweep) in
+    world coordinates."""
 
     def __init__(self):
-        self.segments, self.arcs = [], []
-
-    def add_polyline(self, points):
-        self.segments.extend((p[0], p[1], q[0], q[1]) for p, q in zip(points, points[1:]))
+        self.chains, self.arcs = [], []
 
     def freeze(self):
-        self.seg = np.array(self.segments, dtype=float).reshape(-1, 4)
+        segments = [(p[0], p[1], q[0], q[1]) for chain in self.chains for p, q in zip(chain, chain[1:])]
+        self.seg = np.array(segments, dtype=float).reshape(-1, 4)
         self.arc = np.array(self.arcs, dtype=float).reshape(-1, 5)
 
     def distance(self, pts):
@@ -65,12 +64,13 @@ class Outline:
         return best
 
     def samples(self, step):
-        """Points along the whole outline, no more than `step` apart, ends included."""
+        """Points along each element of the outline, no more than `step` apart, ends included."""
         out = []
-        for x1, y1, x2, y2 in self.segments:
-            n = max(1, math.ceil(math.hypot(x2 - x1, y2 - y1) / step))
-            t = np.linspace(0.0, 1.0, n + 1)
-            out.append(np.column_stack((x1 + t * (x2 - x1), y1 + t * (y2 - y1))))
+        for chain in self.chains:
+            c = np.array(chain, dtype=float)
+            along = np.concatenate(([0.0], np.cumsum(np.hypot(*np.diff(c, axis=0).T))))
+            t = np.linspace(0.0, along[-1], max(1, math.ceil(along[-1] / step)) + 1)
+            out.append(np.column_stack((np.interp(t, along, c[:, 0]), np.interp(t, along, c[:, 1]))))
         for cx, cy, r, a, w in self.arcs:
             n = max(4, math.ceil(r * w / step))
             t = np.linspace(a, a + w, n + 1)
@@ -122,7 +122,7 @@ def build_outline(items, entries):
     for item in items:
         kind = item[0]
         if kind == "line":
-            outline.segments.append((*item[3], *item[4]))
+            outline.chains.append([item[3], item[4]])
         elif kind == "arc":
             centre, r, a, b = item[3:7]
             outline.arcs.append((centre[0], centre[1], r, a, b - a))
@@ -131,7 +131,7 @@ def build_outline(items, entries):
             if entry is None:
                 faults.append(f"spline {item[2]}: no canon spline through its points")
             else:
-                outline.add_polyline(dxfjudge.spline_polyline(entry, CURVE_STEP))
+                outline.chains.append(dxfjudge.spline_polyline(entry, CURVE_STEP))
         # A POINT on the outline's layer is no part of the outline.
     outline.freeze()
     return outline, faults
@@ -208,7 +208,7 @@ def main():
         print(f"cannot judge: {error}")
         return 2
     outline, faults = build_outline(items, entries)
-    if not outline.segments and not outline.arcs:
+    if not outline.chains and not outline.arcs:
         faults.append(f"no outline on layer {args.layer}")
     if len(positions) < 7:
         faults.append(f"{len(positions)} tool positions: too few for a contour")

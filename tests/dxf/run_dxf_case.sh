@@ -8,6 +8,9 @@
 # outline). --cutter, --side and --depth among the options go to the judge as well.
 #   run_dxf_case.sh BIN SRCDIR --bad
 # runs vorldxf on each bad drawing instead: status 1, a message, no output file.
+#   run_dxf_case.sh BIN SRCDIR --get
+# imports every good drawing (and the plate's layer HOLES alone) as statements for GET, takes
+# them into a part program of two lines around the GET, and judges its canon.
 # Exit status 77 (skipped) while vorldxf is not built.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
@@ -44,6 +47,31 @@ if [ "$name" = --bad ]; then
     else
       echo "$bad.dxf: $(head -n 1 "$bad.err")"
     fi
+  done
+  exit $status
+fi
+
+if [ "$name" = --get ]; then
+  status=0
+  for case in plate bulge slot flange block cam plate:HOLES; do
+    drawing=${case%%:*} layer=() judge_layer=()
+    if [ "$case" != "$drawing" ]; then
+      layer=(--layer "${case#*:}") judge_layer=(--layer "${case#*:}")
+    fi
+    if ! "$bin_dir/vorldxf" "${layer[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>&1 </dev/null; then
+      echo "$case: vorldxf failed"; cat vorldxf.out; status=1; continue
+    fi
+    printf 'PNO/ GEOMETRY OF %s\nGET/geometry.inc\nFIN\n' "$drawing" >get.src
+    rm -f get.CAN
+    "$bin_dir/vorlsec1" get.src >vorlsec1.out 2>&1 </dev/null
+    code=$?
+    if [ $code -ne 0 ] || ! grep -qF " ****   0 ERRORS ****" vorlsec1.out; then
+      echo "$case: vorlsec1 status $code"; cat geometry.inc vorlsec1.out; status=1; continue
+    fi
+    "$python" "$here/check_canon.py" "${judge_layer[@]}" "$drawing.dxf" get.CAN >judge.out
+    code=$?
+    sed "s/^/$case: /" judge.out
+    [ $code -eq 0 ] || status=1
   done
   exit $status
 fi
