@@ -2,7 +2,7 @@
 """Judges the tool path of a profile around a drawing's closed outline.
 
 check_profile.py DRAWING.dxf LAYER CANFILE CLFILE --cutter D [--side outside|inside] [--depth Z]
-                 [--tol T] [--chord-tol C]
+                 [--clearance H] [--start X,Y] [--tol T] [--chord-tol C]
 
 The CL data file is decoded here from its format. Its tool positions are, in order: the FROM
 point, the point below it at depth, the contour (from the position that GO reached round to the
@@ -17,7 +17,11 @@ With R = D/2 and T the point tolerance (default 0.001):
   - no straight move between consecutive contour positions comes closer to the outline than
     R - C, and every point of the outline (sampled every 0.5) is within R + C of the path;
   - the first and last contour positions are within T of each other, and every contour position
-    is within T of the depth Z (default 0).
+    is within T of the depth Z (default 0);
+  - the FROM point is at the height Z + H (--clearance, default 10) above the start point (--start
+    X,Y when given), the plunge is at the depth on the chosen side and at least R from the
+    outline, the path comes back there and goes up again, and neither the move onto the contour
+    nor the move off it comes closer to the outline than R - C.
 C, the chord tolerance, defaults to 2.25 T: arcs are cut in chords of equal angle, their count
 the arc's sweep over the step that sags T, rounded to the nearest; rounding down stretches the
 step up to 1.5 times (a sweep of 1.5 steps cut in one chord), and the sag grows with its square.
@@ -187,6 +191,32 @@ def judge(outline, contour, radius, side, depth, tol, chord_tol):
     return faults
 
 
+def judge_approach(outline, positions, radius, side, depth, clearance, start, tol, chord_tol):
+    """The FROM point at clearance, down to the depth, onto the contour and back the same way: the
+    plunge beside the outline on the chosen side, no move into it."""
+    faults = []
+    p = np.array(positions, dtype=float)
+    ends = {"FROM": p[0], "plunge": p[1], "return": p[-2], "lift": p[-1]}
+    where = p[0, :2] if start is None else np.array(start, dtype=float)
+    for what, q in ends.items():
+        z = depth + clearance if what in ("FROM", "lift") else depth
+        if np.hypot(*(q[:2] - where)) > tol or abs(q[2] - z) > tol:
+            faults.append(f"approach: the {what} position {tuple(round(float(v), 5) for v in q)},"
+                          f" not {round(float(where[0]), 5), round(float(where[1]), 5), z}")
+    d = outline.distance(p[1:2, :2])[0]
+    if d < radius - tol:
+        faults.append(f"approach: the plunge at {p[1, 0]:.5f},{p[1, 1]:.5f} is {d:.6f} from the outline")
+    if outline.inside(p[1:2, :2])[0] != (side == "inside"):
+        faults.append(f"approach: the plunge at {p[1, 0]:.5f},{p[1, 1]:.5f} is not {side} the outline")
+    for what, a, b in (("onto the contour", p[1], p[2]), ("off the contour", p[-3], p[-2])):
+        n = max(2, math.ceil(np.hypot(*(b[:2] - a[:2])) / MOVE_STEP))
+        t = np.linspace(0.0, 1.0, n + 1)[:, None]
+        near = outline.distance(a[:2] + t * (b[:2] - a[:2])).min()
+        if near < radius - chord_tol:
+            faults.append(f"approach: the move {what} comes {near:.6f} near the outline")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description="Judges a profile's tool path against its drawing.")
     parser.add_argument("drawing")
@@ -196,10 +226,18 @@ def main():
     parser.add_argument("--cutter", type=float, required=True)
     parser.add_argument("--side", choices=("outside", "inside"), default="outside")
     parser.add_argument("--depth", type=float, default=0.0)
+    parser.add_argument("--clearance", type=float, default=10.0)
+    parser.add_argument("--start", help="X,Y of the FROM point (default: wherever it is)")
     parser.add_argument("--tol", type=float, default=0.001)
     parser.add_argument("--chord-tol", type=float)
     args = parser.parse_args()
     chord_tol = 2.25 * args.tol if args.chord_tol is None else args.chord_tol
+    try:
+        start = None if args.start is None else [float(v) for v in args.start.split(",")]
+    except ValueError:
+        start = []
+    if start is not None and len(start) != 2:
+        parser.error(f"--start {args.start}: X,Y expected")
     try:
         items = dxfjudge.drawing_items(args.drawing, args.layer)
         entries = dxfjudge.read_canon(args.canon)
@@ -215,6 +253,8 @@ def main():
     if not faults:
         contour = np.array(positions[2:-2], dtype=float)
         faults = judge(outline, contour, args.cutter / 2, args.side, args.depth, args.tol, chord_tol)
+        faults += judge_approach(outline, positions, args.cutter / 2, args.side, args.depth,
+                                 args.clearance, start, args.tol, chord_tol)
     return dxfjudge.verdict(faults, f"OK: {len(positions) - 4} contour positions at {args.cutter / 2}"
                                     f" {args.side} the outline")
 

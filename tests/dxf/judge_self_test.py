@@ -113,10 +113,9 @@ def square_contour(steps=60):
     return path
 
 
-def with_approach(contour, z=0.0):
-    """FROM above the approach point, down to the depth, the contour, back to the approach point
-    and up again."""
-    start = (0.0, -HALF - 20.0)
+def with_approach(contour, z=0.0, start=(0.0, -HALF - 20.0)):
+    """FROM 10 above the approach point, down to the depth, the contour, back to the approach
+    point and up again."""
     out = [(start[0], start[1], z + 10.0), (start[0], start[1], z)]
     out += [(x, y, z) for x, y in contour]
     return out + [(start[0], start[1], z), (start[0], start[1], z + 10.0)]
@@ -274,6 +273,23 @@ def main():
             write_cl(path, positions, corner_circles([p[:2] for p in positions[2:-2]]))
             run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10",
                                      "--side", side, "--depth", str(depth)], expect, what)
+        approach_cases = [
+            ("FROM at the start given", with_approach(contour), ["--start", "0,-40"], 0),
+            ("FROM at the start and clearance given", with_approach(contour),
+             ["--start", "0,-40", "--clearance", "10"], 0),
+            ("FROM 1 off the start given", with_approach(contour), ["--start", "0,-41"], 1),
+            ("FROM 2 below the clearance", with_approach(contour), ["--clearance", "12"], 1),
+            ("a plunge 3 from the edge", with_approach(contour, start=(0.0, -HALF - 3.0)), [], 1),
+            ("a plunge inside the square", with_approach(contour, start=(0.0, 0.0)), [], 1),
+            # From (-40, -10) to (0, -25) the tool crosses the corner at (-20, -17.5).
+            ("a move onto the contour across a corner", with_approach(contour, start=(-40.0, -10.0)),
+             [], 1),
+        ]
+        for k, (what, positions, options, expect) in enumerate(approach_cases):
+            path = os.path.join(work, f"approach{k}.CLF")
+            write_cl(path, positions)
+            run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"] + options,
+                expect, what)
         # One position lifted off the depth.
         lifted = with_approach(contour)
         lifted[40] = (lifted[40][0], lifted[40][1], 0.01)

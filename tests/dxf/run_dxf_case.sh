@@ -5,7 +5,8 @@
 #   vorldxf --profile=OUTLINE --cutter 10 --program [options] NAME.dxf -o NAME.src
 # then vorlsec1 and vorlsec2 (each must end with status 0 and no error), and the two judges:
 # check_canon.py (the canon holds the drawing) and check_profile.py (the tool path cuts the
-# outline). --cutter, --side and --depth among the options go to the judge as well.
+# outline). --cutter, --side, --depth, --clearance and --start among the options go to the
+# judge as well.
 #   run_dxf_case.sh BIN SRCDIR --bad
 # runs vorldxf on each bad drawing instead: status 1, a message, no output file.
 #   run_dxf_case.sh BIN SRCDIR --get
@@ -76,20 +77,22 @@ if [ "$name" = --get ]; then
   exit $status
 fi
 
-# The judge must know the cutter, side and depth that vorldxf was given.
-cutter=10 side=outside depth=0 passed=()
+# The judge must know the cutter, side, depth, clearance and start that vorldxf was given.
+cutter=10 passed=() judged=()
 while [ $# -gt 0 ]; do
   option=$1 value=
   case "$option" in
-  --cutter=*|--side=*|--depth=*) value=${option#*=} option=${option%%=*}; shift ;;
-  --cutter|--side|--depth) [ $# -ge 2 ] || { echo "$option wants a value"; exit 2; }; value=$2; shift 2 ;;
+  --cutter=*|--side=*|--depth=*|--clearance=*|--start=*) value=${option#*=} option=${option%%=*}; shift ;;
+  --cutter|--side|--depth|--clearance|--start)
+    [ $# -ge 2 ] || { echo "$option wants a value"; exit 2; }
+    value=$2; shift 2 ;;
   *) passed+=("$option"); shift; continue ;;
   esac
-  case "$option" in
-  --cutter) cutter=$value ;;
-  --side) side=$value; passed+=(--side "$value") ;;
-  --depth) depth=$value; passed+=(--depth "$value") ;;
-  esac
+  if [ "$option" = --cutter ]; then
+    cutter=$value
+  else
+    passed+=("$option" "$value") judged+=("$option=$value")
+  fi
 done
 passed=(--cutter "$cutter" "${passed[@]}")
 
@@ -114,7 +117,7 @@ done
 status=0
 "$python" "$here/check_canon.py" "$name.dxf" "$name.CAN" || status=1
 "$python" "$here/check_profile.py" "$name.dxf" OUTLINE "$name.CAN" "$name.CLF" \
-  --cutter "$cutter" --side "$side" --depth "$depth" || status=1
+  --cutter "$cutter" "${judged[@]}" || status=1
 if [ $status -ne 0 ]; then
   echo "--- $name.src"; cat "$name.src"
 fi
