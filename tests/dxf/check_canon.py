@@ -10,7 +10,9 @@ their lines and arcs) and the canon data file is decoded here from its format. W
     point; a canon line (a, b, c, d) passes through both end points of each line (|a x + b y - d|);
   - every circle and arc is a canon circle (centre, radius, axis along z);
   - every spline's fit points (its control points when it has none) are a canon spline's points,
-    in order, and its given end tangents are the canon spline's tangents there;
+    in order, and its given end tangents are the canon spline's tangents there; a spline of more
+    than 25 points is a canon spline of 25 from its first point to its last, each within 1.0E-3
+    of the drawing's curve as ezdxf evaluates it;
   - the canon holds no point, circle or spline that the drawing does not: names of lower-case
     letters (made up for geometry given in place) are left alone, and so are extra lines, which
     may be the helper lines of a profile.
@@ -22,15 +24,6 @@ import math
 import sys
 
 import dxfjudge
-
-# A spline of more points than this is reduced along its curve; its points are not judged.
-MAX_SPLINE_POINTS = 25
-
-
-def unit(v):
-    n = math.hypot(v[0], v[1])
-    return (v[0] / n, v[1] / n) if n > 0 else v
-
 
 def judge(items, entries, tol):
     faults = []
@@ -79,10 +72,8 @@ def judge(items, entries, tol):
                 find_point(dxfjudge.arc_point(centre, r, b), what + " end")
         elif kind == "spline":
             fit, start, end = item[3:6]
-            if len(fit) > MAX_SPLINE_POINTS:
-                print(f"{what}: {len(fit)} points, reduced by the import: not judged here")
-                continue
-            entry, reverse = dxfjudge.matching_spline(splines, fit, tol)
+            entry, reverse, off = dxfjudge.canon_spline(splines, item, tol)
+            faults += [f"{what}: {line}" for line in off]
             if entry is None:
                 faults.append(f"{what}: no canon spline through its {len(fit)} points"
                               f" {fit[0][0]:.6f},{fit[0][1]:.6f} ...")
@@ -96,13 +87,13 @@ def judge(items, entries, tol):
             for given, at, which in ends:
                 if given is None:
                     continue
-                want = unit(given)
+                want = dxfjudge.unit(given)
                 have = (sign * at[2], sign * at[3])
                 if math.hypot(have[0] - want[0], have[1] - want[1]) > tol:
                     faults.append(f"{what}: {which} tangent {have[0]:.6f},{have[1]:.6f} in spline"
                                   f" {entry.label}, the drawing's is {want[0]:.6f},{want[1]:.6f}")
             for e in points:
-                if any(math.hypot(e.values[0] - p[0], e.values[1] - p[1]) <= tol for p in fit):
+                if any(math.hypot(e.values[0] - p[0], e.values[1] - p[1]) <= tol for p in stored):
                     used.add(id(e))
     for e in points + circles + splines:
         if id(e) not in used:

@@ -131,7 +131,8 @@ def build_outline(items, entries):
             centre, r, a, b = item[3:7]
             outline.arcs.append((centre[0], centre[1], r, a, b - a))
         elif kind == "spline":
-            entry, _ = dxfjudge.matching_spline(entries, item[3], 1.0e-4)
+            entry, _, off = dxfjudge.canon_spline(entries, item, 1.0e-4)
+            faults += [f"spline {item[2]}: {line}" for line in off]
             if entry is None:
                 faults.append(f"spline {item[2]}: no canon spline through its points")
             else:

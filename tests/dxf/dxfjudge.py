@@ -131,7 +131,8 @@ def read_positions(path):
 #   ("line", layer, handle, (x1, y1), (x2, y2))
 #   ("arc", layer, handle, (cx, cy), r, start, end)   counter-clockwise from start to end (radians),
 #                                                     end > start; a circle runs from 0 to 2 pi
-#   ("spline", layer, handle, [(x, y) ...], start tangent or None, end tangent or None)
+#   ("spline", layer, handle, [(x, y) ...], start tangent or None, end tangent or None,
+#    the curve as ezdxf evaluates it, [(x, y) ...] at 4000 parameter steps)
 def xy(v):
     return (float(v[0]), float(v[1]))
 
@@ -181,7 +182,9 @@ def collect(entity, layer, handle, items):
                                   else entity.control_points)]
         start = xy(entity.dxf.start_tangent) if entity.dxf.hasattr("start_tangent") else None
         end = xy(entity.dxf.end_tangent) if entity.dxf.hasattr("end_tangent") else None
-        items.append(("spline", layer, handle, points, start, end))
+        tool = entity.construction_tool()
+        curve = [xy(v) for v in tool.approximate(4000)]
+        items.append(("spline", layer, handle, points, start, end, curve))
     else:
         raise BadFile(f"entity {kind} (handle {handle}) is not one the judges know")
 
@@ -203,6 +206,57 @@ def matching_spline(entries, points, tol):
             if all(math.dist(s, w) <= tol for s, w in zip(stored, wanted)):
                 return entry, reverse
     return None, False
+
+
+# A spline of more points than this is reduced to this many along its curve; those must lie on
+# the drawing's curve within LONG_SPLINE_TOL (two cubics through the same points differ by far
+# less than that on a smooth curve).
+MAX_SPLINE_POINTS = 25
+LONG_SPLINE_TOL = 1.0e-3
+
+
+def polyline_distance(p, line):
+    best = math.inf
+    for a, b in zip(line, line[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length2 = dx * dx + dy * dy
+        t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length2))
+        best = min(best, math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy))
+    return best
+
+
+def reduced_spline(splines, fit, curve, tol):
+    """The canon spline of MAX_SPLINE_POINTS points from the first fit point to the last (or back)
+    on the drawing's curve, and whether it runs backwards; faults when there is none."""
+    for entry in splines:
+        if entry.kind != 5 or entry.helper or not entry.values:
+            continue
+        stored = [(p[0], p[1]) for p in entry.spline_points()]
+        if len(stored) != MAX_SPLINE_POINTS:
+            continue
+        for reverse in (False, True):
+            first, last = (fit[-1], fit[0]) if reverse else (fit[0], fit[-1])
+            if math.dist(stored[0], first) <= tol and math.dist(stored[-1], last) <= tol:
+                off = [(k, d) for k, d in ((k, polyline_distance(p, curve)) for k, p in enumerate(stored))
+                       if d > LONG_SPLINE_TOL]
+                return entry, reverse, [f"point {k + 1} of spline {entry.label} is {d:.6f} off the"
+                                        f" drawing's curve" for k, d in off]
+    return None, False, []
+
+
+def unit(v):
+    n = math.hypot(v[0], v[1])
+    return (v[0] / n, v[1] / n) if n > 0 else v
+
+
+def canon_spline(entries, item, tol):
+    """The canon spline of a drawing's spline item, whether it runs backwards, and what is wrong
+    with its points (None when there is no such spline)."""
+    fit, curve = item[3], item[6]
+    if len(fit) > MAX_SPLINE_POINTS:
+        return reduced_spline(entries, fit, curve, tol)
+    entry, reverse = matching_spline(entries, fit, tol)
+    return entry, reverse, []
 
 
 def hermite(p0, t0, p1, t1, h, u):

@@ -160,6 +160,25 @@ def drawings(work):
     bottom.dxf.start_tangent = (-1, 0, 0)
     bottom.dxf.end_tangent = (-1, 0, 0)
     doc.saveas(os.path.join(work, "splined.dxf"))
+    # A spline of 40 fit points on a half circle of 50: more than the canon holds.
+    doc = ezdxf.new("R2010")
+    doc.modelspace().add_spline(half_circle(40), dxfattribs={"layer": "SKETCH"})
+    doc.saveas(os.path.join(work, "long.dxf"))
+
+
+def half_circle(n, radius=50.0):
+    return [(radius * math.cos(math.pi * k / (n - 1)), radius * math.sin(math.pi * k / (n - 1)))
+            for k in range(n)]
+
+
+def reduced_canon(points):
+    """A canon spline through these points, its tangents those of the circle about the origin."""
+    values = []
+    for k, (x, y) in enumerate(points):
+        r = math.hypot(x, y)
+        h = math.dist(points[k], points[k + 1]) if k + 1 < len(points) else 0.0
+        values += [x, y, -y / r, x / r, h]
+    return [("S", 1, 5, values)]
 
 
 def canon_of_square():
@@ -234,6 +253,18 @@ def main():
             path = os.path.join(work, f"canon{k}.CAN")
             write_canon(path, entries)
             run("check_canon.py", [square, path], expect, what)
+        long_drawing = os.path.join(work, "long.dxf")
+        bumped = half_circle(25)
+        bumped[12] = (bumped[12][0], bumped[12][1] + 0.01)
+        long_cases = [
+            ("40 points reduced to 25 on the curve", reduced_canon(half_circle(25)), 0),
+            ("40 points reduced to 25, one 0.01 off the curve", reduced_canon(bumped), 1),
+            ("40 points reduced to 24", reduced_canon(half_circle(24)), 1),
+        ]
+        for k, (what, entries, expect) in enumerate(long_cases):
+            path = os.path.join(work, f"long{k}.CAN")
+            write_canon(path, entries)
+            run("check_canon.py", [long_drawing, path], expect, what)
         damaged = os.path.join(work, "damaged.CAN")
         with open(os.path.join(work, "canon0.CAN"), "rb") as f:
             data = f.read()

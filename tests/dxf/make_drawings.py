@@ -127,6 +127,14 @@ def cam(msp):
     sketch.dxf.degree = 3
 
 
+def long_spline(msp):
+    """A half disc of 50: a SPLINE of 40 fit points on the half circle (more than a spline may
+    hold, so the import reduces it) closed by the diameter."""
+    fit = [(50 * math.cos(math.pi * k / 39), 50 * math.sin(math.pi * k / 39), 0.0) for k in range(40)]
+    msp.add_spline(fit, dxfattribs=on("OUTLINE"))
+    msp.add_line((-50, 0), (50, 0), dxfattribs=on("OUTLINE"))
+
+
 def open_outline(msp):
     """A square of 50 whose last line stops 0.5 short of the first corner."""
     outline = on("OUTLINE")
@@ -143,7 +151,7 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for name, build in (("plate", plate), ("bulge", bulge), ("slot", slot), ("flange", flange),
-                        ("cam", cam), ("open", open_outline)):
+                        ("cam", cam), ("long", long_spline), ("open", open_outline)):
         doc = new_drawing()
         build(doc.modelspace())
         doc.saveas(os.path.join(out, name + ".dxf"))

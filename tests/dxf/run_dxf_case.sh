@@ -11,7 +11,8 @@
 # runs vorldxf on each bad drawing instead: status 1, a message, no output file.
 #   run_dxf_case.sh BIN SRCDIR --get
 # imports every good drawing (and the plate's layer HOLES alone) as statements for GET, takes
-# them into a part program of two lines around the GET, and judges its canon.
+# them into a part program of two lines around the GET, and judges its canon; the long spline
+# must be reduced with a warning.
 # Exit status 77 (skipped) while vorldxf is not built.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
@@ -54,13 +55,17 @@ fi
 
 if [ "$name" = --get ]; then
   status=0
-  for case in plate bulge slot flange block cam plate:HOLES; do
+  for case in plate bulge slot flange block cam long plate:HOLES; do
     drawing=${case%%:*} layer=() judge_layer=()
     if [ "$case" != "$drawing" ]; then
       layer=(--layer "${case#*:}") judge_layer=(--layer "${case#*:}")
     fi
-    if ! "$bin_dir/vorldxf" "${layer[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>&1 </dev/null; then
-      echo "$case: vorldxf failed"; cat vorldxf.out; status=1; continue
+    if ! "$bin_dir/vorldxf" "${layer[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>vorldxf.err </dev/null; then
+      echo "$case: vorldxf failed"; cat vorldxf.out vorldxf.err; status=1; continue
+    fi
+    # The spline of 40 points is reduced, with a warning.
+    if [ "$drawing" = long ] && [ ! -s vorldxf.err ]; then
+      echo "$case: no warning that the spline of 40 points was reduced"; status=1
     fi
     printf 'PNO/ GEOMETRY OF %s\nGET/geometry.inc\nFIN\n' "$drawing" >get.src
     rm -f get.CAN
