@@ -338,6 +338,10 @@ private:
                          e.sweep * (t1 - t0), e.tangent(t0));
             return;
         }
+        if (e.shape == Shape::spline && check.empty()) {
+            drive_spline(e, t0, t1);
+            return;
+        }
         const Vec2 end = offset(e, t1);
         if (length(end - tool_) < 1.0e-6 && e.shape == Shape::line)
             return;
@@ -348,6 +352,28 @@ private:
         move(word + "/" + e.name + "," + target);
         forward_ = e.tangent(t1);
         tool_ = end;
+    }
+    // Along a spline from knot to knot: a check line across the curve may cross it again far
+    // away, and Section 2 stops at the crossing nearest to the tool, so each step ends near it.
+    void drive_spline(const Element& e, double t0, double t1)
+    {
+        const double segments = static_cast<double>(e.fit.points.size() - 1);
+        std::vector<double> stops;
+        for (double k = std::floor(t0 * segments + 1.0e-9) + 1.0; k / segments < t1 - 1.0e-9; k += 1.0)
+            stops.push_back(k / segments);
+        stops.push_back(t1);
+        double from = t0;
+        for (double t : stops) {
+            if (t - from < 1.0e-9)
+                continue;
+            const Vec2 end = offset(e, t);
+            const std::string word = from == t0 ? word_for(e.tangent(t0)) : "GFW";
+            move(word + "/" + e.name + ",ON," +
+                 helper(end, end + 10.0 * left_of(e.tangent(t)), "a step along " + e.name));
+            forward_ = e.tangent(t);
+            tool_ = end;
+            from = t;
+        }
     }
     // Around a circle (radius 0: a corner point) from the angle `from` through `sweep` in the
     // sense sigma, the tool at the cutter radius on its side.
@@ -468,10 +494,10 @@ private:
                 }
             }
             // Back along the first element to the start.
-            if (first.shape == Shape::arc || first.shape == Shape::circle)
-                drive(first, entry, start_t_);
-            else
+            if (first.shape == Shape::line)
                 drive(first, entry, start_t_, "ON," + h0);
+            else
+                drive(first, entry, start_t_);
         }
         move("GTO/" + number(from_.x) + "," + number(from_.y) + "," + number(o_.depth));
         move("GDL/" + number(o_.clearance));

@@ -122,6 +122,16 @@ bool spline_nearest_point(const Canon& canon, SplineCursor& cursor, int index, R
         if (best < close_enough)
             break;
     }
+    // The walks end short of a foot point that is the curve's last point itself, so a point
+    // standing there would get a farther foot, the start perhaps: the end point is compared too.
+    if (kept && spline_evaluate(canon, cursor, cursor.last_segment, cursor.end_parameter) &&
+        distance_xy(p, Vec3{cursor.current.x, cursor.current.y, 0.0f}) < best) {
+        SplinePoint end;
+        if (walk_to_end_point(canon, cursor, -1, end)) {
+            out = end;
+            return true;
+        }
+    }
     if (kept) {
         // Later walks start from the point found, so the cursor shows it rather than the last foot.
         cursor.current = best_state;

@@ -28,6 +28,8 @@ const std::vector<Knot> straight_two = {{0, 0, 1, 0, 8}, {8, 0, 1, 0, 8}, {16, 0
 // An arch from (0, 0) to (10, 0), leaving at 45 degrees and arriving at -45: y = 7.0710678 (w - w^2),
 // x = 7.0710678 w + 8.7867966 w^2 - 5.8578644 w^3, apex (5, 1.7677670).
 const std::vector<Knot> arch = {{0, 0, s, s, 10}, {10, 0, s, -s, 0}};
+// A hook from (0, 0) up and back down to (-10, 0): the normal at its start passes through its end.
+const std::vector<Knot> hook = {{0, 0, 0, 1, 10}, {-10, 0, 0, -1, 0}};
 
 Token name(char letter, int number) { return token::name_token(letter, number); }
 
@@ -353,6 +355,10 @@ TEST(SplineSearch, NearestPointIsAFootPoint)
         // The start of an offset curve, where the start point itself is only known to rounding:
         // the arch moved 0.5 along its left normal (-s, s) at the start.
         {9, &arch, 0.5f, {-0.35355339f, 0.35355339f, 0}, true, {-0.35355339f, 0.35355339f, 0}, 1e-5f},
+        // A point on the end of the hook is its own nearest point, not the start 10 away, whose
+        // normal passes through it too.
+        {10, &hook, 0, {-10, 0, 0}, true, {-10, 0, 0}, 1e-5f},
+        {11, &hook, 0, {-10.00002f, 0.00001f, 0}, true, {-10, 0, 0}, 1e-4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << c.number);
