@@ -3,8 +3,11 @@
 # names exactly what to install. The window surface of the plotter (SDL2) and its test under
 # Xvfb are optional: without them the plotter draws headless only and that test is skipped;
 # xdotool drives the window in the test of its zoom, status strip and keys (skipped without it).
+# vorldxf reads drawings with dxflib; its tests make and judge drawings with Debian's python3
+# and its ezdxf and numpy.
 set -eu
 required=(g++ cmake make libgtest-dev libgmock-dev libpng-dev pkg-config)
+required+=(libdxflib-dev python3-ezdxf python3-numpy)
 optional=(libsdl2-dev xvfb xdotool)
 # LinuxCNC's stand-alone interpreter (rs274) judges the post processor's programs (tests post.*).
 judges=(linuxcnc-uspace)

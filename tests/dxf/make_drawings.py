@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+"""Writes the test drawings for vorldxf with ezdxf, a DXF library of its own.
+
+make_drawings.py OUTDIR
+
+Every good drawing is in millimetres and has one closed outline on layer OUTLINE; its other
+entities are on other layers. The outlines have no re-entrant sharp corner on the side they are
+cut from, so that a cutter of 10 can reach the whole outline (outside, and inside where a case
+cuts inside). The bad drawings are for the messages: not a DXF, a binary DXF, a DXF without
+entities, an outline with a gap of 0.5.
+"""
+import math
+import os
+import sys
+
+import ezdxf
+
+
+def new_drawing():
+    doc = ezdxf.new("R2010", setup=False)
+    doc.units = ezdxf.units.MM
+    doc.header["$MEASUREMENT"] = 1
+    for layer in ("OUTLINE", "HOLES", "MARKS", "SKETCH", "OTHER"):
+        doc.layers.add(layer)
+    return doc
+
+
+def on(layer):
+    return {"layer": layer}
+
+
+def plate(msp):
+    """A plate 140 x 90 with corner fillets of 10 and a bump on its top edge: a convex arc of 20
+    about (0, 45) that meets the edge through two concave fillets of 8, all joins tangent."""
+    outline = on("OUTLINE")
+    # The concave fillets touch the edge y = 45 (centres at y = 53) and the bump's circle from
+    # outside: their centres lie 20 + 8 = 28 from (0, 45).
+    xf = math.sqrt(28.0**2 - 8.0**2)
+    touch = math.degrees(math.atan2(8.0, xf))
+    msp.add_line((-60, -45), (60, -45), dxfattribs=outline)
+    msp.add_arc((60, -35), 10, 270, 0, dxfattribs=outline)
+    msp.add_line((70, -35), (70, 35), dxfattribs=outline)
+    msp.add_arc((60, 35), 10, 0, 90, dxfattribs=outline)
+    msp.add_line((60, 45), (xf, 45), dxfattribs=outline)
+    msp.add_arc((xf, 53), 8, 180 + touch, 270, dxfattribs=outline)
+    msp.add_arc((0, 45), 20, touch, 180 - touch, dxfattribs=outline)
+    msp.add_arc((-xf, 53), 8, 270, 360 - touch, dxfattribs=outline)
+    # Drawn from the corner towards the fillet: the chain must turn it round.
+    msp.add_line((-60, 45), (-xf, 45), dxfattribs=outline)
+    msp.add_arc((-60, 35), 10, 90, 180, dxfattribs=outline)
+    msp.add_line((-70, 35), (-70, -35), dxfattribs=outline)
+    msp.add_arc((-60, -35), 10, 180, 270, dxfattribs=outline)
+    msp.add_circle((-40, 0), 8, dxfattribs=on("HOLES"))
+    msp.add_circle((40, 0), 8, dxfattribs=on("HOLES"))
+    msp.add_point((0, -20), dxfattribs=on("MARKS"))
+
+
+def bulge(msp):
+    """A closed LWPOLYLINE: a straight bottom, a half circle bulging out on the right (tangent to
+    the bottom), a concave arc of 60 degrees along the top and a convex arc on the left."""
+    points = [
+        (-50, -30, 0, 0, 0.0),
+        (50, -30, 0, 0, 1.0),
+        (50, 30, 0, 0, -math.tan(math.radians(15))),
+        (-50, 30, 0, 0, 0.3),
+    ]
+    msp.add_lwpolyline(points, format="xyseb", close=True, dxfattribs=on("OUTLINE"))
+    # An old-style 2D POLYLINE, open, its second segment bulged.
+    msp.add_polyline2d([(0, -60, 0, 0, 0.0), (30, -60, 0, 0, 0.5), (60, -80, 0, 0, 0.0)],
+                       format="xyseb", dxfattribs=on("SKETCH"))
+
+
+def slot(msp):
+    """A slot 80 long and 20 wide: two lines and two half circles; the top line is drawn
+    against the direction of the chain."""
+    outline = on("OUTLINE")
+    msp.add_line((-30, -10), (30, -10), dxfattribs=outline)
+    msp.add_arc((30, 0), 10, 270, 90, dxfattribs=outline)
+    msp.add_line((-30, 10), (30, 10), dxfattribs=outline)
+    msp.add_arc((-30, 0), 10, 90, 270, dxfattribs=outline)
+
+
+def flange(msp):
+    """A flange of 120: six bolt holes of 10 on a circle of 90 and a centre bore of 40."""
+    msp.add_circle((0, 0), 60, dxfattribs=on("OUTLINE"))
+    for k in range(6):
+        a = math.radians(15 + 60 * k)
+        msp.add_circle((45 * math.cos(a), 45 * math.sin(a)), 5, dxfattribs=on("HOLES"))
+    msp.add_circle((0, 0), 20, dxfattribs=on("HOLES"))
+
+
+def block(doc, msp):
+    """A lug (a 40 x 20 rectangle under a half circle of 20) as a BLOCK with its base point at
+    (5, 5), inserted twice: on layer OUTLINE at (-40, -30) turned 30 degrees, and on layer OTHER
+    at (50, 20) turned 120 degrees and scaled 1.5. The lug's outline is on layer 0, so it takes
+    the layer of each INSERT; its hole is on HOLES and stays there."""
+    lug = doc.blocks.new("LUG", base_point=(5, 5))
+    lug.add_line((0, 0), (40, 0))
+    lug.add_line((40, 0), (40, 20))
+    lug.add_arc((20, 20), 20, 0, 180)
+    lug.add_line((0, 20), (0, 0))
+    lug.add_circle((20, 20), 5, dxfattribs=on("HOLES"))
+    msp.add_blockref("LUG", (-40, -30), dxfattribs={"layer": "OUTLINE", "rotation": 30})
+    msp.add_blockref("LUG", (50, 20),
+                     dxfattribs={"layer": "OTHER", "rotation": 120, "xscale": 1.5, "yscale": 1.5})
+
+
+def cam(msp):
+    """A cam: a SPLINE through 19 fit points r = 47.5 - 7.5 cos 2t (t = 0 to 180 degrees), its
+    end tangents given, closed by an ARC of 40 about the origin, the joins tangent. The SPLINE
+    also carries the control points a CAD program would write. On SKETCH a SPLINE with control
+    points only."""
+    fit = []
+    for k in range(19):
+        t = math.radians(10 * k)
+        r = 47.5 - 7.5 * math.cos(2 * t)
+        fit.append((r * math.cos(t), r * math.sin(t), 0.0))
+    frame = msp.add_cad_spline_control_frame(fit, tangents=[(0, 1), (0, -1)],
+                                             dxfattribs=on("OUTLINE"))
+    frame.fit_points = fit
+    frame.dxf.start_tangent = (0, 1, 0)
+    frame.dxf.end_tangent = (0, -1, 0)
+    msp.add_arc((0, 0), 40, 180, 360, dxfattribs=on("OUTLINE"))
+    sketch = msp.add_spline(dxfattribs=on("SKETCH"))
+    sketch.control_points = [(-60, -60, 0), (-40, -70, 0), (-20, -50, 0), (0, -70, 0)]
+    sketch.knots = [0, 0, 0, 0, 1, 1, 1, 1]
+    sketch.dxf.degree = 3
+
+
+def long_spline(msp):
+    """A half disc of 50: a SPLINE of 40 fit points on the half circle (more than a spline may
+    hold, so the import reduces it) closed by the diameter."""
+    fit = [(50 * math.cos(math.pi * k / 39), 50 * math.sin(math.pi * k / 39), 0.0) for k in range(40)]
+    msp.add_spline(fit, dxfattribs=on("OUTLINE"))
+    msp.add_line((-50, 0), (50, 0), dxfattribs=on("OUTLINE"))
+
+
+def open_outline(msp):
+    """A square of 50 whose last line stops 0.5 short of the first corner."""
+    outline = on("OUTLINE")
+    msp.add_line((0, 0), (50, 0), dxfattribs=outline)
+    msp.add_line((50, 0), (50, 50), dxfattribs=outline)
+    msp.add_line((50, 50), (0, 50), dxfattribs=outline)
+    msp.add_line((0, 50), (0, 0.5), dxfattribs=outline)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: make_drawings.py OUTDIR\n")
+        return 2
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, build in (("plate", plate), ("bulge", bulge), ("slot", slot), ("flange", flange),
+                        ("cam", cam), ("long", long_spline), ("open", open_outline)):
+        doc = new_drawing()
+        build(doc.modelspace())
+        doc.saveas(os.path.join(out, name + ".dxf"))
+    doc = new_drawing()
+    block(doc, doc.modelspace())
+    doc.saveas(os.path.join(out, "block.dxf"))
+    new_drawing().saveas(os.path.join(out, "empty.dxf"))
+    # A real binary DXF: it starts with the sentinel "AutoCAD Binary DXF\r\n\x1a\x00".
+    doc = new_drawing()
+    slot(doc.modelspace())
+    doc.saveas(os.path.join(out, "binary.dxf"), fmt="bin")
+    with open(os.path.join(out, "notdxf.dxf"), "w") as text:
+        text.write("This is a shopping list, not a drawing.\nbolts M6 x 20\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
