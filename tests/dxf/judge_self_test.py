@@ -150,6 +150,8 @@ def drawings(work):
     msp.add_point((0, -10), dxfattribs={"layer": "MARKS"})
     spline = msp.add_spline([(-10, 30), (0, 35), (10, 30)], dxfattribs={"layer": "SKETCH"})
     spline.dxf.start_tangent = (1, 1, 0)
+    # Off the XY plane: not imported, so not in the canon.
+    msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs={"layer": "SKETCH"})
     doc.saveas(os.path.join(work, "square.dxf"))
     # The same square, its bottom edge a two-point SPLINE from (20, -20) to (-20, -20).
     doc = ezdxf.new("R2010")
@@ -248,6 +250,8 @@ def main():
             ("a spline point 1.0E-4 off", spoilt(canon, "S1", 6, 1e-4), 1),
             ("a spline start tangent turned", spoilt(canon, "S1", 3, 0.01), 1),
             ("the spline missing", spoilt(canon, "S1", 0, None), 1),
+            ("the line off the XY plane imported", canon + [("P", 8, 0, [0, 0, 0]), ("P", 9, 0, [10, 10, 5]),
+                                                             ("L", 10, 1, [0.7071068, -0.7071068, 0, 0])], 1),
         ]
         for k, (what, entries, expect) in enumerate(canon_cases):
             path = os.path.join(work, f"canon{k}.CAN")

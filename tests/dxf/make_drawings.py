@@ -6,8 +6,9 @@ make_drawings.py OUTDIR
 Every good drawing is in millimetres and has one closed outline on layer OUTLINE; its other
 entities are on other layers. The outlines have no re-entrant sharp corner on the side they are
 cut from, so that a cutter of 10 can reach the whole outline (outside, and inside where a case
-cuts inside). The bad drawings are for the messages: not a DXF, a binary DXF, a DXF without
-entities, an outline with a gap of 0.5.
+cuts inside). lifted.dxf adds entities that leave the XY plane, long.dxf a spline of more fit
+points than the canon holds. The bad drawings are for the messages: not a DXF, a binary DXF, a
+DXF without entities, an outline with a gap of 0.5.
 """
 import math
 import os
@@ -135,6 +136,18 @@ def long_spline(msp):
     msp.add_line((-50, 0), (50, 0), dxfattribs=on("OUTLINE"))
 
 
+def lifted(msp):
+    """The slot, and on SKETCH entities that leave the XY plane: a LINE rising to z = 5, a CIRCLE
+    standing upright and a 3D POLYLINE. Their handles go to lifted.handles, one a line."""
+    slot(msp)
+    sketch = on("SKETCH")
+    rising = msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs=sketch)
+    upright = msp.add_circle((0, 0, 0), 5, dxfattribs={"layer": "SKETCH", "extrusion": (1, 0, 0)})
+    bent = msp.add_polyline3d([(0, 0, 0), (10, 0, 0), (10, 10, 10)], dxfattribs=sketch)
+    msp.add_point((0, -30), dxfattribs=on("MARKS"))
+    return [rising.dxf.handle, upright.dxf.handle, bent.dxf.handle]
+
+
 def open_outline(msp):
     """A square of 50 whose last line stops 0.5 short of the first corner."""
     outline = on("OUTLINE")
@@ -155,6 +168,11 @@ def main():
         doc = new_drawing()
         build(doc.modelspace())
         doc.saveas(os.path.join(out, name + ".dxf"))
+    doc = new_drawing()
+    handles = lifted(doc.modelspace())
+    doc.saveas(os.path.join(out, "lifted.dxf"))
+    with open(os.path.join(out, "lifted.handles"), "w") as listing:
+        listing.write("".join(handle + "\n" for handle in handles))
     doc = new_drawing()
     block(doc, doc.modelspace())
     doc.saveas(os.path.join(out, "block.dxf"))

@@ -12,7 +12,8 @@
 #   run_dxf_case.sh BIN SRCDIR --get
 # imports every good drawing (and the plate's layer HOLES alone) as statements for GET, takes
 # them into a part program of two lines around the GET, and judges its canon; the long spline
-# must be reduced with a warning.
+# must be reduced with a warning, the entities off the XY plane skipped with warnings that name
+# their handles.
 # Exit status 77 (skipped) while vorldxf is not built.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
@@ -55,7 +56,7 @@ fi
 
 if [ "$name" = --get ]; then
   status=0
-  for case in plate bulge slot flange block cam long plate:HOLES; do
+  for case in plate bulge slot flange block cam long lifted plate:HOLES; do
     drawing=${case%%:*} layer=() judge_layer=()
     if [ "$case" != "$drawing" ]; then
       layer=(--layer "${case#*:}") judge_layer=(--layer "${case#*:}")
@@ -63,9 +64,15 @@ if [ "$name" = --get ]; then
     if ! "$bin_dir/vorldxf" "${layer[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>vorldxf.err </dev/null; then
       echo "$case: vorldxf failed"; cat vorldxf.out vorldxf.err; status=1; continue
     fi
-    # The spline of 40 points is reduced, with a warning.
+    # The spline of 40 points is reduced, with a warning; each entity off the XY plane is
+    # skipped with a warning that names its handle.
     if [ "$drawing" = long ] && [ ! -s vorldxf.err ]; then
       echo "$case: no warning that the spline of 40 points was reduced"; status=1
+    fi
+    if [ "$drawing" = lifted ]; then
+      while read -r handle; do
+        grep -qw "$handle" vorldxf.err || { echo "$case: no warning names the handle $handle"; status=1; }
+      done <lifted.handles
     fi
     printf 'PNO/ GEOMETRY OF %s\nGET/geometry.inc\nFIN\n' "$drawing" >get.src
     rm -f get.CAN
