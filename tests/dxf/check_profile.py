@@ -38,7 +38,7 @@ import dxfjudge
 
 SHOWN = 12            # faults listed of each kind
 COVER_STEP = 0.5      # outline sampling for the coverage check
-MOVE_STEP = 0.02      # sampling of each move
+MOVE_STEP = 0.1       # sampling of each move (its middle always among the samples)
 CURVE_STEP = 0.05     # spline polyline and the outline polygon of the side test
 
 

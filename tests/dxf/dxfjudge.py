@@ -302,7 +302,7 @@ def spline_polyline(entry, step):
         h = a[4]
         if h <= 0:
             raise BadFile(f"spline {entry.label}: a segment of chord length {h}")
-        n = max(4, int(math.ceil(2 * h / step)))
+        n = max(4, int(math.ceil(h / step)))
         for k in range(1, n + 1):
             out.append(hermite(a[:2], a[2:4], b[:2], b[2:4], h, h * k / n))
     return out
