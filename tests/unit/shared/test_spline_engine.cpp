@@ -359,6 +359,7 @@ TEST(SplineSearch, NearestPointIsAFootPoint)
         // normal passes through it too.
         {10, &hook, 0, {-10, 0, 0}, true, {-10, 0, 0}, 1e-5f},
         {11, &hook, 0, {-10.00002f, 0.00001f, 0}, true, {-10, 0, 0}, 1e-4f},
+        {12, &hook, 0.5f, {-9.5f, 0, 0}, true, {-9.5f, 0, 0}, 1e-4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << c.number);
