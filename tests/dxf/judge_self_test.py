@@ -269,6 +269,10 @@ def main():
             path = os.path.join(work, f"long{k}.CAN")
             write_canon(path, entries)
             run("check_canon.py", [long_drawing, path], expect, what)
+        run("check_canon.py", [square, os.path.join(work, "canon0.CAN"), "--letters", "P=P,L=L,C=C,S=S"], 0,
+            "names of the letters asked for")
+        run("check_canon.py", [square, os.path.join(work, "canon0.CAN"), "--letters", "P=A"], 1,
+            "points named P, A asked for")
         damaged = os.path.join(work, "damaged.CAN")
         with open(os.path.join(work, "canon0.CAN"), "rb") as f:
             data = f.read()
@@ -303,6 +307,16 @@ def main():
             ("the contour at depth 0 judged for -5", with_approach(contour), "outside", -5, 1),
         ]
         canon_path = os.path.join(work, "canon0.CAN")
+        # The square contour runs clockwise: climb milling outside.
+        for k, (what, positions, options, expect) in enumerate([
+                ("clockwise, judged for conventional milling", contour, ["--direction", "conventional"], 1),
+                ("counter-clockwise, judged for climb milling", contour[::-1], [], 1),
+                ("counter-clockwise, judged for conventional milling", contour[::-1],
+                 ["--direction", "conventional"], 0)]):
+            path = os.path.join(work, f"direction{k}.CLF")
+            write_cl(path, with_approach(positions))
+            run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"] + options,
+                expect, what)
         for k, (what, positions, side, depth, expect) in enumerate(profile_cases):
             path = os.path.join(work, f"path{k}.CLF")
             write_cl(path, positions, corner_circles([p[:2] for p in positions[2:-2]]))
