@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Judges the canon that Section 1 made of an imported drawing against the drawing itself.
 
-check_canon.py [--layer NAME] [--tol T] DRAWING.dxf CANFILE
+check_canon.py [--layer NAME] [--letters P=A,...] [--tol T] DRAWING.dxf CANFILE
 
 The drawing is read with ezdxf (blocks exploded by ezdxf into world coordinates, polylines into
 their lines and arcs) and the canon data file is decoded here from its format. Within T
@@ -16,6 +16,8 @@ their lines and arcs) and the canon data file is decoded here from its format. W
   - the canon holds no point, circle or spline that the drawing does not: names of lower-case
     letters (made up for geometry given in place) are left alone, and so are extra lines, which
     may be the helper lines of a profile.
+With --letters P=A,L=K,... each family named there (points P, lines L, circles C, splines S)
+must, when it has no more than 255 items, be named with that letter alone.
 Prints one line per mismatch and exits 1, or prints "OK" and exits 0; exit 2 when a file cannot
 be read.
 """
@@ -102,12 +104,31 @@ def judge(items, entries, tol):
     return faults
 
 
+# The families of names by the letter that names them by default.
+FAMILIES = {"P": 0, "L": 1, "C": 2, "S": 5}
+
+
+def judge_letters(entries, letters):
+    """With --letters P=A,L=K: a family of no more than 255 items is named with its letter alone."""
+    faults = []
+    for pair in letters.split(","):
+        family, _, letter = pair.partition("=")
+        kind = FAMILIES.get(family)
+        if kind is None or len(letter) != 1:
+            return [f"--letters {letters}: {pair} is no family=letter"]
+        named = [e for e in entries if e.kind == kind and not e.helper]
+        if len(named) <= 255:
+            faults += [f"canon {e.label}: not a name of the letter {letter}" for e in named if e.letter != letter]
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description="Judges an imported canon against its drawing.")
     parser.add_argument("drawing")
     parser.add_argument("canon")
     parser.add_argument("--layer", help="only the drawing's entities on this layer")
     parser.add_argument("--tol", type=float, default=1.0e-5)
+    parser.add_argument("--letters", help="P=A,L=K,...: the letters the families are named with")
     args = parser.parse_args()
     try:
         items = dxfjudge.drawing_items(args.drawing, args.layer)
@@ -118,7 +139,10 @@ def main():
     if not items:
         print(f"{args.drawing}: no entities to judge")
         return 1
-    return dxfjudge.verdict(judge(items, entries, args.tol),
+    faults = judge(items, entries, args.tol)
+    if args.letters:
+        faults += judge_letters(entries, args.letters)
+    return dxfjudge.verdict(faults,
                             f"OK: {len(items)} drawing items in the canon of {len(entries)} entries")
 
 

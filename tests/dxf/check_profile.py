@@ -2,7 +2,8 @@
 """Judges the tool path of a profile around a drawing's closed outline.
 
 check_profile.py DRAWING.dxf LAYER CANFILE CLFILE --cutter D [--side outside|inside] [--depth Z]
-                 [--clearance H] [--start X,Y] [--tol T] [--chord-tol C]
+                 [--direction climb|conventional] [--clearance H] [--start X,Y] [--tol T]
+                 [--chord-tol C]
 
 The CL data file is decoded here from its format. Its tool positions are, in order: the FROM
 point, the point below it at depth, the contour (from the position that GO reached round to the
@@ -14,6 +15,8 @@ between consecutive stored points over the chord length, with the stored tangent
 
 With R = D/2 and T the point tolerance (default 0.001):
   - every contour position lies within T of distance R from the outline, on the chosen side;
+  - the path runs round clockwise for climb milling (the default) outside and conventional
+    milling inside, counter-clockwise otherwise (the sign of the area it encloses);
   - no straight move between consecutive contour positions comes closer to the outline than
     R - C, and every point of the outline (sampled every 0.5) is within R + C of the path;
   - the first and last contour positions are within T of each other, and every contour position
@@ -38,7 +41,7 @@ import dxfjudge
 
 SHOWN = 12            # faults listed of each kind
 COVER_STEP = 0.5      # outline sampling for the coverage check
-MOVE_STEP = 0.02      # sampling of each move
+MOVE_STEP = 0.1       # sampling of each move (its middle always among the samples)
 CURVE_STEP = 0.05     # spline polyline and the outline polygon of the side test
 
 
@@ -159,9 +162,17 @@ def reachable(outline, x, y, radius, side, tol):
     return bool(np.any(clear & sided))
 
 
-def judge(outline, contour, radius, side, depth, tol, chord_tol):
+def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="climb"):
     faults = []
     xy = contour[:, :2]
+    # Climb milling keeps the cutter left of its travel: clockwise round the outside,
+    # counter-clockwise inside; conventional milling the other way.
+    area = 0.5 * float(np.sum(xy[:-1, 0] * xy[1:, 1] - xy[1:, 0] * xy[:-1, 1]))
+    clockwise = (side == "outside") == (direction == "climb")
+    if (area < 0) != clockwise:
+        faults.append(f"direction: the path runs {'counter-' if area > 0 else ''}clockwise"
+                      f" (area {area:.3f}), {direction} milling {side} runs"
+                      f" {'' if clockwise else 'counter-'}clockwise")
     d = outline.distance(xy)
     listed(faults, "distance", [f"position {k}: {xy[k, 0]:.5f},{xy[k, 1]:.5f} is {d[k]:.6f} from"
                                 f" the outline, not {radius}" for k in
@@ -238,6 +249,7 @@ def main():
     parser.add_argument("--cutter", type=float, required=True)
     parser.add_argument("--side", choices=("outside", "inside"), default="outside")
     parser.add_argument("--depth", type=float, default=0.0)
+    parser.add_argument("--direction", choices=("climb", "conventional"), default="climb")
     parser.add_argument("--clearance", type=float, default=10.0)
     parser.add_argument("--start", help="X,Y of the FROM point (default: wherever it is)")
     parser.add_argument("--tol", type=float, default=0.001)
@@ -264,7 +276,8 @@ def main():
         faults.append(f"{len(positions)} tool positions: too few for a contour")
     if not faults:
         contour = np.array(positions[2:-2], dtype=float)
-        faults = judge(outline, contour, args.cutter / 2, args.side, args.depth, args.tol, chord_tol)
+        faults = judge(outline, contour, args.cutter / 2, args.side, args.depth, args.tol, chord_tol,
+                       args.direction)
         faults += judge_approach(outline, positions, args.cutter / 2, args.side, args.depth,
                                  args.clearance, start, args.tol, chord_tol)
     return dxfjudge.verdict(faults, f"OK: {len(positions) - 4} contour positions at {args.cutter / 2}"

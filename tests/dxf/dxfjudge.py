@@ -147,14 +147,37 @@ def drawing_items(path, layer=None):
     return items
 
 
+def off_plane(entity):
+    """Whether an entity leaves the XY plane (such entities are not imported)."""
+    kind = entity.dxftype()
+    if kind == "POINT":
+        points = [entity.dxf.location]
+    elif kind == "LINE":
+        points = [entity.dxf.start, entity.dxf.end]
+    elif kind in ("ARC", "CIRCLE"):
+        extrusion = entity.dxf.extrusion
+        if abs(extrusion[0]) > 1e-9 or abs(extrusion[1]) > 1e-9:
+            return True
+        points = [entity.ocs().to_wcs(entity.dxf.center)]
+    elif kind == "SPLINE":
+        points = list(entity.fit_points) + list(entity.control_points)
+    else:
+        return False
+    return any(abs(p[2]) > 1e-9 for p in points)
+
+
 def collect(entity, layer, handle, items):
     kind = entity.dxftype()
+    if off_plane(entity):
+        return
     if kind == "INSERT":
         # Entities on layer 0 inside a block take the layer of the INSERT that places them.
         for part in entity.virtual_entities():
             inner = part.dxf.layer
             collect(part, layer if inner == "0" else inner, handle, items)
     elif kind in ("LWPOLYLINE", "POLYLINE"):
+        if kind == "POLYLINE" and not entity.is_2d_polyline:
+            return
         for part in entity.virtual_entities():
             collect(part, layer, handle, items)
     elif kind == "POINT":
@@ -279,7 +302,7 @@ def spline_polyline(entry, step):
         h = a[4]
         if h <= 0:
             raise BadFile(f"spline {entry.label}: a segment of chord length {h}")
-        n = max(4, int(math.ceil(2 * h / step)))
+        n = max(4, int(math.ceil(h / step)))
         for k in range(1, n + 1):
             out.append(hermite(a[:2], a[2:4], b[:2], b[2:4], h, h * k / n))
     return out

@@ -150,6 +150,8 @@ def drawings(work):
     msp.add_point((0, -10), dxfattribs={"layer": "MARKS"})
     spline = msp.add_spline([(-10, 30), (0, 35), (10, 30)], dxfattribs={"layer": "SKETCH"})
     spline.dxf.start_tangent = (1, 1, 0)
+    # Off the XY plane: not imported, so not in the canon.
+    msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs={"layer": "SKETCH"})
     doc.saveas(os.path.join(work, "square.dxf"))
     # The same square, its bottom edge a two-point SPLINE from (20, -20) to (-20, -20).
     doc = ezdxf.new("R2010")
@@ -248,6 +250,8 @@ def main():
             ("a spline point 1.0E-4 off", spoilt(canon, "S1", 6, 1e-4), 1),
             ("a spline start tangent turned", spoilt(canon, "S1", 3, 0.01), 1),
             ("the spline missing", spoilt(canon, "S1", 0, None), 1),
+            ("the line off the XY plane imported", canon + [("P", 8, 0, [0, 0, 0]), ("P", 9, 0, [10, 10, 5]),
+                                                             ("L", 10, 1, [0.7071068, -0.7071068, 0, 0])], 1),
         ]
         for k, (what, entries, expect) in enumerate(canon_cases):
             path = os.path.join(work, f"canon{k}.CAN")
@@ -265,6 +269,10 @@ def main():
             path = os.path.join(work, f"long{k}.CAN")
             write_canon(path, entries)
             run("check_canon.py", [long_drawing, path], expect, what)
+        run("check_canon.py", [square, os.path.join(work, "canon0.CAN"), "--letters", "P=P,L=L,C=C,S=S"], 0,
+            "names of the letters asked for")
+        run("check_canon.py", [square, os.path.join(work, "canon0.CAN"), "--letters", "P=A"], 1,
+            "points named P, A asked for")
         damaged = os.path.join(work, "damaged.CAN")
         with open(os.path.join(work, "canon0.CAN"), "rb") as f:
             data = f.read()
@@ -299,6 +307,16 @@ def main():
             ("the contour at depth 0 judged for -5", with_approach(contour), "outside", -5, 1),
         ]
         canon_path = os.path.join(work, "canon0.CAN")
+        # The square contour runs clockwise: climb milling outside.
+        for k, (what, positions, options, expect) in enumerate([
+                ("clockwise, judged for conventional milling", contour, ["--direction", "conventional"], 1),
+                ("counter-clockwise, judged for climb milling", contour[::-1], [], 1),
+                ("counter-clockwise, judged for conventional milling", contour[::-1],
+                 ["--direction", "conventional"], 0)]):
+            path = os.path.join(work, f"direction{k}.CLF")
+            write_cl(path, with_approach(positions))
+            run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"] + options,
+                expect, what)
         for k, (what, positions, side, depth, expect) in enumerate(profile_cases):
             path = os.path.join(work, f"path{k}.CLF")
             write_cl(path, positions, corner_circles([p[:2] for p in positions[2:-2]]))

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Writes the test drawings for vorldxf with ezdxf, a DXF library of its own.
 
-make_drawings.py OUTDIR
+make_drawings.py OUTDIR [NAME ...]    (all of them without a NAME)
 
 Every good drawing is in millimetres and has one closed outline on layer OUTLINE; its other
 entities are on other layers. The outlines have no re-entrant sharp corner on the side they are
 cut from, so that a cutter of 10 can reach the whole outline (outside, and inside where a case
-cuts inside). The bad drawings are for the messages: not a DXF, a binary DXF, a DXF without
-entities, an outline with a gap of 0.5.
+cuts inside). lifted.dxf adds entities that leave the XY plane, long.dxf a spline of more fit
+points than the canon holds. The bad drawings are for the messages: not a DXF, a binary DXF, a
+DXF without entities, an outline with a gap of 0.5, more points than there are names.
 """
 import math
 import os
@@ -135,6 +136,24 @@ def long_spline(msp):
     msp.add_line((-50, 0), (50, 0), dxfattribs=on("OUTLINE"))
 
 
+def lifted(msp):
+    """The slot, and on SKETCH entities that leave the XY plane: a LINE rising to z = 5, a CIRCLE
+    standing upright and a 3D POLYLINE. Their handles go to lifted.handles, one a line."""
+    slot(msp)
+    sketch = on("SKETCH")
+    rising = msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs=sketch)
+    upright = msp.add_circle((0, 0, 0), 5, dxfattribs={"layer": "SKETCH", "extrusion": (1, 0, 0)})
+    bent = msp.add_polyline3d([(0, 0, 0), (10, 0, 0), (10, 10, 10)], dxfattribs=sketch)
+    msp.add_point((0, -30), dxfattribs=on("MARKS"))
+    return [rising.dxf.handle, upright.dxf.handle, bent.dxf.handle]
+
+
+def points(msp, count):
+    """`count` POINTs on MARKS, in rows of 100 one apart."""
+    for k in range(count):
+        msp.add_point((k % 100 - 50, k // 100 - 50), dxfattribs=on("MARKS"))
+
+
 def open_outline(msp):
     """A square of 50 whose last line stops 0.5 short of the first corner."""
     outline = on("OUTLINE")
@@ -144,27 +163,60 @@ def open_outline(msp):
     msp.add_line((0, 50), (0, 0.5), dxfattribs=outline)
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.stderr.write("usage: make_drawings.py OUTDIR\n")
-        return 2
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, build in (("plate", plate), ("bulge", bulge), ("slot", slot), ("flange", flange),
-                        ("cam", cam), ("long", long_spline), ("open", open_outline)):
+def saved(build, fmt="asc"):
+    """A writer of one drawing made by build(doc, msp)."""
+    def write(path):
         doc = new_drawing()
-        build(doc.modelspace())
-        doc.saveas(os.path.join(out, name + ".dxf"))
+        build(doc, doc.modelspace())
+        doc.saveas(path, fmt=fmt)
+    return write
+
+
+def write_lifted(path):
     doc = new_drawing()
-    block(doc, doc.modelspace())
-    doc.saveas(os.path.join(out, "block.dxf"))
-    new_drawing().saveas(os.path.join(out, "empty.dxf"))
-    # A real binary DXF: it starts with the sentinel "AutoCAD Binary DXF\r\n\x1a\x00".
-    doc = new_drawing()
-    slot(doc.modelspace())
-    doc.saveas(os.path.join(out, "binary.dxf"), fmt="bin")
-    with open(os.path.join(out, "notdxf.dxf"), "w") as text:
+    handles = lifted(doc.modelspace())
+    doc.saveas(path)
+    with open(path[:-len(".dxf")] + ".handles", "w") as listing:
+        listing.write("".join(handle + "\n" for handle in handles))
+
+
+def write_text(path):
+    with open(path, "w") as text:
         text.write("This is a shopping list, not a drawing.\nbolts M6 x 20\n")
+
+
+DRAWINGS = {
+    "plate": saved(lambda doc, msp: plate(msp)),
+    "bulge": saved(lambda doc, msp: bulge(msp)),
+    "slot": saved(lambda doc, msp: slot(msp)),
+    "flange": saved(lambda doc, msp: flange(msp)),
+    "block": saved(block),
+    "cam": saved(lambda doc, msp: cam(msp)),
+    "long": saved(lambda doc, msp: long_spline(msp)),
+    "lifted": write_lifted,
+    # 300 points outrun one letter's 255 names; 26 letters of 255 names are too few for 6631.
+    "points": saved(lambda doc, msp: points(msp, 300)),
+    "toomany": saved(lambda doc, msp: points(msp, 26 * 255 + 1)),
+    "open": saved(lambda doc, msp: open_outline(msp)),
+    "empty": saved(lambda doc, msp: None),
+    # A real binary DXF: it starts with the sentinel "AutoCAD Binary DXF\r\n\x1a\x00".
+    "binary": saved(lambda doc, msp: slot(msp), fmt="bin"),
+    "notdxf": write_text,
+}
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.stderr.write("usage: make_drawings.py OUTDIR [NAME ...]\n")
+        return 2
+    out, names = sys.argv[1], sys.argv[2:] or list(DRAWINGS)
+    unknown = [name for name in names if name not in DRAWINGS]
+    if unknown:
+        sys.stderr.write(f"make_drawings.py: no drawing {' '.join(unknown)}\n")
+        return 2
+    os.makedirs(out, exist_ok=True)
+    for name in names:
+        DRAWINGS[name](os.path.join(out, name + ".dxf"))
     return 0
 
 

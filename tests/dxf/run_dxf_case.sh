@@ -5,14 +5,16 @@
 #   vorldxf --profile=OUTLINE --cutter 10 --program [options] NAME.dxf -o NAME.src
 # then vorlsec1 and vorlsec2 (each must end with status 0 and no error), and the two judges:
 # check_canon.py (the canon holds the drawing) and check_profile.py (the tool path cuts the
-# outline). --cutter, --side, --depth, --clearance and --start among the options go to the
-# judge as well.
+# outline). --cutter, --side, --depth, --clearance, --start and --direction among the options go
+# to the judge as well.
 #   run_dxf_case.sh BIN SRCDIR --bad
 # runs vorldxf on each bad drawing instead: status 1, a message, no output file.
 #   run_dxf_case.sh BIN SRCDIR --get
-# imports every good drawing (and the plate's layer HOLES alone) as statements for GET, takes
+# imports every good drawing (and the plate's layer HOLES alone, and the plate with names of
+# its own letters) as statements for GET, takes
 # them into a part program of two lines around the GET, and judges its canon; the long spline
-# must be reduced with a warning.
+# must be reduced with a warning, the entities off the XY plane skipped with warnings that name
+# their handles.
 # Exit status 77 (skipped) while vorldxf is not built.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
@@ -30,13 +32,18 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-dxf.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
-"$python" "$here/make_drawings.py" "$work" || { echo "the drawings could not be made"; exit 1; }
+case "$name" in
+--bad) drawings=(notdxf binary empty open toomany) ;;
+--get) drawings=(plate bulge slot flange block cam long lifted points) ;;
+*) drawings=("$name") ;;
+esac
+"$python" "$here/make_drawings.py" "$work" "${drawings[@]}" || { echo "the drawings could not be made"; exit 1; }
 cd "$work" || exit 1
 
 if [ "$name" = --bad ]; then
   status=0
   # The open outline only fails when a profile is asked of it.
-  for bad in notdxf binary empty open; do
+  for bad in "${drawings[@]}"; do
     options=()
     [ $bad = open ] && options=(--profile=OUTLINE --cutter 10)
     "$bin_dir/vorldxf" "${options[@]}" --program "$bad.dxf" -o "$bad.src" >"$bad.out" 2>"$bad.err" </dev/null
@@ -55,17 +62,24 @@ fi
 
 if [ "$name" = --get ]; then
   status=0
-  for case in plate bulge slot flange block cam long plate:HOLES; do
-    drawing=${case%%:*} layer=() judge_layer=()
-    if [ "$case" != "$drawing" ]; then
-      layer=(--layer "${case#*:}") judge_layer=(--layer "${case#*:}")
-    fi
-    if ! "$bin_dir/vorldxf" "${layer[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>vorldxf.err </dev/null; then
+  # drawing[:layer][:names]
+  for case in plate bulge slot flange block cam long lifted points plate:HOLES plate::P=A,L=K,C=Q; do
+    IFS=: read -r drawing only names <<<"$case"
+    options=() judged=()
+    [ -n "$only" ] && options=(--layer "$only") judged=(--layer "$only")
+    [ -n "$names" ] && options+=(--names "$names") judged+=(--letters "$names")
+    if ! "$bin_dir/vorldxf" "${options[@]}" "$drawing.dxf" -o geometry.inc >vorldxf.out 2>vorldxf.err </dev/null; then
       echo "$case: vorldxf failed"; cat vorldxf.out vorldxf.err; status=1; continue
     fi
-    # The spline of 40 points is reduced, with a warning.
+    # The spline of 40 points is reduced, with a warning; each entity off the XY plane is
+    # skipped with a warning that names its handle.
     if [ "$drawing" = long ] && [ ! -s vorldxf.err ]; then
       echo "$case: no warning that the spline of 40 points was reduced"; status=1
+    fi
+    if [ "$drawing" = lifted ]; then
+      while read -r handle; do
+        grep -qw "$handle" vorldxf.err || { echo "$case: no warning names the handle $handle"; status=1; }
+      done <lifted.handles
     fi
     printf 'PNO/ GEOMETRY OF %s\nGET/geometry.inc\nFIN\n' "$drawing" >get.src
     rm -f get.CAN
@@ -74,7 +88,7 @@ if [ "$name" = --get ]; then
     if [ $code -ne 0 ] || ! grep -qF " ****   0 ERRORS ****" vorlsec1.out; then
       echo "$case: vorlsec1 status $code"; cat geometry.inc vorlsec1.out; status=1; continue
     fi
-    "$python" "$here/check_canon.py" "${judge_layer[@]}" "$drawing.dxf" get.CAN >judge.out
+    "$python" "$here/check_canon.py" "${judged[@]}" "$drawing.dxf" get.CAN >judge.out
     code=$?
     sed "s/^/$case: /" judge.out
     [ $code -eq 0 ] || status=1
@@ -82,13 +96,15 @@ if [ "$name" = --get ]; then
   exit $status
 fi
 
-# The judge must know the cutter, side, depth, clearance and start that vorldxf was given.
+# The judge must know the cutter, side, depth, clearance, start and direction that vorldxf was
+# given.
 cutter=10 passed=() judged=()
 while [ $# -gt 0 ]; do
   option=$1 value=
   case "$option" in
-  --cutter=*|--side=*|--depth=*|--clearance=*|--start=*) value=${option#*=} option=${option%%=*}; shift ;;
-  --cutter|--side|--depth|--clearance|--start)
+  --cutter=*|--side=*|--depth=*|--clearance=*|--start=*|--direction=*)
+    value=${option#*=} option=${option%%=*}; shift ;;
+  --cutter|--side|--depth|--clearance|--start|--direction)
     [ $# -ge 2 ] || { echo "$option wants a value"; exit 2; }
     value=$2; shift 2 ;;
   *) passed+=("$option"); shift; continue ;;
