@@ -1,5 +1,6 @@
 // The contour is driven element by element. Where two elements meet at an inside corner the
-// cutter stops against the next element (two lines) or at the meeting point of their offsets;
+// cutter stops against the next element, or at a check line through the meeting point of their
+// offsets where Section 2 would not stop there;
 // around an outside corner it rolls about the corner point; at a tangent join it goes straight
 // on. Wherever the offsets touch rather than cross (tangent joins, the ends of a roll) the check
 // surface is a line through the tool position, taken ON: the touching point of two offsets
@@ -124,6 +125,16 @@ double segment_distance(Vec2 p, Vec2 a, Vec2 b)
     const double t = l2 > 0.0 ? std::clamp(dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
     return length(p - (a + t * d));
 }
+
+// An offset as Section 2 holds it: the line n . x = d (n of unit length), or the circle about c
+// of radius r.
+struct OffsetCurve {
+    bool circle = false;
+    Vec2 n;
+    double d = 0.0;
+    Vec2 c;
+    double r = 0.0;
+};
 
 class Planner {
 public:
@@ -330,12 +341,13 @@ private:
     }
     void move(const std::string& text) { motion_.push_back({text}); }
 
-    // Along element e from t0 to t1, to the check given or to a check line through the end.
-    void drive(const Element& e, double t0, double t1, const std::string& check = {})
+    // Along element e from t0 to t1, to the check given, or to the next element where Section 2
+    // is sure to stop at the end, or else to a check line through the end.
+    void drive(const Element& e, double t0, double t1, const std::string& check = {}, const Element* next = nullptr)
     {
         if (e.shape == Shape::arc || e.shape == Shape::circle) {
             drive_circle(e.name, e.centre, e.radius, e.sigma, e.start_angle + e.sigma * e.sweep * t0,
-                         e.sweep * (t1 - t0), e.tangent(t0));
+                         e.sweep * (t1 - t0), e.tangent(t0), next);
             return;
         }
         if (e.shape == Shape::spline && check.empty()) {
@@ -347,6 +359,8 @@ private:
             return;
         const std::string word = word_for(e.tangent(t0));
         std::string target = check;
+        if (target.empty() && next != nullptr)
+            target = stopping_check(line_offset(e), *next, turned(word), end);
         if (target.empty())
             target = "ON," + helper(end, end + 10.0 * left_of(e.tangent(t1)), "where the cutter leaves " + e.name);
         move(word + "/" + e.name + "," + target);
@@ -378,7 +392,7 @@ private:
     // Around a circle (radius 0: a corner point) from the angle `from` through `sweep` in the
     // sense sigma, the tool at the cutter radius on its side.
     void drive_circle(const std::string& name, Vec2 centre, double radius, double sigma, double from, double sweep,
-                      Vec2 start_tangent)
+                      Vec2 start_tangent, const Element* next = nullptr)
     {
         if (!(sweep > 1.0e-7))
             return;
@@ -390,7 +404,12 @@ private:
             const Vec2 end = centre + offset_radius * at_angle(a1);
             const Vec2 back = centre + offset_radius * at_angle(a0 - sigma * behind);
             const std::string word = i == 1 ? word_for(start_tangent) : "GFW";
-            move(word + "/" + name + ",ON," + helper(end, back, "a step round " + name));
+            std::string target;
+            if (i == steps && next != nullptr)
+                target = stopping_check(OffsetCurve{true, {}, 0.0, centre, offset_radius}, *next, turned(word), end);
+            if (target.empty())
+                target = "ON," + helper(end, back, "a step round " + name);
+            move(word + "/" + name + "," + target);
             forward_ = sigma * left_of(at_angle(a1));
             tool_ = end;
         }
@@ -418,17 +437,110 @@ private:
         return length(offset(e, te) - offset(f, tf)) < 1.0e-7 && te >= -1.0e-9 && te <= 1.0 + 1.0e-9 && tf >= -1.0e-9 &&
                tf <= 1.0 + 1.0e-9;
     }
-    // TO or PAST, so that the check line's offset lies on the tool's side of it at the corner.
-    std::string line_check(const Element& next) const
+    // The direction of travel after a contouring word's turn.
+    Vec2 turned(const std::string& word) const
     {
-        const Curve& c = *next.curve;
-        const Vec2 p = g_.points[static_cast<std::size_t>(c.from)].at, q = g_.points[static_cast<std::size_t>(c.to)].at;
-        const Vec2 n = unit(Vec2{q.y - p.y, p.x - q.x});
-        const double s = dot(tool_, n) - dot(p, n);
-        if (std::fabs(s) < 1.0e-3)
+        if (word == "GLF")
+            return left_of(forward_);
+        if (word == "GRT")
+            return -1.0 * left_of(forward_);
+        if (word == "GBK")
+            return -1.0 * forward_;
+        return forward_;
+    }
+    OffsetCurve line_offset(const Element& e) const
+    {
+        const Vec2 n = left_of(e.tangent(0.0));
+        return {false, n, dot(n, offset(e, 0.0)), {}, 0.0};
+    }
+    // "TO,name" or "PAST,name" of the next element, when Section 2, offsetting it as the tool's
+    // place now tells and choosing between the crossings of the two offsets as it does, stops
+    // the tool at `end`; empty when it would not, or when it is a close call.
+    std::string stopping_check(const OffsetCurve& drive, const Element& next, Vec2 direction, Vec2 end) const
+    {
+        OffsetCurve check;
+        std::string modifier;
+        const Vec2 wanted = offset(next, 0.0);
+        if (next.shape == Shape::line) {
+            const Curve& c = *next.curve;
+            const Vec2 p = g_.points[static_cast<std::size_t>(c.from)].at;
+            const Vec2 q = g_.points[static_cast<std::size_t>(c.to)].at;
+            const Vec2 n = unit(Vec2{q.y - p.y, p.x - q.x});
+            const double s = dot(tool_, n) - dot(p, n);
+            if (std::fabs(s) < 1.0e-3)
+                return {};
+            const bool wanted_positive = dot(wanted, n) - dot(p, n) > 0.0;
+            modifier = (s >= 0.0) == wanted_positive ? "TO," : "PAST,";
+            check = {false, n, dot(n, wanted), {}, 0.0};
+        } else if (next.shape == Shape::arc) {
+            const double rho = length(tool_ - next.centre), r = next.radius;
+            const double want = length(wanted - next.centre);
+            if (std::fabs(r - rho) < 1.0e-3)
+                return {};
+            const double by_to = r >= r_ && r > rho ? r - r_ : r + r_;
+            const double by_past = r >= r_ && r < rho ? r - r_ : r + r_;
+            if (std::fabs(by_to - want) < 1.0e-6)
+                modifier = "TO,";
+            else if (std::fabs(by_past - want) < 1.0e-6)
+                modifier = "PAST,";
+            else
+                return {};
+            check = {true, {}, 0.0, next.centre, want};
+        } else {
             return {};
-        const bool wanted_positive = dot(tool_side(next.tangent(0.0)), n) > 0.0;
-        return ((s >= 0.0) == wanted_positive ? "TO," : "PAST,") + next.name;
+        }
+        Vec2 stop;
+        if (!section2_stop(drive, check, direction, stop) || length(stop - end) > 1.0e-6 * std::max(1.0, length(end)))
+            return {};
+        return modifier + next.name;
+    }
+    // Section 2's choice of where the tool stops between the crossings of two offsets: one
+    // crossing of two lines; of two, the nearer along the direction of travel when both lie
+    // within 120 degrees of each other as seen from the tool, else the one ahead.
+    bool section2_stop(const OffsetCurve& a, const OffsetCurve& b, Vec2 direction, Vec2& stop) const
+    {
+        std::vector<Vec2> q;
+        if (!a.circle && !b.circle) {
+            const double det = cross(a.n, b.n);
+            if (std::fabs(det) < 1.0e-3)
+                return false;
+            stop = {(a.d * b.n.y - b.d * a.n.y) / det, (a.n.x * b.d - b.n.x * a.d) / det};
+            return true;
+        }
+        if (a.circle && b.circle) {
+            const Vec2 between = b.c - a.c;
+            const double dist = length(between);
+            if (!(dist > 0.0))
+                return false;
+            const Vec2 u = unit(between);
+            const double m = (a.r * a.r - b.r * b.r + dist * dist) / (2.0 * dist);
+            q = crossings(a, OffsetCurve{false, u, dot(u, a.c) + m, {}, 0.0});
+        } else {
+            q = a.circle ? crossings(a, b) : crossings(b, a);
+        }
+        if (q.size() != 2)
+            return false;
+        const Vec2 d1 = q[0] - tool_, d2 = q[1] - tool_;
+        const double l1 = std::round(length(d1) * 1.0e5) / 1.0e5, l2 = std::round(length(d2) * 1.0e5) / 1.0e5;
+        if (l1 < 1.0e-6 || l2 < 1.0e-6)
+            return false;
+        const double c1 = dot(d1, direction), c2 = dot(d2, direction);
+        const double spread = length(unit(d1) + unit(d2));
+        if (std::fabs(spread - 1.0) < 1.0e-3 || std::fabs(c1 - c2) < 1.0e-6)
+            return false;
+        stop = spread >= 1.0 ? (c2 > c1 ? q[0] : q[1]) : (c1 >= c2 ? q[0] : q[1]);
+        return true;
+    }
+    // The crossings of a circle and a line, none where they miss or only touch.
+    static std::vector<Vec2> crossings(const OffsetCurve& circle, const OffsetCurve& line)
+    {
+        const double e = line.d - dot(line.n, circle.c);
+        const double disc = circle.r * circle.r - e * e;
+        if (!(disc > 1.0e-9 * circle.r * circle.r))
+            return {};
+        const Vec2 foot = circle.c + e * line.n;
+        const Vec2 along = std::sqrt(disc) * Vec2{line.n.y, -line.n.x};
+        return {foot + along, foot - along};
     }
 
     void walk()
@@ -482,13 +594,9 @@ private:
                                         " does not fit the inside corner at " + where(e.point(1.0));
                         return;
                     }
-                    std::string check;
-                    if (e.shape == Shape::line && f.shape == Shape::line)
-                        check = line_check(f);
-                    if (!check.empty() || e.shape != Shape::arc)
-                        drive(e, entry, te, check);
-                    else
-                        drive(e, entry, te);
+                    // An inside corner: the next element is the check surface wherever Section 2
+                    // is sure to stop where the offsets cross.
+                    drive(e, entry, te, {}, f.shape == Shape::spline ? nullptr : &f);
                     tool_ = offset(e, te);
                     entry = tf;
                 }
