@@ -160,7 +160,7 @@ public:
         open_ = Open::polyline;
         polyline_ = {};
         polyline_.closed = (d.flags & 1) != 0;
-        polyline_.skip = (d.flags & (8 | 16 | 64)) != 0 && (d.flags & 8) == 0; // meshes
+        polyline_.skip = (d.flags & (16 | 64)) != 0; // polygon and polyface meshes
         polyline_.handle = attributes.getHandle();
         polyline_.layer = attributes.getLayer();
         polyline_.kind = ended_kind_ == "LWPOLYLINE" ? "LWPOLYLINE" : "POLYLINE";
