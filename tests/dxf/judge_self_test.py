@@ -150,6 +150,8 @@ def drawings(work):
     msp.add_point((0, -10), dxfattribs={"layer": "MARKS"})
     spline = msp.add_spline([(-10, 30), (0, 35), (10, 30)], dxfattribs={"layer": "SKETCH"})
     spline.dxf.start_tangent = (1, 1, 0)
+    # Seen from below (a mirrored arc): about (-10, 0) from (-15, 0) to (-10, 5) seen from above.
+    msp.add_arc((10, 0), 5, 0, 90, dxfattribs={"layer": "HOLES", "extrusion": (0, 0, -1)})
     # Off the XY plane: not imported, so not in the canon.
     msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs={"layer": "SKETCH"})
     doc.saveas(os.path.join(work, "square.dxf"))
@@ -195,6 +197,7 @@ def canon_of_square():
         ("L", 4, 1, [1, 0, 0, h]),
         ("C", 1, 2, [0, 0, 0, 0, 0, 1, 8]), ("C", 2, 2, [30, 30, 0, 0, 0, 1, 5]),
         ("P", 5, 0, [35, 30, 0]), ("P", 6, 0, [30, 35, 0]), ("P", 7, 0, [0, -10, 0]),
+        ("C", 4, 2, [-10, 0, 0, 0, 0, -1, 5]), ("P", 10, 0, [-15, 0, 0]), ("P", 11, 0, [-10, 5, 0]),
         ("S", 1, 5, s),
         # Helpers of a profile: a helper line, the FROM point and the part surface given in place.
         ("L", 9, 1, [1, 0, 0, 0]), ("a", 0, 0, [0, -40, 10]), ("b", 0, 1, [0, 0, 1, 0]),
@@ -242,6 +245,8 @@ def main():
             ("an arc's circle centre 1.0E-4 off", spoilt(canon, "C2", 1, 1e-4), 1),
             ("a corner point missing", spoilt(canon, "P3", 0, None), 1),
             ("an arc end point missing", spoilt(canon, "P6", 0, None), 1),
+            ("a mirrored arc's end point missing", spoilt(canon, "P11", 0, None), 1),
+            ("a mirrored arc's circle about (10, 0)", spoilt(canon, "C4", 0, 20), 1),
             ("the POINT missing", spoilt(canon, "P7", 0, None), 1),
             ("a line 1.0E-4 off its end points", spoilt(canon, "L2", 3, 1e-4), 1),
             ("a line missing", spoilt(canon, "L4", 0, None), 1),
