@@ -6,8 +6,8 @@ judge_self_test.py
 Writes a small drawing with ezdxf and, in the documented file formats, canon and CL data files
 made here by hand: a correct canon of the drawing and a correct profile around its square, each
 then spoilt in one way. check_canon.py and check_profile.py must answer 1 for every spoilt one
-and 0 for the correct ones. Exit 0 when every answer is as expected, 1 otherwise, 77 when ezdxf or
-numpy is missing (outside CI).
+and 0 for the correct ones. Exit 0 when every answer is as expected, 1 otherwise (also when
+ezdxf or numpy is missing).
 """
 import math
 import os
@@ -25,7 +25,7 @@ try:
 except ImportError as missing:
     print(f"{missing.name} is missing (Debian packages python3-ezdxf, python3-numpy):"
           " the judges cannot be tried")
-    sys.exit(1 if os.environ.get("CI") == "true" else 77)
+    sys.exit(1)
 
 sys.path.insert(0, HERE)
 import check_canon  # noqa: E402
