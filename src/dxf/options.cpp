@@ -1,6 +1,8 @@
 // Long options in either form "--name value" or "--name=value"; -o for --output.
 #include "options.h"
 
+#include "names.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -95,6 +97,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         } else if (name == "--layer") {
             o.layer = value;
         } else if (name == "--names") {
+            NameBook probe;
+            if (const std::string why = probe.choose(value); !why.empty())
+                return error("--names: " + why);
             o.names = value;
         } else if (name == "--side") {
             if (value != "outside" && value != "inside")

@@ -84,7 +84,18 @@ std::string number_text(float v, bool exact)
         if (m / k == a)
             return sign + fixed(scaled, 0) + "/" + fixed(std::pow(10.0, decimals), 0);
     }
-    // Nothing reads back exactly (a value with more digits than a REAL keeps): the nearest text.
+    // Last a whole number and a fraction, "1983+0.328369": the whole part is exact, and where a
+    // REAL keeps few decimals a short fraction rounds the sum onto the value. A negative value is
+    // "-1983-0.328369", the same sum negated.
+    const float whole = std::trunc(a);
+    if (whole >= 1.0f && whole < 16777216.0f) {
+        const float fraction = a - whole; // exact: both lie within a factor of two of each other's ulp
+        for (int decimals = 1; decimals <= 12; ++decimals) {
+            const std::string f = fixed(fraction, decimals);
+            if (whole + section1_value(f) == a)
+                return sign + fixed(whole, 0) + (v < 0.0f ? "-" : "+") + f;
+        }
+    }
     return sign + fixed(a, std::max(0, 8 - magnitude));
 }
 

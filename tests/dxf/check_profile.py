@@ -152,6 +152,16 @@ def listed(faults, what, lines):
         faults.append(f"{what}: ... and {len(lines) - SHOWN} more")
 
 
+def reachable(outline, x, y, radius, side, tol):
+    """Whether a cutter on the chosen side can touch the outline at (x, y) without cutting into it
+    elsewhere: a sharp inside corner cannot be reached by a round cutter, so it is not asked for."""
+    a = np.linspace(0.0, 2.0 * math.pi, 360, endpoint=False)
+    centres = np.column_stack((x + radius * np.cos(a), y + radius * np.sin(a)))
+    clear = outline.distance(centres) >= radius - tol
+    sided = outline.inside(centres) == (side == "inside")
+    return bool(np.any(clear & sided))
+
+
 def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="climb"):
     faults = []
     xy = contour[:, :2]
@@ -191,8 +201,9 @@ def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="clim
         for lo in range(0, len(chain), 512):
             part = chain[lo:lo + 512]
             reach = segment_distance(part, path).min(axis=1) if len(path) else np.full(len(part), np.inf)
-            uncut.extend(f"outline point {x:.5f},{y:.5f} is {r:.6f} from the path" for (x, y), r
-                         in zip(part, reach) if r > radius + chord_tol)
+            for (x, y), r in zip(part, reach):
+                if r > radius + chord_tol and reachable(outline, x, y, radius, side, chord_tol):
+                    uncut.append(f"outline point {x:.5f},{y:.5f} is {r:.6f} from the path")
     listed(faults, "uncut", uncut)
     gap = float(np.linalg.norm(contour[0] - contour[-1]))
     if gap > tol:
