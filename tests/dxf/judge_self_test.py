@@ -113,6 +113,22 @@ def square_contour(steps=60):
     return path
 
 
+def ell_contour(steps=60):
+    """Outside an L of two arms (the square less its top right quarter), clockwise: the corner
+    at (0, 0) turns inwards, where the tool touches both edges at (5, 5) and cannot reach the
+    corner itself."""
+    h, r = HALF, RADIUS
+    path = [(0.0, -h - r)]
+    path += quarter(-h, -h, 270, 180, steps)
+    path += quarter(-h, h, 180, 90, steps)
+    path += quarter(0.0, h, 90, 0, steps)
+    path.append((r, r))
+    path += quarter(h, 0.0, 90, 0, steps)
+    path += quarter(h, -h, 0, -90, steps)
+    path.append((0.0, -h - r))
+    return path
+
+
 def with_approach(contour, z=0.0, start=(0.0, -HALF - 20.0)):
     """FROM 10 above the approach point, down to the depth, the contour, back to the approach
     point and up again."""
@@ -164,6 +180,11 @@ def drawings(work):
     bottom.dxf.start_tangent = (-1, 0, 0)
     bottom.dxf.end_tangent = (-1, 0, 0)
     doc.saveas(os.path.join(work, "splined.dxf"))
+    doc = ezdxf.new("R2010")
+    ell = [(h, -h), (h, 0), (0, 0), (0, h), (-h, h), (-h, -h)]
+    for p, q in zip(ell, ell[1:] + ell[:1]):
+        doc.modelspace().add_line(p, q, dxfattribs={"layer": "OUTLINE"})
+    doc.saveas(os.path.join(work, "ell.dxf"))
     # A spline of 40 fit points on a half circle of 50: more than the canon holds.
     doc = ezdxf.new("R2010")
     doc.modelspace().add_spline(half_circle(40), dxfattribs={"layer": "SKETCH"})
@@ -344,6 +365,15 @@ def main():
             write_cl(path, positions)
             run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"] + options,
                 expect, what)
+        # The corner that turns inwards need not be reached, the rest must be cut.
+        ell = os.path.join(work, "ell.dxf")
+        for k, (what, positions, expect) in enumerate([
+                ("round an L, its inward corner out of reach", ell_contour(), 0),
+                ("round an L, one arm there and back", [(0.0, -25.0), (-20.0, -25.0), (20.0, -25.0),
+                                                        (0.0, -25.0)], 1)]):
+            path = os.path.join(work, f"ell{k}.CLF")
+            write_cl(path, with_approach(positions))
+            run("check_profile.py", [ell, "OUTLINE", canon_path, path, "--cutter", "10"], expect, what)
         # One position lifted off the depth.
         lifted = with_approach(contour)
         lifted[40] = (lifted[40][0], lifted[40][1], 0.01)
