@@ -479,11 +479,18 @@ private:
             fault = "more than " + std::to_string(most_entities) + " entities";
             return;
         }
-        e.a = p.apply(e.a);
-        e.b = p.apply(e.b);
-        e.centre = p.apply(e.centre);
+        // Placing by a rotation leaves values like 2.4E-16 where the drawing means 0.
+        const auto place = [&p](Vec2 q) {
+            Vec2 r = p.apply(q);
+            r.x = std::fabs(r.x) < 1.0e-9 ? 0.0 : r.x;
+            r.y = std::fabs(r.y) < 1.0e-9 ? 0.0 : r.y;
+            return r;
+        };
+        e.a = place(e.a);
+        e.b = place(e.b);
+        e.centre = place(e.centre);
         for (Vec2& q : e.points)
-            q = p.apply(q);
+            q = place(q);
         e.start_tangent = unit(p.turn(e.start_tangent));
         e.end_tangent = unit(p.turn(e.end_tangent));
         if (e.shape == Shape::arc || e.shape == Shape::circle) {
@@ -498,8 +505,7 @@ private:
                 e.ccw = !e.ccw;
         }
         if (!finite_entity(e)) {
-            fault = e.origin.kind + " " + e.origin.handle + " has a coordinate beyond " +
-                    std::to_string(1.0e7).substr(0, 8);
+            fault = e.origin.kind + " " + e.origin.handle + " has a coordinate beyond 10000000";
             return;
         }
         out_.entities.push_back(std::move(e));

@@ -88,6 +88,12 @@ private:
     // The named point at p: one already defined within the tolerance, or a new one.
     int shared_point(Vec2 p, std::vector<Statement>& body)
     {
+        const int found = find_point(p);
+        return found >= 0 ? found : new_point(as_real(p), body, true);
+    }
+    // The point already defined within the tolerance of p, or -1.
+    int find_point(Vec2 p) const
+    {
         const Vec2 r = as_real(p);
         const auto [cx, cy] = cell(r);
         int best = -1;
@@ -105,9 +111,17 @@ private:
                     }
                 }
             }
-        if (best >= 0)
-            return best;
-        return new_point(r, body, true);
+        return best;
+    }
+    // Whether a and b would be one named point: then the line between them cannot be defined.
+    bool one_point(Vec2 a, Vec2 b) const
+    {
+        const int ia = find_point(a), ib = find_point(b);
+        const Vec2 pa = ia >= 0 ? g_.points[static_cast<std::size_t>(ia)].at : as_real(a);
+        const Vec2 pb = ib >= 0 ? g_.points[static_cast<std::size_t>(ib)].at : as_real(b);
+        if (ia >= 0 && ib >= 0)
+            return ia == ib;
+        return length(pa - pb) <= shared_point_tolerance;
     }
     int new_point(Vec2 r, std::vector<Statement>& body, bool shared)
     {
@@ -131,15 +145,15 @@ private:
     }
     void line(const Entity& e)
     {
+        if (one_point(e.a, e.b)) {
+            g_.warnings.push_back(e.origin.kind + " " + e.origin.handle + " is shorter than " +
+                                  std::string(shared_point_tolerance_text) + ": skipped");
+            return;
+        }
         std::vector<Statement> body;
         const int a = shared_point(e.a, body), b = shared_point(e.b, body);
         if (a < 0 || b < 0)
             return;
-        if (a == b) {
-            g_.warnings.push_back(e.origin.kind + " " + e.origin.handle + " is shorter than " +
-                                  number(shared_point_tolerance) + ": skipped");
-            return;
-        }
         Curve c;
         c.shape = Shape::line;
         c.name = take(Family::line);
@@ -162,7 +176,7 @@ private:
         if (e.radius > shared_point_tolerance)
             return true;
         g_.warnings.push_back(e.origin.kind + " " + e.origin.handle + " has a radius below " +
-                              number(shared_point_tolerance) + ": skipped");
+                              std::string(shared_point_tolerance_text) + ": skipped");
         return false;
     }
     std::string circle_statement(const Curve& c) const

@@ -42,6 +42,7 @@ struct Geometry {
 };
 
 constexpr double shared_point_tolerance = 1.0e-4;
+constexpr const char* shared_point_tolerance_text = "0.0001";
 constexpr std::size_t most_spline_points = 25;
 
 // The value as the part program holds it: rounded to a REAL.
