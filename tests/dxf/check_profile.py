@@ -170,9 +170,9 @@ def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="clim
     area = 0.5 * float(np.sum(xy[:-1, 0] * xy[1:, 1] - xy[1:, 0] * xy[:-1, 1]))
     clockwise = (side == "outside") == (direction == "climb")
     if (area < 0) != clockwise:
-        faults.append(f"direction: the path runs {'counter-' if area > 0 else ''}clockwise"
-                      f" (area {area:.3f}), {direction} milling {side} runs"
-                      f" {'' if clockwise else 'counter-'}clockwise")
+        runs = "encloses no area" if area == 0 else f"runs {'counter-' if area > 0 else ''}clockwise"
+        faults.append(f"direction: the path {runs} (area {area:.3f}), {direction} milling {side}"
+                      f" runs {'' if clockwise else 'counter-'}clockwise")
     d = outline.distance(xy)
     listed(faults, "distance", [f"position {k}: {xy[k, 0]:.5f},{xy[k, 1]:.5f} is {d[k]:.6f} from"
                                 f" the outline, not {radius}" for k in

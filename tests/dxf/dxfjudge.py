@@ -171,10 +171,12 @@ def collect(entity, layer, handle, items):
     if off_plane(entity):
         return
     if kind == "INSERT":
-        # Entities on layer 0 inside a block take the layer of the INSERT that places them.
-        for part in entity.virtual_entities():
-            inner = part.dxf.layer
-            collect(part, layer if inner == "0" else inner, handle, items)
+        # Rows and columns of an INSERT are inserts of their own; entities on layer 0 inside a
+        # block take the layer of the INSERT that places them.
+        for insert in (entity.multi_insert() if entity.mcount > 1 else [entity]):
+            for part in insert.virtual_entities():
+                inner = part.dxf.layer
+                collect(part, layer if inner == "0" else inner, handle, items)
     elif kind in ("LWPOLYLINE", "POLYLINE"):
         if kind == "POLYLINE" and not entity.is_2d_polyline:
             return
@@ -191,7 +193,8 @@ def collect(entity, layer, handle, items):
         if kind == "CIRCLE":
             items.append(("arc", layer, handle, centre, r, 0.0, 2 * math.pi))
             return
-        p, q = xy(ocs.to_wcs(entity.start_point)), xy(ocs.to_wcs(entity.end_point))
+        # ezdxf gives the end points in world coordinates already.
+        p, q = xy(entity.start_point), xy(entity.end_point)
         if entity.dxf.extrusion[2] < 0:
             # Seen from above, a mirrored arc runs clockwise: the same arc from its end.
             p, q = q, p

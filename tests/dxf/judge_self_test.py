@@ -6,8 +6,8 @@ judge_self_test.py
 Writes a small drawing with ezdxf and, in the documented file formats, canon and CL data files
 made here by hand: a correct canon of the drawing and a correct profile around its square, each
 then spoilt in one way. check_canon.py and check_profile.py must answer 1 for every spoilt one
-and 0 for the correct ones. Exit 0 when every answer is as expected, 1 otherwise, 77 when ezdxf or
-numpy is missing (outside CI).
+and 0 for the correct ones. Exit 0 when every answer is as expected, 1 otherwise (also when
+ezdxf or numpy is missing).
 """
 import math
 import os
@@ -25,7 +25,7 @@ try:
 except ImportError as missing:
     print(f"{missing.name} is missing (Debian packages python3-ezdxf, python3-numpy):"
           " the judges cannot be tried")
-    sys.exit(1 if os.environ.get("CI") == "true" else 77)
+    sys.exit(1)
 
 sys.path.insert(0, HERE)
 import check_canon  # noqa: E402
@@ -113,6 +113,22 @@ def square_contour(steps=60):
     return path
 
 
+def ell_contour(steps=60):
+    """Outside an L of two arms (the square less its top right quarter), clockwise: the corner
+    at (0, 0) turns inwards, where the tool touches both edges at (5, 5) and cannot reach the
+    corner itself."""
+    h, r = HALF, RADIUS
+    path = [(0.0, -h - r)]
+    path += quarter(-h, -h, 270, 180, steps)
+    path += quarter(-h, h, 180, 90, steps)
+    path += quarter(0.0, h, 90, 0, steps)
+    path.append((r, r))
+    path += quarter(h, 0.0, 90, 0, steps)
+    path += quarter(h, -h, 0, -90, steps)
+    path.append((0.0, -h - r))
+    return path
+
+
 def with_approach(contour, z=0.0, start=(0.0, -HALF - 20.0)):
     """FROM 10 above the approach point, down to the depth, the contour, back to the approach
     point and up again."""
@@ -150,6 +166,8 @@ def drawings(work):
     msp.add_point((0, -10), dxfattribs={"layer": "MARKS"})
     spline = msp.add_spline([(-10, 30), (0, 35), (10, 30)], dxfattribs={"layer": "SKETCH"})
     spline.dxf.start_tangent = (1, 1, 0)
+    # Seen from below (a mirrored arc): about (-10, 0) from (-15, 0) to (-10, 5) seen from above.
+    msp.add_arc((10, 0), 5, 0, 90, dxfattribs={"layer": "HOLES", "extrusion": (0, 0, -1)})
     # Off the XY plane: not imported, so not in the canon.
     msp.add_line((0, 0, 0), (10, 10, 5), dxfattribs={"layer": "SKETCH"})
     doc.saveas(os.path.join(work, "square.dxf"))
@@ -162,6 +180,11 @@ def drawings(work):
     bottom.dxf.start_tangent = (-1, 0, 0)
     bottom.dxf.end_tangent = (-1, 0, 0)
     doc.saveas(os.path.join(work, "splined.dxf"))
+    doc = ezdxf.new("R2010")
+    ell = [(h, -h), (h, 0), (0, 0), (0, h), (-h, h), (-h, -h)]
+    for p, q in zip(ell, ell[1:] + ell[:1]):
+        doc.modelspace().add_line(p, q, dxfattribs={"layer": "OUTLINE"})
+    doc.saveas(os.path.join(work, "ell.dxf"))
     # A spline of 40 fit points on a half circle of 50: more than the canon holds.
     doc = ezdxf.new("R2010")
     doc.modelspace().add_spline(half_circle(40), dxfattribs={"layer": "SKETCH"})
@@ -195,6 +218,7 @@ def canon_of_square():
         ("L", 4, 1, [1, 0, 0, h]),
         ("C", 1, 2, [0, 0, 0, 0, 0, 1, 8]), ("C", 2, 2, [30, 30, 0, 0, 0, 1, 5]),
         ("P", 5, 0, [35, 30, 0]), ("P", 6, 0, [30, 35, 0]), ("P", 7, 0, [0, -10, 0]),
+        ("C", 4, 2, [-10, 0, 0, 0, 0, -1, 5]), ("P", 10, 0, [-15, 0, 0]), ("P", 11, 0, [-10, 5, 0]),
         ("S", 1, 5, s),
         # Helpers of a profile: a helper line, the FROM point and the part surface given in place.
         ("L", 9, 1, [1, 0, 0, 0]), ("a", 0, 0, [0, -40, 10]), ("b", 0, 1, [0, 0, 1, 0]),
@@ -242,6 +266,8 @@ def main():
             ("an arc's circle centre 1.0E-4 off", spoilt(canon, "C2", 1, 1e-4), 1),
             ("a corner point missing", spoilt(canon, "P3", 0, None), 1),
             ("an arc end point missing", spoilt(canon, "P6", 0, None), 1),
+            ("a mirrored arc's end point missing", spoilt(canon, "P11", 0, None), 1),
+            ("a mirrored arc's circle about (10, 0)", spoilt(canon, "C4", 0, 20), 1),
             ("the POINT missing", spoilt(canon, "P7", 0, None), 1),
             ("a line 1.0E-4 off its end points", spoilt(canon, "L2", 3, 1e-4), 1),
             ("a line missing", spoilt(canon, "L4", 0, None), 1),
@@ -339,6 +365,15 @@ def main():
             write_cl(path, positions)
             run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"] + options,
                 expect, what)
+        # The corner that turns inwards need not be reached, the rest must be cut.
+        ell = os.path.join(work, "ell.dxf")
+        for k, (what, positions, expect) in enumerate([
+                ("round an L, its inward corner out of reach", ell_contour(), 0),
+                ("round an L, one arm there and back", [(0.0, -25.0), (-20.0, -25.0), (20.0, -25.0),
+                                                        (0.0, -25.0)], 1)]):
+            path = os.path.join(work, f"ell{k}.CLF")
+            write_cl(path, with_approach(positions))
+            run("check_profile.py", [ell, "OUTLINE", canon_path, path, "--cutter", "10"], expect, what)
         # One position lifted off the depth.
         lifted = with_approach(contour)
         lifted[40] = (lifted[40][0], lifted[40][1], 0.01)

@@ -6,7 +6,8 @@ make_drawings.py OUTDIR [NAME ...]    (all of them without a NAME)
 Every good drawing is in millimetres and has one closed outline on layer OUTLINE; its other
 entities are on other layers. The outlines have no re-entrant sharp corner on the side they are
 cut from, so that a cutter of 10 can reach the whole outline (outside, and inside where a case
-cuts inside). lifted.dxf adds entities that leave the XY plane, long.dxf a spline of more fit
+cuts inside). array.dxf (for GET only) has no outline: blocks in blocks, rows and columns and a
+mirror. lifted.dxf adds entities that leave the XY plane, long.dxf a spline of more fit
 points than the canon holds. The bad drawings are for the messages: not a DXF, a binary DXF, a
 DXF without entities, an outline with a gap of 0.5, more points than there are names.
 """
@@ -21,7 +22,7 @@ def new_drawing():
     doc = ezdxf.new("R2010", setup=False)
     doc.units = ezdxf.units.MM
     doc.header["$MEASUREMENT"] = 1
-    for layer in ("OUTLINE", "HOLES", "MARKS", "SKETCH", "OTHER"):
+    for layer in ("OUTLINE", "HOLES", "MARKS", "SKETCH", "OTHER", "TABS", "MIRROR"):
         doc.layers.add(layer)
     return doc
 
@@ -104,6 +105,26 @@ def block(doc, msp):
     msp.add_blockref("LUG", (-40, -30), dxfattribs={"layer": "OUTLINE", "rotation": 30})
     msp.add_blockref("LUG", (50, 20),
                      dxfattribs={"layer": "OTHER", "rotation": 120, "xscale": 1.5, "yscale": 1.5})
+
+
+def array(doc, msp):
+    """Blocks in blocks, rows and columns, a mirror: a HOLE block (a circle of 3 on layer 0)
+    inserted in 2 rows of 3 on HOLES, turned 10 degrees; a TAB block (a 30 x 20 rectangle with a
+    quarter round corner and a HOLE in it, all on layer 0) inserted turned 45 degrees on TABS and
+    mirrored (x scale -1) on MIRROR."""
+    hole = doc.blocks.new("HOLE")
+    hole.add_circle((0, 0), 3)
+    tab = doc.blocks.new("TAB", base_point=(0, 0))
+    tab.add_line((0, 0), (30, 0))
+    tab.add_line((30, 0), (30, 15))
+    tab.add_arc((25, 15), 5, 0, 90)
+    tab.add_line((25, 20), (0, 20))
+    tab.add_line((0, 20), (0, 0))
+    tab.add_blockref("HOLE", (15, 10))
+    grid = msp.add_blockref("HOLE", (-60, -40), dxfattribs={"layer": "HOLES", "rotation": 10})
+    grid.grid(size=(2, 3), spacing=(15, 20))
+    msp.add_blockref("TAB", (20, 10), dxfattribs={"layer": "TABS", "rotation": 45})
+    msp.add_blockref("TAB", (-20, 10), dxfattribs={"layer": "MIRROR", "xscale": -1})
 
 
 def cam(msp):
@@ -192,6 +213,7 @@ DRAWINGS = {
     "flange": saved(lambda doc, msp: flange(msp)),
     "block": saved(block),
     "cam": saved(lambda doc, msp: cam(msp)),
+    "array": saved(array),
     "long": saved(lambda doc, msp: long_spline(msp)),
     "lifted": write_lifted,
     # 300 points outrun one letter's 255 names; 26 letters of 255 names are too few for 6631.

@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
 case "$name" in
 --bad) drawings=(notdxf binary empty open toomany) ;;
---get) drawings=(plate bulge slot flange block cam long lifted points) ;;
+--get) drawings=(plate bulge slot flange block cam long lifted points array) ;;
 *) drawings=("$name") ;;
 esac
 "$python" "$here/make_drawings.py" "$work" "${drawings[@]}" || { echo "the drawings could not be made"; exit 1; }
@@ -63,7 +63,7 @@ fi
 if [ "$name" = --get ]; then
   status=0
   # drawing[:layer][:names]
-  for case in plate bulge slot flange block cam long lifted points plate:HOLES plate::P=A,L=K,C=Q; do
+  for case in plate bulge slot flange block cam long lifted points array plate:HOLES plate::P=A,L=K,C=Q; do
     IFS=: read -r drawing only names <<<"$case"
     options=() judged=()
     [ -n "$only" ] && options=(--layer "$only") judged=(--layer "$only")
