@@ -1,4 +1,4 @@
-// vorl: one command from a part program to its CL data, and on to G-code and a picture.
+// vorl: one command from a part program (or a drawing) to its CL data, and on to G-code and a picture.
 #include "command_line.h"
 #include "options.h"
 #include "platform.h"

@@ -5,12 +5,16 @@ namespace vorl::driver {
 
 const std::string_view usage_text =
     "Usage: vorl [OPTION...] PART.src\n"
+    "   or: vorl [OPTION...] DRAWING.dxf\n"
     "Runs the part program PART.src through Section 1 (vorlsec1) and Section 2 (vorlsec2) and,\n"
-    "when asked, the post processor (vorlpost) and the plotter (ORBISCO, headless). Each stage's\n"
-    "console listing goes to a file beside its outputs; vorl prints one line per stage: what\n"
-    "ran, the files it wrote and its error count. It stops after the first stage that reports\n"
-    "errors and repeats that stage's error lines on standard error.\n"
+    "when asked, the post processor (vorlpost) and the plotter (ORBISCO, headless). A drawing\n"
+    "(a name ending in .dxf) is first made into the part program PART.src by vorldxf. Each\n"
+    "stage's console listing goes to a file beside its outputs; vorl prints one line per stage:\n"
+    "what ran, the files it wrote and its error count. It stops after the first stage that\n"
+    "reports errors and repeats that stage's error lines on standard error.\n"
     "\n"
+    "  --dxf-options OPTS   options for vorldxf, split at blanks: '--profile --cutter 8'; only\n"
+    "                       with a drawing (vorl sets --program and --output)\n"
     "  --post DIALECT       post the CL data for linuxcnc (PART.ngc) or grbl (PART.nc)\n"
     "  --post-options OPTS  more options for vorlpost, split at blanks: '--units inch --feed 300'\n"
     "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
@@ -23,12 +27,25 @@ const std::string_view usage_text =
     "  --help               show this text and end\n"
     "  --version            show the version and end\n"
     "\n"
-    "Files, PART being the name of PART.src up to its first \".\": PART.PRO and PART.CAN (Section 1,\n"
-    "listing PART.L1), PART.CLF (Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing\n"
-    "PART.LG), PPLOT.TEM and PPLOT1.PNG (plotter, listing PART.LP).\n"
+    "Files, PART being the name of PART.src (or DRAWING.dxf) up to its first \".\": PART.src\n"
+    "(drawing, listing PART.LD), PART.PRO and PART.CAN (Section 1, listing PART.L1), PART.CLF\n"
+    "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PPLOT.TEM and\n"
+    "PPLOT1.PNG (plotter, listing PART.LP).\n"
     "The stage programs are taken from vorl's own folder, else from $PATH.\n"
     "Exit status: 0 when every stage ended with 0 errors, 2 when a stage reported errors, 1 when\n"
     "a program or file is missing or a stage could not run to its end.\n";
+
+bool is_drawing(std::string_view source)
+{
+    constexpr std::string_view suffix = ".dxf";
+    if (source.size() < suffix.size())
+        return false;
+    std::string_view end = source.substr(source.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if ((end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i]) != suffix[i])
+            return false;
+    return true;
+}
 
 std::vector<std::string> split_at_blanks(std::string_view text)
 {
@@ -55,9 +72,10 @@ struct OptionRow {
 };
 
 constexpr OptionRow option_rows[] = {
-    {"--post", Takes::value},         {"--post-options", Takes::value}, {"--plot", Takes::nothing},
-    {"--plot-options", Takes::value}, {"--outdir", Takes::value},       {"--listing", Takes::nothing},
-    {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},       {"--version", Takes::nothing},
+    {"--dxf-options", Takes::value}, {"--post", Takes::value},         {"--post-options", Takes::value},
+    {"--plot", Takes::nothing},      {"--plot-options", Takes::value}, {"--outdir", Takes::value},
+    {"--listing", Takes::nothing},   {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},
+    {"--version", Takes::nothing},
 };
 
 const OptionRow* find_option(std::string_view name)
@@ -71,7 +89,19 @@ const OptionRow* find_option(std::string_view name)
 // Answers the problem with the option, empty when it was taken.
 std::string apply_option(Options& options, std::string_view name, const std::string& value)
 {
-    if (name == "--post") {
+    if (name == "--dxf-options") {
+        options.dxf_options_given = true;
+        for (std::string& word : split_at_blanks(value)) {
+            // The drawing's program is the part program of the run, named by vorl in the output
+            // folder; the drawing comes last, which a "--" among the options would spoil.
+            std::string bare = word.substr(0, word.find('='));
+            if (bare == "--output" || word == "-o" || bare == "--program")
+                return "--dxf-options cannot hold " + bare + ": vorl sets it (PART.src in the output folder)";
+            if (word == "--")
+                return "--dxf-options cannot hold --: vorl names the drawing last";
+            options.dxf_options.push_back(std::move(word));
+        }
+    } else if (name == "--post") {
         if (value != "linuxcnc" && value != "grbl")
             return "--post takes linuxcnc or grbl, not '" + value + "'";
         options.post_dialect = value;
@@ -150,6 +180,9 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments)
     if (files.size() > 1)
         return {std::nullopt, "one part program at a time ('" + files[0] + "', '" + files[1] + "')"};
     options.source = files[0];
+    if (options.dxf_options_given && !is_drawing(options.source))
+        return {std::nullopt,
+                "--dxf-options is for a drawing (DRAWING.dxf), not for the part program " + options.source};
     return {options, {}};
 }
 

@@ -1,4 +1,4 @@
-// The command line of vorl: the part program and what to run after the two sections.
+// The command line of vorl: the part program or drawing, and what to run after the two sections.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,9 @@
 namespace vorl::driver {
 
 struct Options {
-    std::string source;                    // the part program
+    std::string source;                    // the part program, or a drawing (DRAWING.dxf)
+    bool dxf_options_given = false;        // even empty: refused with a part program
+    std::vector<std::string> dxf_options;  // passed on to vorldxf
     std::string post_dialect;              // empty: no post
     std::vector<std::string> post_options; // passed on to vorlpost
     bool plot = false;
@@ -27,6 +29,10 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_options(const std::vector<std::string>& arguments);
+
+// A source whose name ends in ".dxf", in any case, is a drawing that vorldxf turns into the
+// part program first.
+bool is_drawing(std::string_view source);
 
 // "--units inch  --feed 300" gives its words: one option argument carries several.
 std::vector<std::string> split_at_blanks(std::string_view text);

@@ -22,6 +22,19 @@ bool same_file(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, error) && !error;
 }
 
+// A file `base` of `folder` named for a program running in `from`: the shorter of the relative
+// and the absolute name, as the stage line shows it.
+std::string reached_from(const fs::path& from, const fs::path& folder, const std::string& base)
+{
+    if (same_file(from, folder))
+        return base;
+    std::error_code error;
+    fs::path relative = fs::relative(folder, from, error);
+    if (error || relative.empty() || relative.string().size() > folder.string().size())
+        relative = folder;
+    return (relative / base).string();
+}
+
 // Section 1 writes its files beside the name it is given. For them to land in another folder it
 // is given the source through a name in that folder: a symbolic link that lives while it runs.
 // It still runs in the source's folder, so the GET files beside the source are found.
@@ -30,16 +43,10 @@ bool choose_section1_source(const Options& options, PreparedRun& run, std::strin
 {
     const std::string base = file_of(options.source);
     const fs::path output = run.output_path, source_folder = run.source_folder_path;
-    if (same_file(output, source_folder)) {
-        section1_source = base;
+    section1_source = reached_from(source_folder, output, base);
+    if (same_file(output, source_folder))
         return true;
-    }
-    // The name shows in Section 1's listing: the shorter of the relative and the absolute one.
     std::error_code error;
-    fs::path relative = fs::relative(output, source_folder, error);
-    if (error || relative.empty() || relative.string().size() > output.string().size())
-        relative = output;
-    section1_source = (relative / base).string();
     const fs::path candidate = output / base;
     if (fs::symlink_status(candidate, error).type() != fs::file_type::not_found) {
         if (same_file(candidate, run.source_path))
@@ -59,8 +66,10 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
 {
     PreparedRun run;
     std::error_code error;
+    const bool drawing = is_drawing(options.source);
+    const std::string source_kind = drawing ? "the drawing" : "the part program";
     if (fs::is_directory(options.source, error) || !std::ifstream(options.source).is_open()) {
-        problem = "cannot open the part program " + options.source;
+        problem = "cannot open " + source_kind + " " + options.source;
         return std::nullopt;
     }
     run.source_path = fs::absolute(options.source).lexically_normal().string();
@@ -81,10 +90,13 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
     }
     run.output_path = fs::canonical(output_folder, error).string();
 
-    std::string section1_source, link;
-    if (!choose_section1_source(options, run, section1_source, link, problem))
+    // vorldxf runs in the output folder and writes the part program there, so no link is needed.
+    std::string source_argument, link;
+    if (drawing)
+        source_argument = reached_from(run.output_path, run.source_folder_path, file_of(options.source));
+    else if (!choose_section1_source(options, run, source_argument, link, problem))
         return std::nullopt;
-    run.plan = make_plan(options, section1_source, link);
+    run.plan = make_plan(options, source_argument, link);
 
     for (const Stage& stage : run.plan.stages) {
         std::vector<std::string> written = stage.outputs;
@@ -92,7 +104,7 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
         for (const std::string& name : written) {
             if (same_file(fs::path(run.output_path) / name, run.source_path)) {
                 problem =
-                    stage.program + " would write " + run.plan.display_prefix + name + ", the part program itself";
+                    stage.program + " would write " + run.plan.display_prefix + name + ", " + source_kind + " itself";
                 return std::nullopt;
             }
         }

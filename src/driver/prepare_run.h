@@ -14,7 +14,7 @@ struct PreparedRun {
     RunPlan plan;
     std::string source_path;                     // absolute, what the link points to
     std::string output_path;                     // absolute folder of the outputs
-    std::string source_folder_path;              // absolute folder Section 1 runs in
+    std::string source_folder_path;              // absolute; Section 1 runs there for a part program
     std::map<std::string, std::string> programs; // name -> file
 };
 

@@ -17,9 +17,16 @@ PartNames part_names(const std::string& source_file_name)
     return names;
 }
 
+std::string program_of_drawing(const std::string& drawing_file_name)
+{
+    return drawing_file_name.substr(0, drawing_file_name.find('.')) + ".src";
+}
+
 std::string listing_name(const PartNames& names, StageKind kind)
 {
     switch (kind) {
+    case StageKind::drawing:
+        return names.stem + ".LD";
     case StageKind::section1:
         return names.stem + ".L1";
     case StageKind::section2:
@@ -60,22 +67,38 @@ Stage stage_of(StageKind kind, std::string title, std::string program, std::vect
 
 } // namespace
 
-RunPlan make_plan(const Options& options, const std::string& section1_source, const std::string& link)
+RunPlan make_plan(const Options& options, const std::string& source_argument, const std::string& link)
 {
     RunPlan plan;
-    plan.names = part_names(file_of(options.source));
+    const std::string source = file_of(options.source);
+    if (is_drawing(source))
+        plan.drawing = source;
+    plan.names = part_names(plan.drawing.empty() ? source : program_of_drawing(plan.drawing));
     plan.source_folder = folder_of(options.source);
     plan.output_folder = options.outdir.empty() ? plan.source_folder : options.outdir;
     if (!plan.output_folder.empty() && plan.output_folder != ".")
         plan.display_prefix = plan.output_folder.ends_with('/') ? plan.output_folder : plan.output_folder + "/";
     plan.link = link;
-    plan.section1_source = section1_source;
+    plan.source_argument = source_argument;
     const PartNames& n = plan.names;
 
-    Stage section1 = stage_of(StageKind::section1, "Section 1", "vorlsec1", {section1_source});
-    section1.in_source_folder = true;
-    section1.outputs = {n.pro, n.can};
-    plan.stages.push_back(section1);
+    if (!plan.drawing.empty()) {
+        Stage drawing = stage_of(StageKind::drawing, "Drawing", "vorldxf", {"--program"});
+        drawing.arguments.insert(drawing.arguments.end(), options.dxf_options.begin(), options.dxf_options.end());
+        drawing.arguments.insert(drawing.arguments.end(), {"--output", n.source, source_argument});
+        drawing.outputs = {n.source};
+        plan.stages.push_back(drawing);
+        // The program made from the drawing GETs nothing: Section 1 runs beside it.
+        Stage section1 = stage_of(StageKind::section1, "Section 1", "vorlsec1", {n.source});
+        section1.outputs = {n.pro, n.can};
+        section1.needs = {n.source};
+        plan.stages.push_back(section1);
+    } else {
+        Stage section1 = stage_of(StageKind::section1, "Section 1", "vorlsec1", {source_argument});
+        section1.in_source_folder = true;
+        section1.outputs = {n.pro, n.can};
+        plan.stages.push_back(section1);
+    }
 
     Stage section2 = stage_of(StageKind::section2, "Section 2", "vorlsec2", {n.pro});
     section2.outputs = {n.clf};

@@ -8,12 +8,12 @@
 
 namespace vorl::driver {
 
-enum class StageKind { section1, section2, post, plot };
+enum class StageKind { drawing, section1, section2, post, plot };
 
 struct Stage {
     StageKind kind = StageKind::section1;
-    std::string title;                  // "Section 1", ...
-    std::string program;                // "vorlsec1", ...
+    std::string title;                  // "Drawing", "Section 1", ...
+    std::string program;                // "vorldxf", "vorlsec1", ...
     std::vector<std::string> arguments; // after the program's name
     bool in_source_folder = false;      // else it runs in the output folder
     bool headless = false;
@@ -23,30 +23,35 @@ struct Stage {
 };
 
 // The names of a part's files: PART is the source's file name up to its first ".", the files
-// of the two sections are derived as the sections derive them.
+// of the two sections are derived as the sections derive them. The part program made from a
+// drawing is PART.src.
 struct PartNames {
     std::string source; // the file name, without folder
     std::string stem;   // PART
     std::string pro, can, clf;
 };
 PartNames part_names(const std::string& source_file_name);
+std::string program_of_drawing(const std::string& drawing_file_name);
 
-// The file names of vorl's listings: PART.L1, PART.L2, PART.LG (post), PART.LP (plot).
+// The file names of vorl's listings: PART.LD (drawing), PART.L1, PART.L2, PART.LG (post),
+// PART.LP (plot).
 std::string listing_name(const PartNames& names, StageKind kind);
 
 struct RunPlan {
-    PartNames names;
+    std::string drawing;         // the drawing's file name, without folder; empty for a part program
+    PartNames names;             // of the part program, the one made from the drawing too
     std::string source_folder;   // as given ("" for the current folder)
     std::string output_folder;   // as given, or the source folder
     std::string display_prefix;  // the output folder as the stage lines show it: "" or "DIR/"
     std::string link;            // a name in the output folder to link to the source, else empty
-    std::string section1_source; // Section 1's argument, seen from the source folder
+    std::string source_argument; // the first stage's argument naming the source
     std::vector<Stage> stages;
 };
 
-// `section1_source` is the name under which Section 1 reaches the source from the source
-// folder, so that its derived outputs land in the output folder.
-RunPlan make_plan(const Options& options, const std::string& section1_source, const std::string& link);
+// `source_argument` is the name under which the first stage reaches the source: Section 1
+// from the source folder, so that its derived outputs land in the output folder; vorldxf a
+// drawing from the output folder, where it runs.
+RunPlan make_plan(const Options& options, const std::string& source_argument, const std::string& link);
 
 // The folder part of a name as given ("examples/" gives "examples"), "" for none.
 std::string folder_of(const std::string& name);

@@ -79,17 +79,17 @@ public:
                 end_by_signal(signal);
             if (outcome == Outcome::failed)
                 return 1;
-            if (outcome == Outcome::errors) {
+            if (outcome == Outcome::stop)
+                return 2;
+            if (outcome == Outcome::errors)
                 status = 2;
-                if (!options_.keep_going)
-                    return status;
-            }
         }
         return status;
     }
 
 private:
-    enum class Outcome { clean, errors, failed };
+    // errors: reported, and the run goes on (--keep-going); stop: reported, and the run ends.
+    enum class Outcome { clean, errors, stop, failed };
 
     std::string shown(const std::string& name) const { return plan_.display_prefix + name; }
     std::string in_output(const std::string& name) const { return run_.output_path + "/" + name; }
@@ -173,10 +173,9 @@ private:
         return judge(stage, command, exit, report, wrote, listing_closed);
     }
 
-    std::string stopping(const Stage& stage, const std::string& why) const
+    std::string stopping(const Stage& stage, const std::string& why, bool going_on) const
     {
-        return std::string("vorl: ") + (options_.keep_going ? "going on after " : "stopped after ") + stage.title +
-               ": " + why;
+        return std::string("vorl: ") + (going_on ? "going on after " : "stopped after ") + stage.title + ": " + why;
     }
 
     Outcome judge(const Stage& stage, const StageCommand& command, const StageExit& exit, const StageReport& report,
@@ -191,11 +190,11 @@ private:
         if (files.empty())
             files = " nothing";
 
-        // The post has no summary line: it stops at its first error, with status 1, and says why
-        // on standard error (with what it did or did not write).
-        const bool post = stage.kind == StageKind::post;
+        // The post and vorldxf have no summary line: they stop at their first error, with a
+        // status other than 0, and say why on standard error (with what they did or did not write).
+        const bool counted_by_status = stage.kind == StageKind::post || stage.kind == StageKind::drawing;
         int errors = report.error_count();
-        if (post)
+        if (counted_by_status)
             errors = exit.status == 0 ? 0 : 1;
         say(stage.title + ": " + ran + ": " + errors_text(errors) + "; wrote" + files);
 
@@ -214,17 +213,19 @@ private:
                      strsignal(exit.signal) + ")" + listing_note);
             return Outcome::failed;
         }
-        if (post && exit.status != 0) {
+        if (counted_by_status && exit.status != 0) {
             repeat(report.stderr_lines());
-            complain(stopping(stage, errors_text(errors) + listing_note));
-            return Outcome::errors;
+            // Nothing can follow a drawing that gave no part program.
+            const bool going_on = options_.keep_going && stage.kind != StageKind::drawing;
+            complain(stopping(stage, errors_text(errors) + listing_note, going_on));
+            return going_on ? Outcome::errors : Outcome::stop;
         }
         if (exit.status != 0) {
             repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended with status " + std::to_string(exit.status) + listing_note);
             return Outcome::failed;
         }
-        if (!post && !report.summary_seen() && report.error_lines_seen() == 0) {
+        if (!counted_by_status && !report.summary_seen() && report.error_lines_seen() == 0) {
             repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended without its error summary" + listing_note);
             return Outcome::failed;
@@ -235,8 +236,8 @@ private:
                 complain("vorl: ... and " +
                          std::to_string(report.problem_lines_seen() - report.problem_lines().size()) +
                          " more lines in the listing");
-            complain(stopping(stage, errors_text(errors) + listing_note));
-            return Outcome::errors;
+            complain(stopping(stage, errors_text(errors) + listing_note, options_.keep_going));
+            return options_.keep_going ? Outcome::errors : Outcome::stop;
         }
         return Outcome::clean;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using vorl::driver::is_drawing;
 using vorl::driver::parse_options;
 using vorl::driver::split_at_blanks;
 
@@ -54,6 +55,37 @@ TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
     EXPECT_TRUE(parsed.options->plot_options.empty());
 }
 
+TEST(DriverOptions, ADrawingByItsName)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"bracket.dxf", true}, {"BRACKET.DXF", true},      {"parts/b.Dxf", true}, {"b.rev2.dxf", true},
+        {"b.dxf.src", false},  {"parts.dxf/b.src", false}, {"b.dx", false},       {"dxf", false},
+        {"b.dxff", false},     {"b_dxf", false},
+    };
+    for (const auto& [name, drawing] : cases)
+        EXPECT_EQ(is_drawing(name), drawing) << name;
+}
+
+TEST(DriverOptions, OptionsForTheDrawing)
+{
+    auto parsed = parse_options({"--dxf-options", " --profile=OUTLINE  --cutter 8", "--dxf-options=--depth -5",
+                                 "--post", "grbl", "parts/b.DXF"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    EXPECT_EQ(parsed.options->source, "parts/b.DXF");
+    EXPECT_TRUE(parsed.options->dxf_options_given);
+    EXPECT_EQ(parsed.options->dxf_options, (Words{"--profile=OUTLINE", "--cutter", "8", "--depth", "-5"}));
+
+    // Given empty, it asks for nothing more than the geometry.
+    parsed = parse_options({"--dxf-options", "", "b.dxf"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    EXPECT_TRUE(parsed.options->dxf_options_given);
+    EXPECT_TRUE(parsed.options->dxf_options.empty());
+
+    parsed = parse_options({"b.dxf"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    EXPECT_FALSE(parsed.options->dxf_options_given);
+}
+
 TEST(DriverOptions, HelpAndVersionNeedNoFile)
 {
     auto help = parse_options({"--keep-going", "--help"});
@@ -86,6 +118,18 @@ TEST(DriverOptions, RefusedCommandLines)
          "--post-options cannot hold --output: vorl sets it (use --post and --outdir)"},
         {{"--post-options", "--dialect grbl", "a.src"},
          "--post-options cannot hold --dialect: vorl sets it (use --post and --outdir)"},
+        {{"--dxf-options", "--profile", "a.src"},
+         "--dxf-options is for a drawing (DRAWING.dxf), not for the part program a.src"},
+        {{"--dxf-options=", "parts/a.dxf.src"},
+         "--dxf-options is for a drawing (DRAWING.dxf), not for the part program parts/a.dxf.src"},
+        {{"--dxf-options", "--cutter 8 -o x.src", "b.dxf"},
+         "--dxf-options cannot hold -o: vorl sets it (PART.src in the output folder)"},
+        {{"--dxf-options", "--output=x.src", "b.dxf"},
+         "--dxf-options cannot hold --output: vorl sets it (PART.src in the output folder)"},
+        {{"--dxf-options", "--program", "b.dxf"},
+         "--dxf-options cannot hold --program: vorl sets it (PART.src in the output folder)"},
+        {{"--dxf-options", "-- x.dxf", "b.dxf"}, "--dxf-options cannot hold --: vorl names the drawing last"},
+        {{"--dxf-options"}, "--dxf-options needs a value"},
     };
     for (const Refusal& c : cases) {
         auto parsed = parse_options(c.arguments);

@@ -33,11 +33,19 @@ TEST(RunPlan, PartNames)
         EXPECT_EQ(n.pro, c.pro) << c.source;
         EXPECT_EQ(n.can, c.can) << c.source;
         EXPECT_EQ(n.clf, c.clf) << c.source;
+        EXPECT_EQ(listing_name(n, StageKind::drawing), c.stem + ".LD");
         EXPECT_EQ(listing_name(n, StageKind::section1), c.stem + ".L1");
         EXPECT_EQ(listing_name(n, StageKind::section2), c.stem + ".L2");
         EXPECT_EQ(listing_name(n, StageKind::post), c.stem + ".LG");
         EXPECT_EQ(listing_name(n, StageKind::plot), c.stem + ".LP");
     }
+}
+
+TEST(RunPlan, ThePartProgramOfADrawing)
+{
+    EXPECT_EQ(program_of_drawing("bracket.dxf"), "bracket.src");
+    EXPECT_EQ(program_of_drawing("Bracket.Rev2.DXF"), "Bracket.src"); // up to the first "."
+    EXPECT_EQ(part_names(program_of_drawing("Bracket.Rev2.DXF")).clf, "Bracket.CLF");
 }
 
 TEST(RunPlan, FolderAndFileOfAName)
@@ -100,6 +108,54 @@ TEST(RunPlan, PostThenPlotWithTheirOptions)
     options.post_dialect = "linuxcnc";
     options.post_options.clear();
     EXPECT_EQ(make_plan(options, "p.src", "").stages[2].outputs, Words{"p.ngc"});
+}
+
+TEST(RunPlan, ADrawingMadeIntoThePartProgramFirst)
+{
+    Options options;
+    options.source = "drawings/Bracket.Rev2.DXF";
+    options.dxf_options = {"--profile=OUTLINE", "--cutter", "8"};
+    options.post_dialect = "linuxcnc";
+    RunPlan plan = make_plan(options, "Bracket.Rev2.DXF", "");
+    EXPECT_EQ(plan.drawing, "Bracket.Rev2.DXF");
+    EXPECT_EQ(plan.names.source, "Bracket.src");
+    EXPECT_EQ(plan.output_folder, "drawings");
+    EXPECT_EQ(plan.display_prefix, "drawings/");
+    EXPECT_TRUE(plan.link.empty());
+    ASSERT_EQ(plan.stages.size(), 4u);
+
+    const Stage& drawing = plan.stages[0];
+    EXPECT_EQ(drawing.kind, StageKind::drawing);
+    EXPECT_EQ(drawing.title, "Drawing");
+    EXPECT_EQ(drawing.program, "vorldxf");
+    EXPECT_EQ(drawing.arguments, (Words{"--program", "--profile=OUTLINE", "--cutter", "8", "--output", "Bracket.src",
+                                        "Bracket.Rev2.DXF"}));
+    EXPECT_FALSE(drawing.in_source_folder);
+    EXPECT_TRUE(drawing.needs.empty());
+    EXPECT_EQ(drawing.outputs, Words{"Bracket.src"});
+    EXPECT_EQ(drawing.listing, "Bracket.LD");
+
+    // Section 1 reads the program that vorldxf wrote, beside it.
+    const Stage& s1 = plan.stages[1];
+    EXPECT_EQ(s1.kind, StageKind::section1);
+    EXPECT_EQ(s1.arguments, Words{"Bracket.src"});
+    EXPECT_FALSE(s1.in_source_folder);
+    EXPECT_EQ(s1.needs, Words{"Bracket.src"});
+    EXPECT_EQ(s1.outputs, (Words{"Bracket.PRO", "Bracket.CAN"}));
+    EXPECT_EQ(s1.listing, "Bracket.L1");
+    EXPECT_EQ(plan.stages[2].arguments, Words{"Bracket.PRO"});
+    EXPECT_EQ(plan.stages[3].arguments, (Words{"--dialect", "linuxcnc", "--output", "Bracket.ngc", "Bracket.CLF"}));
+
+    // Without options vorldxf writes the geometry alone; with --outdir it reaches the drawing
+    // from the output folder.
+    options.dxf_options.clear();
+    options.post_dialect.clear();
+    options.outdir = "out";
+    plan = make_plan(options, "../drawings/Bracket.Rev2.DXF", "");
+    EXPECT_EQ(plan.display_prefix, "out/");
+    ASSERT_EQ(plan.stages.size(), 3u);
+    EXPECT_EQ(plan.stages[0].arguments,
+              (Words{"--program", "--output", "Bracket.src", "../drawings/Bracket.Rev2.DXF"}));
 }
 
 TEST(FindProgram, BesideFirstThenAlongTheSearchPath)
