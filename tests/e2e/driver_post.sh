@@ -4,7 +4,8 @@
 # lines of README; the G-code is what vorlpost writes run by hand; the grbl dialect and the post's
 # options pass through; a Section 2 error stops before the post (status 2, no G-code, no
 # picture); a program without a feed stops at the post with its message, and --feed passed on
-# posts it. Skipped (77) while vorlpost is not built.
+# posts it; the drawing's command of README runs from the DXF to G-code and a picture. Skipped
+# (77) while vorlpost is not built.
 # driver_post.sh <bin dir> <source dir> <vorldump>
 set -u
 bin=$(cd "$1" && pwd) source=$(cd "$2" && pwd) dump=$(realpath "$3")
@@ -72,5 +73,29 @@ grep -qxF 'vorl: stopped after Post: 1 error (listing in nofeed.LG)' err.txt || 
 "$bin/vorl" --post linuxcnc --post-options '--feed 200' nofeed.src >out.txt 2>&1 || fail "--feed passed on: $(cat out.txt)"
 grep -q 'F200' nofeed.ngc 2>/dev/null || fail "nofeed.ngc does not cut at the feed 200 passed on"
 
-[ $status -eq 0 ] && echo "vorl with vorlpost: README's command, grbl, options passed on, stops at Section 2 and at the post"
+# The drawing's command of README and docs/dxf.md, on a copy of examples/bracket.dxf: the stage
+# lines the guide shows (worked out from the stage rules: vorldxf and the two sections run in
+# examples/, the files shown with that folder), and the G-code at the feed passed on.
+cp "$source/examples/bracket.dxf" examples/
+dxf_command="vorl --dxf-options '--profile=OUTLINE --cutter 8 --depth -5' --post linuxcnc --post-options '--feed 300' --plot examples/bracket.dxf"
+grep -qF -- "\`$dxf_command\`" "$source/README.md" || fail "README does not show the drawing's command: $dxf_command"
+grep -qxF -- "    $dxf_command" "$source/docs/dxf.md" || fail "docs/dxf.md does not show the drawing's command: $dxf_command"
+"$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5' --post linuxcnc --post-options '--feed 300' --plot examples/bracket.dxf >out.txt 2>err.txt
+code=$?
+[ $code -eq 0 ] || fail "the drawing's command: status $code: $(cat err.txt)"
+[ -s err.txt ] && fail "the drawing's command wrote on standard error: $(cat err.txt)"
+cat >want.txt <<'LINES'
+Drawing: vorldxf --program --profile=OUTLINE --cutter 8 --depth -5 --output bracket.src bracket.dxf: 0 errors; wrote examples/bracket.LD examples/bracket.src
+Section 1: vorlsec1 bracket.src: 0 errors; wrote examples/bracket.L1 examples/bracket.PRO examples/bracket.CAN
+Section 2: vorlsec2 bracket.PRO: 0 errors; wrote examples/bracket.L2 examples/bracket.CLF
+Post: vorlpost --dialect linuxcnc --feed 300 --output bracket.ngc bracket.CLF: 0 errors; wrote examples/bracket.LG examples/bracket.ngc
+Plot: ORBISCO bracket.CLF /FT: 0 errors; wrote examples/bracket.LP examples/PPLOT.TEM examples/PPLOT1.PNG
+LINES
+diff -u want.txt out.txt || fail "the drawing's stage lines differ"
+while IFS= read -r line; do
+  grep -qxF -- "$line" "$source/docs/dxf.md" || fail "docs/dxf.md does not show the line: $line"
+done <want.txt
+grep -q 'F300' examples/bracket.ngc 2>/dev/null || fail "bracket.ngc does not cut at the feed 300 passed on"
+
+[ $status -eq 0 ] && echo "vorl with vorlpost: README's commands, grbl, options passed on, stops at Section 2 and at the post"
 exit $status
