@@ -16,6 +16,13 @@ export SOURCE_DATE_EPOCH=1000000000 TZ=UTC VORL_DISPLAY=headless
 unset DISPLAY WAYLAND_DISPLAY
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+# The stage lines of want.txt are those of out.txt, and the guide $1 shows each of them.
+stage_lines_shown() {
+  diff -u want.txt out.txt || fail "the stage lines differ from those $1 shows"
+  while IFS= read -r line; do
+    grep -qxF -- "$line" "$source/$1" || fail "$1 does not show the line: $line"
+  done <want.txt
+}
 cases=$source/tests/e2e/cases
 cd "$scratch" || exit 1
 mkdir examples alone
@@ -32,10 +39,7 @@ Section 2: vorlsec2 square.PRO: 0 errors; wrote examples/square.L2 examples/squa
 Post: vorlpost --dialect linuxcnc --output square.ngc square.CLF: 0 errors; wrote examples/square.LG examples/square.ngc
 Plot: ORBISCO square.CLF /FT: 0 errors; wrote examples/square.LP examples/PPLOT.TEM examples/PPLOT1.PNG
 LINES
-diff -u want.txt out.txt || fail "the stage lines differ"
-while IFS= read -r line; do
-  grep -qxF -- "$line" "$source/README.md" || fail "README does not show the line: $line"
-done <want.txt
+stage_lines_shown README.md
 for file in square.L1 square.L2 square.LG square.LP square.PRO square.CAN square.CLF square.ngc PPLOT.TEM PPLOT1.PNG; do
   [ -e "examples/$file" ] || fail "no examples/$file"
 done
@@ -91,10 +95,7 @@ Section 2: vorlsec2 bracket.PRO: 0 errors; wrote examples/bracket.L2 examples/br
 Post: vorlpost --dialect linuxcnc --feed 300 --output bracket.ngc bracket.CLF: 0 errors; wrote examples/bracket.LG examples/bracket.ngc
 Plot: ORBISCO bracket.CLF /FT: 0 errors; wrote examples/bracket.LP examples/PPLOT.TEM examples/PPLOT1.PNG
 LINES
-diff -u want.txt out.txt || fail "the drawing's stage lines differ"
-while IFS= read -r line; do
-  grep -qxF -- "$line" "$source/docs/dxf.md" || fail "docs/dxf.md does not show the line: $line"
-done <want.txt
+stage_lines_shown docs/dxf.md
 grep -q 'F300' examples/bracket.ngc 2>/dev/null || fail "bracket.ngc does not cut at the feed 300 passed on"
 
 [ $status -eq 0 ] && echo "vorl with vorlpost: README's commands, grbl, options passed on, stops at Section 2 and at the post"
