@@ -415,27 +415,68 @@ private:
         }
     }
 
-    // Where the offsets of e (near its end) and f (near its start) cross: Newton from the corner.
+    // Where the offsets of e (near its end) and f (near its start) cross: Newton from the corner,
+    // its steps held short so that it stays with the crossing nearest the corner (the offset of
+    // an arc goes round its whole circle, and a long step lands on the far crossing), and again
+    // from further along both elements when that fails.
     bool offsets_cross(const Element& e, const Element& f, double& te, double& tf) const
     {
-        te = 1.0;
-        tf = 0.0;
-        for (int i = 0; i < 60; ++i) {
-            const Vec2 d = offset(e, te) - offset(f, tf);
-            if (length(d) < 1.0e-12)
-                break;
-            const double h = 1.0e-7;
-            const Vec2 de = (1.0 / h) * (offset(e, te + h) - offset(e, te));
-            const Vec2 df = (1.0 / h) * (offset(f, tf + h) - offset(f, tf));
-            // d + de dte - df dtf = 0
-            const double det = cross(de, -1.0 * df);
-            if (std::fabs(det) < 1.0e-18)
-                return false;
-            te += cross(-1.0 * d, -1.0 * df) / det;
-            tf += cross(de, -1.0 * d) / det;
+        for (const double back : {0.0, 0.1, 0.25, 0.5}) {
+            te = 1.0 - back;
+            tf = back;
+            for (int i = 0; i < 200; ++i) {
+                const Vec2 d = offset(e, te) - offset(f, tf);
+                if (length(d) < 1.0e-12)
+                    break;
+                const double h = 1.0e-7;
+                const Vec2 de = (1.0 / h) * (offset(e, te + h) - offset(e, te));
+                const Vec2 df = (1.0 / h) * (offset(f, tf + h) - offset(f, tf));
+                // d + de dte - df dtf = 0
+                const double det = cross(de, -1.0 * df);
+                if (std::fabs(det) < 1.0e-18)
+                    break;
+                const double step_e = cross(-1.0 * d, -1.0 * df) / det, step_f = cross(de, -1.0 * d) / det;
+                const double longest = std::max(std::fabs(step_e), std::fabs(step_f));
+                const double damping = longest > 0.1 ? 0.1 / longest : 1.0;
+                te += damping * step_e;
+                tf += damping * step_f;
+            }
+            if (length(offset(e, te) - offset(f, tf)) < 1.0e-7 && te >= -1.0e-9 && te <= 1.0 + 1.0e-9 &&
+                tf >= -1.0e-9 && tf <= 1.0 + 1.0e-9)
+                return true;
         }
-        return length(offset(e, te) - offset(f, tf)) < 1.0e-7 && te >= -1.0e-9 && te <= 1.0 + 1.0e-9 && tf >= -1.0e-9 &&
-               tf <= 1.0 + 1.0e-9;
+        return false;
+    }
+    double length_of(const Element& e) const
+    {
+        if (e.shape == Shape::arc || e.shape == Shape::circle)
+            return e.radius * e.sweep;
+        if (e.shape == Shape::line)
+            return length(e.b - e.a);
+        double l = 0.0;
+        for (double c : e.fit.chords)
+            l += c;
+        return l;
+    }
+    // The turn from e into f at their corner, positive to the left. Where the path turns nearly
+    // back on itself the tangents alone cannot tell left from right (a bulge of either element
+    // may carry the turn past half a circle): the side is then told by where the two elements
+    // run a little way off the corner.
+    double turn_at_corner(const Element& e, const Element& f) const
+    {
+        const Vec2 tin = e.tangent(1.0), tout = f.tangent(0.0);
+        const double turn = std::atan2(cross(tin, tout), dot(tin, tout));
+        if (std::fabs(turn) < 2.5)
+            return turn;
+        const double le = length_of(e), lf = length_of(f);
+        const double reach = std::min(r_, 0.1 * std::min(le, lf));
+        const Vec2 corner = e.point(1.0);
+        const Vec2 back = unit(e.point(1.0 - reach / le) - corner), ahead = unit(f.point(reach / lf) - corner);
+        // The wedge on the left of the path, from the way out round to the way back.
+        double left_wedge = std::atan2(cross(ahead, back), dot(ahead, back));
+        if (left_wedge < 0.0)
+            left_wedge += 2.0 * pi;
+        return left_wedge < pi ? std::fabs(turn) : -std::fabs(turn);
     }
     // The direction of travel after a contouring word's turn.
     Vec2 turned(const std::string& word) const
@@ -472,7 +513,9 @@ private:
             const bool wanted_positive = dot(wanted, n) - dot(p, n) > 0.0;
             modifier = (s >= 0.0) == wanted_positive ? "TO," : "PAST,";
             check = {false, n, dot(n, wanted), {}, 0.0};
-        } else if (next.shape == Shape::arc) {
+        } else if (next.shape == Shape::arc && !drive.circle) {
+            // Two circles are left to a check line: Section 2 meets them through their radical
+            // line, whose REAL rounding moves the meeting point by up to 0.001 on large radii.
             const double rho = length(tool_ - next.centre), r = next.radius;
             const double want = length(wanted - next.centre);
             if (std::fabs(r - rho) < 1.0e-3)
@@ -489,9 +532,14 @@ private:
         } else {
             return {};
         }
-        Vec2 stop;
-        if (!section2_stop(drive, check, direction, stop) || length(stop - end) > 1.0e-6 * std::max(1.0, length(end)))
-            return {};
+        // Section 2's direction of travel is the last chord of the move before, a few degrees off
+        // the tangent used here: the choice must hold for directions that far either way.
+        for (const double turn : {-0.1, 0.0, 0.1}) {
+            const Vec2 d = std::cos(turn) * direction + std::sin(turn) * left_of(direction);
+            Vec2 stop;
+            if (!section2_stop(drive, check, d, stop) || length(stop - end) > 1.0e-6 * std::max(1.0, length(end)))
+                return {};
+        }
         return modifier + next.name;
     }
     // Section 2's choice of where the tool stops between the crossings of two offsets: one
@@ -572,8 +620,8 @@ private:
             for (std::size_t k = 0; k < elements_.size() && result_.fault.empty(); ++k) {
                 const Element& e = elements_[k];
                 const Element& f = elements_[(k + 1) % elements_.size()];
-                const Vec2 tin = e.tangent(1.0), tout = f.tangent(0.0);
-                const double turn = std::atan2(cross(tin, tout), dot(tin, tout));
+                const Vec2 tin = e.tangent(1.0);
+                const double turn = turn_at_corner(e, f);
                 if (std::fabs(turn) < tangent_join) {
                     drive(e, entry, 1.0);
                     entry = 0.0;

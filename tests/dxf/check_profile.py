@@ -155,7 +155,9 @@ def listed(faults, what, lines):
 def reachable(outline, x, y, radius, side, tol):
     """Whether a cutter on the chosen side can touch the outline at (x, y) without cutting into it
     elsewhere: a sharp inside corner cannot be reached by a round cutter, so it is not asked for."""
-    a = np.linspace(0.0, 2.0 * math.pi, 360, endpoint=False)
+    # Turned off the axes, so that no centre lies level with the point itself: the side of a
+    # centre is told by crossings of a ray, which a vertex at the ray's height would confuse.
+    a = np.linspace(0.0, 2.0 * math.pi, 360, endpoint=False) + 0.00731
     centres = np.column_stack((x + radius * np.cos(a), y + radius * np.sin(a)))
     clear = outline.distance(centres) >= radius - tol
     sided = outline.inside(centres) == (side == "inside")
