@@ -600,6 +600,8 @@ private:
                                number(o_.cutter),
                            true});
         move("CUTR/" + number(o_.cutter));
+        if (o_.feed > 0.0)
+            move("FED/" + number(o_.feed));
         move("PS/0,0,1," + number(o_.depth));
         move("FROM/" + number(from_.x) + "," + number(from_.y) + "," + number(o_.depth + o_.clearance));
         move("GDL/" + number(-o_.clearance));

@@ -19,6 +19,7 @@ struct ContourOptions {
     Vec2 start;
     double depth = 0.0;
     double clearance = 10.0;
+    double feed = 0.0; // 0: the contour sets no feed
     std::string layer;
 };
 

@@ -78,7 +78,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             continue;
         }
         static const char* valued[] = {"--output", "--layer", "--names",     "--side",     "--cutter",
-                                       "--start",  "--depth", "--clearance", "--direction"};
+                                       "--start",  "--depth", "--clearance", "--direction", "--feed"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -122,6 +122,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 return error("option '--start' needs X,Y: '" + value + "'");
             o.contour.start = {x, y};
             o.contour.has_start = true;
+        } else if (name == "--feed") {
+            if (!number_of(value, number) || !(number > 0.0))
+                return error("option '--feed' needs a feed above 0: '" + value + "'");
+            o.contour.feed = number;
         } else if (name == "--depth") {
             if (!number_of(value, number))
                 return error("option '--depth' needs a number: '" + value + "'");
@@ -138,8 +142,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return error("no drawing given");
     if (o.profile && !have_cutter)
         return error("a profile needs the cutter: give --cutter D");
-    if (!o.profile && (have_cutter || o.contour.has_start))
-        return error("--cutter and --start belong to a profile: give --profile too");
+    if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
+        return error("--cutter, --start and --feed belong to a profile: give --profile too");
     return line;
 }
 
@@ -161,6 +165,7 @@ void print_help(std::ostream& out)
            "  --start X,Y                the start point (default: beside the outline)\n"
            "  --depth Z                  the part surface, the plane z = Z (default 0)\n"
            "  --clearance H              the start height above the depth (default 10)\n"
+           "  --feed F                   the cutting feed of the contour (FED/F; default: none)\n"
            "  --direction climb|conventional\n"
            "                             climb: the cutter to the left of its travel (default)\n"
            "  --program                  a whole part program (PNO first, FIN last); without it the\n"

@@ -81,22 +81,22 @@ grep -q 'F200' nofeed.ngc 2>/dev/null || fail "nofeed.ngc does not cut at the fe
 # lines the guide shows (worked out from the stage rules: vorldxf and the two sections run in
 # examples/, the files shown with that folder), and the G-code at the feed passed on.
 cp "$source/examples/bracket.dxf" examples/
-dxf_command="vorl --dxf-options '--profile=OUTLINE --cutter 8 --depth -5' --post linuxcnc --post-options '--feed 300' --plot examples/bracket.dxf"
+dxf_command="vorl --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --post linuxcnc --plot examples/bracket.dxf"
 grep -qF -- "\`$dxf_command\`" "$source/README.md" || fail "README does not show the drawing's command: $dxf_command"
 grep -qxF -- "    $dxf_command" "$source/docs/dxf.md" || fail "docs/dxf.md does not show the drawing's command: $dxf_command"
-"$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5' --post linuxcnc --post-options '--feed 300' --plot examples/bracket.dxf >out.txt 2>err.txt
+"$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --post linuxcnc --plot examples/bracket.dxf >out.txt 2>err.txt
 code=$?
 [ $code -eq 0 ] || fail "the drawing's command: status $code: $(cat err.txt)"
 [ -s err.txt ] && fail "the drawing's command wrote on standard error: $(cat err.txt)"
 cat >want.txt <<'LINES'
-Drawing: vorldxf --program --profile=OUTLINE --cutter 8 --depth -5 --output bracket.src bracket.dxf: 0 errors; wrote examples/bracket.LD examples/bracket.src
+Drawing: vorldxf --program --profile=OUTLINE --cutter 8 --depth -5 --feed 300 --output bracket.src bracket.dxf: 0 errors; wrote examples/bracket.LD examples/bracket.src
 Section 1: vorlsec1 bracket.src: 0 errors; wrote examples/bracket.L1 examples/bracket.PRO examples/bracket.CAN
 Section 2: vorlsec2 bracket.PRO: 0 errors; wrote examples/bracket.L2 examples/bracket.CLF
-Post: vorlpost --dialect linuxcnc --feed 300 --output bracket.ngc bracket.CLF: 0 errors; wrote examples/bracket.LG examples/bracket.ngc
+Post: vorlpost --dialect linuxcnc --output bracket.ngc bracket.CLF: 0 errors; wrote examples/bracket.LG examples/bracket.ngc
 Plot: ORBISCO bracket.CLF /FT: 0 errors; wrote examples/bracket.LP examples/PPLOT.TEM examples/PPLOT1.PNG
 LINES
 stage_lines_shown docs/dxf.md
-grep -q 'F300' examples/bracket.ngc 2>/dev/null || fail "bracket.ngc does not cut at the feed 300 passed on"
+grep -q 'F300' examples/bracket.ngc 2>/dev/null || fail "bracket.ngc does not cut at the drawing's feed 300"
 
 [ $status -eq 0 ] && echo "vorl with vorlpost: README's commands, grbl, options passed on, stops at Section 2 and at the post"
 exit $status
