@@ -14,12 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vorl::dxf {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 constexpr double tangent_join = 0.002;    // radians: a smaller turn is a tangent join
 constexpr double largest_step = pi / 3.0; // of a circle drive
 constexpr double behind = pi / 4.0;       // where a circle step's check line leaves the circle
@@ -48,10 +49,8 @@ struct Element {
         default:
             break;
         }
-        const std::size_t segments = fit.points.size() - 1;
-        const double u = std::clamp(t, 0.0, 1.0) * static_cast<double>(segments);
-        const std::size_t k = std::min(segments - 1, static_cast<std::size_t>(u));
-        return fit.at(k, u - static_cast<double>(k));
+        const auto [k, s] = segment_at(t);
+        return fit.at(k, s);
     }
     Vec2 tangent(double t) const
     {
@@ -64,13 +63,16 @@ struct Element {
         default:
             break;
         }
+        const auto [k, s] = segment_at(t);
+        return fit.direction(k, s);
+    }
+    // A spline's parameter from 0 to 1 over all its segments: the segment and the parameter in it.
+    std::pair<std::size_t, double> segment_at(double t) const
+    {
         const std::size_t segments = fit.points.size() - 1;
         const double u = std::clamp(t, 0.0, 1.0) * static_cast<double>(segments);
         const std::size_t k = std::min(segments - 1, static_cast<std::size_t>(u));
-        const double s = u - static_cast<double>(k), h = fit.chords[k];
-        const double d00 = 6 * s * s - 6 * s, d10 = 3 * s * s - 4 * s + 1, d01 = -d00, d11 = 3 * s * s - 2 * s;
-        return unit(d00 * fit.points[k] + (d10 * h) * fit.tangents[k] + d01 * fit.points[k + 1] +
-                    (d11 * h) * fit.tangents[k + 1]);
+        return {k, u - static_cast<double>(k)};
     }
 };
 
@@ -102,18 +104,8 @@ Element element_of(const Geometry& g, const ChainElement& ce)
         e.sigma = (c.ccw != ce.reversed) ? 1.0 : -1.0;
         e.start_angle = ce.reversed ? a1 : a0;
     } else if (c.shape == Shape::spline) {
-        SplineCurve fit = fit_spline(c.points, c.start_tangent, c.end_tangent);
-        if (ce.reversed) {
-            std::reverse(fit.points.begin(), fit.points.end());
-            std::reverse(fit.tangents.begin(), fit.tangents.end());
-            for (Vec2& t : fit.tangents)
-                t = -1.0 * t;
-            std::vector<double> chords(fit.chords.begin(), fit.chords.end() - 1);
-            std::reverse(chords.begin(), chords.end());
-            chords.push_back(0.0);
-            fit.chords = chords;
-        }
-        e.fit = fit;
+        const SplineCurve fit = fit_spline(c.points, c.start_tangent, c.end_tangent);
+        e.fit = ce.reversed ? fit.reversed() : fit;
     }
     return e;
 }
@@ -147,8 +139,12 @@ public:
 
     ContourResult run()
     {
+        for (const Element& e : elements_)
+            if (e.shape == Shape::spline && e.fit.points.size() < 2) {
+                result_.fault = "the spline " + e.name + " cannot be fitted through its points";
+                return result_;
+            }
         orient();
-        sample_outline();
         if (!check_radii())
             return result_;
         choose_start();
@@ -190,6 +186,8 @@ private:
         return area / 2.0;
     }
     // Climbing outside runs clockwise, inside counter-clockwise; conventional milling the other way.
+    // The outline sampled here serves the distances and the side tests too: the way round does
+    // not change it.
     void orient()
     {
         sample_outline();
@@ -203,14 +201,7 @@ private:
                 e.start_angle += e.sigma * e.sweep;
                 e.sigma = -e.sigma;
             } else if (e.shape == Shape::spline) {
-                std::reverse(e.fit.points.begin(), e.fit.points.end());
-                std::reverse(e.fit.tangents.begin(), e.fit.tangents.end());
-                for (Vec2& t : e.fit.tangents)
-                    t = -1.0 * t;
-                std::vector<double> chords(e.fit.chords.begin(), e.fit.chords.end() - 1);
-                std::reverse(chords.begin(), chords.end());
-                chords.push_back(0.0);
-                e.fit.chords = chords;
+                e.fit = e.fit.reversed();
             }
         }
     }
@@ -236,7 +227,7 @@ private:
     }
     bool check_radii()
     {
-        for (const Element& e : elements_)
+        for (const Element& e : elements_) {
             if ((e.shape == Shape::arc || e.shape == Shape::circle)) {
                 const double q = -side_ * e.sigma; // +1: the tool runs outside the circle
                 if (q < 0.0 && !(e.radius > r_ + 1.0e-6)) {
@@ -245,6 +236,7 @@ private:
                     return false;
                 }
             }
+        }
         return true;
     }
 
@@ -632,8 +624,7 @@ private:
                     drive(e, entry, 1.0);
                     const Vec2 corner = e.point(1.0);
                     const Vec2 leave = offset(e, 1.0) - corner;
-                    const std::string& corner_name =
-                        g_.points[static_cast<std::size_t>(e.curve->shape == Shape::circle ? 0 : corner_point(k))].name;
+                    const std::string& corner_name = g_.points[static_cast<std::size_t>(corner_point(k))].name;
                     drive_circle(corner_name, corner, 0.0, turn > 0.0 ? 1.0 : -1.0, std::atan2(leave.y, leave.x),
                                  std::fabs(turn), tin);
                     entry = 0.0;

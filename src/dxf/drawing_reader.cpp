@@ -10,27 +10,20 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 namespace vorl::dxf {
 
-double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-double length(Vec2 a) { return std::hypot(a.x, a.y); }
-Vec2 unit(Vec2 a)
-{
-    const double l = length(a);
-    return l > 0.0 ? Vec2{a.x / l, a.y / l} : Vec2{};
-}
-Vec2 left_of(Vec2 a) { return {-a.y, a.x}; }
-Vec2 at_angle(double radians) { return {std::cos(radians), std::sin(radians)}; }
-
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 constexpr double flat = 1.0e-6;     // a z this small is on the XY plane
 constexpr int deepest_nesting = 16; // blocks within blocks
 constexpr std::size_t most_entities = 200000;
+// Placements of blocks, counted apart from the entities they place: arrays of empty blocks,
+// nested, would otherwise run on without placing anything.
+constexpr std::size_t most_placements = 200000;
 constexpr double largest_coordinate = 1.0e7;
 
 // 2-D affine placement: p -> m p + t.
@@ -425,6 +418,7 @@ private:
     const std::string& layer_;
     Drawing& out_;
     std::size_t placed_ = 0;
+    std::size_t placements_ = 0;
 
     void expand_insert(const Insert& ins, const Placement& outer, const std::string& insert_layer,
                        const std::vector<std::string>& inserts, int depth)
@@ -448,6 +442,10 @@ private:
         const Vec2 base = found->second.base;
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < cols; ++k) {
+                if (++placements_ > most_placements) {
+                    fault = "more than " + std::to_string(most_placements) + " placements of blocks";
+                    return;
+                }
                 Placement p;
                 p.m[0][0] = ca * sx;
                 p.m[0][1] = -sa * sy;

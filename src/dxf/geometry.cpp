@@ -40,7 +40,6 @@ public:
     {
         if (!g_.fault.empty())
             return;
-        block_.clear();
         switch (e.shape) {
         case Shape::point:
             point_entity(e);
@@ -63,7 +62,6 @@ public:
 private:
     NameBook& names_;
     Geometry& g_;
-    std::vector<Statement> block_;
     std::map<std::pair<long long, long long>, std::vector<int>> grid_;
 
     std::string take(Family f)
@@ -239,10 +237,15 @@ private:
             // A closed curve without tangents runs smoothly through its own start.
             t0 = t1 = unit(points[1] - points[points.size() - 2]);
         }
-        if (length(t0) == 0.0)
-            t0 = natural_start_tangent(points);
-        if (length(t1) == 0.0)
-            t1 = natural_end_tangent(points);
+        // The end tangents are written as Section 1 takes them, so that the contour knows them.
+        const auto given = [](Vec2 t) { return length(t) == 0.0 ? std::nullopt : std::optional<Vec2>(t); };
+        const SplineCurve fitted = fit_spline(points, given(t0), given(t1));
+        if (fitted.points.empty()) {
+            g_.warnings.push_back("SPLINE " + e.origin.handle + " cannot be fitted: skipped");
+            return;
+        }
+        t0 = fitted.tangents.front();
+        t1 = fitted.tangents.back();
         std::vector<Statement> body;
         const int a = shared_point(points.front(), body);
         const int b = closed ? a : shared_point(points.back(), body);

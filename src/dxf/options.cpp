@@ -1,6 +1,7 @@
 // Long options in either form "--name value" or "--name=value"; -o for --output.
 #include "options.h"
 
+#include "command_line.h"
 #include "names.h"
 
 #include <cmath>
@@ -11,13 +12,10 @@ namespace vorl::dxf {
 
 namespace {
 
+// Within what a drawing's coordinates may reach.
 bool number_of(const std::string& text, double& value)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1.0e7;
+    return cli::number_argument(text, value) && std::fabs(value) <= 1.0e7;
 }
 
 CommandLine error(const std::string& message)
@@ -77,7 +75,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 return error("option '--profile=' needs a layer name");
             continue;
         }
-        static const char* valued[] = {"--output", "--layer", "--names",     "--side",     "--cutter",
+        static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
                                        "--start",  "--depth", "--clearance", "--direction", "--feed"};
         bool known = false;
         for (const char* v : valued)

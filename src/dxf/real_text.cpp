@@ -45,13 +45,8 @@ std::string fixed(double a, int decimals)
     return s;
 }
 
-} // namespace
-
-std::string number_text(float v, bool exact);
-
-std::string real_text(float v) { return number_text(v, true); }
-std::string plain_text(double v) { return number_text(static_cast<float>(v), false); }
-
+// The shortest text that reads back as v; with `exact` false a computed value's nearest text
+// where no plain number reads back.
 std::string number_text(float v, bool exact)
 {
     if (v == 0.0f || !std::isfinite(v))
@@ -98,5 +93,10 @@ std::string number_text(float v, bool exact)
     }
     return sign + fixed(a, std::max(0, 8 - magnitude));
 }
+
+} // namespace
+
+std::string real_text(float v) { return number_text(v, true); }
+std::string plain_text(double v) { return number_text(static_cast<float>(v), false); }
 
 } // namespace vorl::dxf

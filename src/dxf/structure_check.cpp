@@ -19,24 +19,11 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-bool group_code(std::string_view s, int& code)
+// A line that holds a whole number of at most `digits` digits, blanks around it.
+bool whole_number(std::string_view s, std::size_t digits, long& n)
 {
     s = trimmed(s);
-    if (s.empty() || s.size() > 4)
-        return false;
-    code = 0;
-    for (char c : s) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-        code = code * 10 + (c - '0');
-    }
-    return code <= 1071;
-}
-
-bool count_value(std::string_view s, long& n)
-{
-    s = trimmed(s);
-    if (s.empty() || s.size() > 9)
+    if (s.empty() || s.size() > digits)
         return false;
     n = 0;
     for (char c : s) {
@@ -46,6 +33,8 @@ bool count_value(std::string_view s, long& n)
     }
     return true;
 }
+
+bool group_code(std::string_view s, long& code) { return whole_number(s, 4, code) && code <= 1071; }
 
 // Counts an entity declares against what it holds: a polyline's vertices (90 and 10), a spline's
 // knots, control and fit points (72/40, 73/10, 74/11).
@@ -90,7 +79,7 @@ std::string structure_fault(const std::string& text)
     bool first = true;
     EntityCounts counts;
     for (std::size_t i = 0; i < lines.size(); i += 2) {
-        int code = 0;
+        long code = 0;
         if (!group_code(lines[i], code))
             return first ? "not a DXF drawing (it does not begin with group codes)"
                          : "not a DXF drawing: line " + std::to_string(i + 1) + " should hold a group code";
@@ -111,7 +100,7 @@ std::string structure_fault(const std::string& text)
         long n = 0;
         const bool lw = counts.kind == "LWPOLYLINE", spline = counts.kind == "SPLINE";
         const auto declare = [&](int k) {
-            if (!count_value(value, n))
+            if (!whole_number(value, 9, n))
                 return false;
             counts.declared[k] = n;
             return true;

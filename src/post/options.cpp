@@ -12,15 +12,6 @@ namespace vorl::post {
 
 namespace {
 
-bool number_of(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && std::isfinite(value);
-}
-
 CommandLine error(const std::string& message)
 {
     CommandLine line;
@@ -102,11 +93,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 return error("option '--output' needs a file name");
             o.output = value;
         } else if (name == "--tool-change-time") {
-            if (!number_of(value, number) || number < 0.0)
+            if (!cli::number_argument(value, number) || number < 0.0)
                 return error("option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'");
             o.tool_change_time = number;
         } else {
-            if (!number_of(value, number) || !(number > 0.0))
+            if (!cli::number_argument(value, number) || !(number > 0.0))
                 return error("option '" + name + "' needs a feed above 0: '" + value + "'");
             if (name == "--feed")
                 o.feed = number;

@@ -1,6 +1,7 @@
 // --help and --version: the usage text or the version line on standard output, status 0.
 #include "command_line.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -11,6 +12,15 @@
 namespace vorl::cli {
 
 std::string version_line(std::string_view program) { return std::string(program) + " (VORL) " VORL_VERSION; }
+
+bool number_argument(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && std::isfinite(value);
+}
 
 void answer_help_or_version(int argc, char** argv, std::string_view program, std::string_view usage)
 {

@@ -14,4 +14,7 @@ std::string version_line(std::string_view program);
 // the program, so every other first argument stays its file name.
 void answer_help_or_version(int argc, char** argv, std::string_view program, std::string_view usage);
 
+// The number an option's value holds: the whole text a decimal number, finite. False otherwise.
+bool number_argument(const std::string& text, double& value);
+
 } // namespace vorl::cli
