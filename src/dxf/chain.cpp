@@ -1,3 +1,4 @@
+// Closed chains: the curves of a layer joined end to end into the one outline a profile runs round.
 #include "chain.h"
 
 #include "real_text.h"

@@ -1,3 +1,4 @@
+// The spline Section 1 stores, evaluated in double: its Hermite segments, tangents and reversal.
 #include "spline_curve.h"
 
 #include "spline_fit.h"
