@@ -299,7 +299,7 @@ private:
             forward_ = -1.0 * across;
         move("IDV/" + number(forward_.x) + "," + number(forward_.y) + ",0");
         move(o_.climb ? "TLF" : "TRG");
-        const std::string h0 = helper(start, length(start - from_) > no_approach ? from_ : start + 10.0 * across,
+        const std::string h0 = helper(start, length(start - from_) > no_approach ? from_ : start + check_line_length * across,
                                       "the start, across " + first.name);
         // A start on the roll round a corner: onto the corner point's offset, round the rest of
         // the corner, and at the end round its first part back to the start.

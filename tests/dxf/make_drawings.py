@@ -215,6 +215,14 @@ def tip(msp):
         msp.add_line(p, q, dxfattribs=outline)
 
 
+def ell(msp):
+    """An L of two arms 20 wide in a square of 40: cut inside, its corner at (0, 0) turns away
+    from the cutter, and a start point inside on its bisector has that corner as the nearest point."""
+    corners = [(20, -20), (20, 0), (0, 0), (0, 20), (-20, 20), (-20, -20)]
+    for p, q in zip(corners, corners[1:] + corners[:1]):
+        msp.add_line(p, q, dxfattribs=on("OUTLINE"))
+
+
 def saved(build, fmt="asc"):
     """A writer of one drawing made by build(doc, msp)."""
     def write(path):
@@ -241,6 +249,7 @@ DRAWINGS = {
     "s_edge": saved(lambda doc, msp: s_edge(msp)),
     "fillet": saved(lambda doc, msp: fillet(msp)),
     "tip": saved(lambda doc, msp: tip(msp)),
+    "ell": saved(lambda doc, msp: ell(msp)),
     "plate": saved(lambda doc, msp: plate(msp)),
     "bulge": saved(lambda doc, msp: bulge(msp)),
     "slot": saved(lambda doc, msp: slot(msp)),
