@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace vorl::fmt {
@@ -45,7 +46,9 @@ constexpr double integer_rounder = 4503599627370496.0; // 2^52
 bool scaled_exactly(double value, int decimals, std::uint64_t& scaled)
 {
     double magnitude = std::fabs(value);
-    if (static_cast<double>(static_cast<float>(magnitude)) != magnitude)
+    // Beyond the largest REAL the conversion to one is not defined.
+    if (!(magnitude <= std::numeric_limits<float>::max()) ||
+        static_cast<double>(static_cast<float>(magnitude)) != magnitude)
         return false;
     double product = magnitude * powers_of_10[decimals];
     if (!(product < integer_rounder))
