@@ -1,6 +1,8 @@
 // Reading vorl's command line: long options, each value in the next argument or after "=".
 #include "options.h"
 
+#include "shell_words.h"
+
 namespace vorl::driver {
 
 const std::string_view usage_text =
@@ -13,12 +15,13 @@ const std::string_view usage_text =
     "what ran, the files it wrote and its error count. It stops after the first stage that\n"
     "reports errors and repeats that stage's error lines on standard error.\n"
     "\n"
-    "  --dxf-options OPTS   options for vorldxf, split at blanks: '--profile --cutter 8'; only\n"
-    "                       with a drawing (vorl sets --program and --output)\n"
+    "  --dxf-options OPTS   options for vorldxf, split into words as a shell would (quotes and\n"
+    "                       backslash): '--profile --layer \"MILL: T1\"'; only with a drawing\n"
+    "                       (vorl sets --program and --output)\n"
     "  --post DIALECT       post the CL data for linuxcnc (PART.ngc) or grbl (PART.nc)\n"
-    "  --post-options OPTS  more options for vorlpost, split at blanks: '--units inch --feed 300'\n"
+    "  --post-options OPTS  more options for vorlpost, split alike: '--units inch --feed 300'\n"
     "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
-    "  --plot-options OPTS  plot options for ORBISCO, split at blanks: '/SC0.15 /PX20 /PY20';\n"
+    "  --plot-options OPTS  plot options for ORBISCO, split alike: '/SC0.15 /PX20 /PY20';\n"
     "                       implies --plot\n"
     "  --outdir DIR         write every output in DIR, created when missing (default: the\n"
     "                       folder of PART.src); the inputs are never written\n"
@@ -45,21 +48,6 @@ bool is_drawing(std::string_view source)
         if ((end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i]) != suffix[i])
             return false;
     return true;
-}
-
-std::vector<std::string> split_at_blanks(std::string_view text)
-{
-    std::vector<std::string> words;
-    std::size_t position = 0;
-    for (;;) {
-        position = text.find_first_not_of(" \t", position);
-        if (position == std::string_view::npos)
-            return words;
-        std::size_t end = text.find_first_of(" \t", position);
-        words.emplace_back(
-            text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
-        position = end;
-    }
 }
 
 namespace {
@@ -89,9 +77,16 @@ const OptionRow* find_option(std::string_view name)
 // Answers the problem with the option, empty when it was taken.
 std::string apply_option(Options& options, std::string_view name, const std::string& value)
 {
+    // The options passed on are one argument each, split into words as a shell would.
+    SplitWords split;
+    if (name.ends_with("-options")) {
+        split = split_words(value);
+        if (!split.problem.empty())
+            return std::string(name) + ": " + split.problem;
+    }
     if (name == "--dxf-options") {
         options.dxf_options_given = true;
-        for (std::string& word : split_at_blanks(value)) {
+        for (std::string& word : split.words) {
             // The drawing's program is the part program of the run, named by vorl in the output
             // folder; the drawing comes last, which a "--" among the options would spoil.
             std::string bare = word.substr(0, word.find('='));
@@ -106,7 +101,7 @@ std::string apply_option(Options& options, std::string_view name, const std::str
             return "--post takes linuxcnc or grbl, not '" + value + "'";
         options.post_dialect = value;
     } else if (name == "--post-options") {
-        for (std::string& word : split_at_blanks(value)) {
+        for (std::string& word : split.words) {
             // vorl names the output itself, beside the other outputs.
             if (word == "--output" || word.starts_with("--output=") || word == "--dialect" ||
                 word.starts_with("--dialect="))
@@ -118,7 +113,7 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.plot = true;
     } else if (name == "--plot-options") {
         options.plot = true;
-        for (std::string& word : split_at_blanks(value))
+        for (std::string& word : split.words)
             options.plot_options.push_back(std::move(word));
     } else if (name == "--outdir") {
         if (value.empty())
