@@ -10,10 +10,12 @@ const std::string_view usage_text =
     "   or: vorl [OPTION...] DRAWING.dxf\n"
     "Runs the part program PART.src through Section 1 (vorlsec1) and Section 2 (vorlsec2) and,\n"
     "when asked, the post processor (vorlpost) and the plotter (ORBISCO, headless). A drawing\n"
-    "(a name ending in .dxf) is first made into the part program PART.src by vorldxf. Each\n"
-    "stage's console listing goes to a file beside its outputs; vorl prints one line per stage:\n"
-    "what ran, the files it wrote and its error count. It stops after the first stage that\n"
-    "reports errors and repeats that stage's error lines on standard error.\n"
+    "(a name ending in .dxf) is first made into the part program PART.src by vorldxf; a\n"
+    "PART.src that vorldxf did not make from that drawing is never replaced. Each stage's\n"
+    "console listing goes to a file beside its outputs; vorl prints one line per stage: what\n"
+    "ran, its counts of errors and warnings (or how it ended: killed, refused) and the files\n"
+    "it really wrote, and repeats the stage's warning lines on standard error. It stops after\n"
+    "the first stage that reports errors and repeats that stage's error lines too.\n"
     "\n"
     "  --dxf-options OPTS   options for vorldxf, split into words as a shell would (quotes and\n"
     "                       backslash): '--profile --layer \"MILL: T1\"'; only with a drawing\n"
@@ -27,6 +29,7 @@ const std::string_view usage_text =
     "                       folder of PART.src); the inputs are never written\n"
     "  --listing            print each stage's listing instead of writing it to a file\n"
     "  --keep-going         go on after a stage that reports errors\n"
+    "  --strict             a stage's warnings stop the run as errors do\n"
     "  --help               show this text and end\n"
     "  --version            show the version and end\n"
     "\n"
@@ -34,9 +37,11 @@ const std::string_view usage_text =
     "(drawing, listing PART.LD), PART.PRO and PART.CAN (Section 1, listing PART.L1), PART.CLF\n"
     "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PPLOT.TEM and\n"
     "PPLOT1.PNG (plotter, listing PART.LP).\n"
-    "The stage programs are taken from vorl's own folder, else from $PATH.\n"
-    "Exit status: 0 when every stage ended with 0 errors, 2 when a stage reported errors, 1 when\n"
-    "a program or file is missing or a stage could not run to its end.\n";
+    "The stage programs are taken from vorl's own folder, else from $PATH. One run of a part\n"
+    "at a time: the lock .PART.vorl-lock in the output folder lasts as long as the run.\n"
+    "Exit status: 0 when every stage ended with 0 errors, 2 when a stage reported errors (or\n"
+    "warnings, with --strict), 1 when a program or file is missing, another run of the part is\n"
+    "in progress, a stage could not run to its end or the console output could not be written.\n";
 
 bool is_drawing(std::string_view source)
 {
@@ -62,8 +67,8 @@ struct OptionRow {
 constexpr OptionRow option_rows[] = {
     {"--dxf-options", Takes::value}, {"--post", Takes::value},         {"--post-options", Takes::value},
     {"--plot", Takes::nothing},      {"--plot-options", Takes::value}, {"--outdir", Takes::value},
-    {"--listing", Takes::nothing},   {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},
-    {"--version", Takes::nothing},
+    {"--listing", Takes::nothing},   {"--keep-going", Takes::nothing}, {"--strict", Takes::nothing},
+    {"--help", Takes::nothing},      {"--version", Takes::nothing},
 };
 
 const OptionRow* find_option(std::string_view name)
@@ -123,6 +128,8 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.listing = true;
     } else if (name == "--keep-going") {
         options.keep_going = true;
+    } else if (name == "--strict") {
+        options.strict = true;
     } else if (name == "--help") {
         options.help = true;
     } else if (name == "--version") {

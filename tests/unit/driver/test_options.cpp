@@ -56,9 +56,9 @@ TEST(DriverOptions, WordsSplitAsAShellWould)
 
 TEST(DriverOptions, EveryOptionTaken)
 {
-    auto parsed =
-        parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
-                       "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going", "part.src"});
+    auto parsed = parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
+                                 "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going",
+                                 "--strict", "part.src"});
     ASSERT_TRUE(parsed.options) << parsed.problem;
     const auto& o = *parsed.options;
     EXPECT_EQ(o.source, "part.src");
@@ -69,6 +69,7 @@ TEST(DriverOptions, EveryOptionTaken)
     EXPECT_EQ(o.outdir, "out");
     EXPECT_TRUE(o.listing);
     EXPECT_TRUE(o.keep_going);
+    EXPECT_TRUE(o.strict);
 }
 
 TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
@@ -82,6 +83,7 @@ TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
     EXPECT_TRUE(o.outdir.empty());
     EXPECT_FALSE(o.listing);
     EXPECT_FALSE(o.keep_going);
+    EXPECT_FALSE(o.strict);
 
     // An absolute path begins with "/" like a plot option, and stays the file.
     parsed = parse_options({"--plot", "/parts/p.src"});
@@ -148,6 +150,7 @@ TEST(DriverOptions, RefusedCommandLines)
         {{"a.src", "--post"}, "--post needs a value"},
         {{"--outdir", "", "a.src"}, "--outdir needs a folder name"},
         {{"--listing=yes", "a.src"}, "--listing takes no value"},
+        {{"--strict=yes", "a.src"}, "--strict takes no value"},
         {{"-x", "a.src"}, "unknown option -x"},
         {{"--plots", "a.src"}, "unknown option --plots"},
         {{"--post-options", "--output=a.nc", "a.src"},
