@@ -1,6 +1,7 @@
 // Reading vorl's command line: long options, each value in the next argument or after "=".
 #include "options.h"
 
+#include "dialect_names.h"
 #include "shell_words.h"
 
 namespace vorl::driver {
@@ -102,8 +103,8 @@ std::string apply_option(Options& options, std::string_view name, const std::str
             options.dxf_options.push_back(std::move(word));
         }
     } else if (name == "--post") {
-        if (value != "linuxcnc" && value != "grbl")
-            return "--post takes linuxcnc or grbl, not '" + value + "'";
+        if (find_dialect_name(value) == nullptr)
+            return "--post takes " + dialect_choices() + ", not '" + value + "'";
         options.post_dialect = value;
     } else if (name == "--post-options") {
         for (std::string& word : split.words) {

@@ -1,6 +1,8 @@
 // Reading a stage's listing as it goes by: its summary line, error lines and failure messages.
 #include "stage_report.h"
 
+#include "error_reporter.h"
+
 namespace vorl::driver {
 
 namespace {
@@ -24,8 +26,7 @@ void keep(std::vector<std::string>& lines, std::string_view line)
 
 std::optional<int> summary_count(std::string_view line)
 {
-    // " **** " + the count in 3 columns + " ERRORS ****"
-    constexpr std::string_view head = " **** ", tail = " ERRORS ****";
+    constexpr std::string_view head = report_text::summary_head, tail = report_text::summary_tail;
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     if (!line.starts_with(head) || !line.ends_with(tail))
@@ -46,7 +47,7 @@ std::optional<int> summary_count(std::string_view line)
     return count;
 }
 
-bool is_error_line(std::string_view line) { return line.starts_with(" **** ERROR #"); }
+bool is_error_line(std::string_view line) { return line.starts_with(report_text::error_head); }
 
 bool is_message_line(std::string_view line)
 {

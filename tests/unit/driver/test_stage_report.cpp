@@ -1,7 +1,11 @@
 // Reading a stage's listing: summary lines, error lines, messages, and lines cut from a stream.
 #include "stage_report.h"
 
+#include "error_reporter.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace vorl::driver;
 
@@ -31,6 +35,34 @@ TEST(StageReport, SummaryLines)
     };
     for (const SummaryCase& c : cases)
         EXPECT_EQ(summary_count(c.line), c.count) << '"' << c.line << '"';
+}
+
+// The lines the stages' error reporter writes are the lines vorl reads back.
+TEST(StageReport, ReadsWhatTheErrorReporterWrites)
+{
+    std::ostringstream listing;
+    vorl::ErrorReporter errors;
+    errors.out = &listing;
+    errors.isn = 12;
+    errors.report_error(vorl::Message("SYNTAX ERROR"));
+    errors.print_summary();
+    for (int k = 1; k < 999; ++k)
+        errors.report_error(vorl::Message("SYNTAX ERROR"));
+    errors.print_summary();
+    errors.report_error(vorl::Message("SYNTAX ERROR"));
+    errors.print_summary(); // 1000: too wide for its field
+
+    StageReport report;
+    std::istringstream lines(listing.str());
+    std::vector<int> summaries;
+    for (std::string line; std::getline(lines, line);) {
+        report.take_line(line, false);
+        if (auto count = summary_count(line))
+            summaries.push_back(*count);
+    }
+    EXPECT_EQ(report.error_lines_seen(), 1000u);
+    EXPECT_EQ(summaries, (std::vector<int>{1, 999, 1000}));
+    EXPECT_EQ(report.error_count(), 1000);
 }
 
 TEST(StageReport, ErrorAndMessageLines)
