@@ -251,11 +251,13 @@ private:
         warnings.insert(warnings.end(), found.begin(), found.end());
         const std::size_t warning_count = report.warning_lines_seen() + found.size();
         const std::string counts = counts_text(errors, warning_count);
-        if (!options_.listing && listing_closed)
+        const bool listing_whole = listing_closed && exit.listing_problem.empty();
+        if (!options_.listing && listing_whole)
             wrote.insert(wrote.begin(), shown(stage.listing));
         say_stage(stage, command, counts, wrote);
-        if (!listing_closed) {
-            complain("vorl: the listing " + shown(stage.listing) + " could not be written");
+        if (!listing_whole) {
+            complain("vorl: the listing " + (options_.listing ? "on standard output" : shown(stage.listing)) +
+                     " could not be written" + (exit.listing_problem.empty() ? "" : ": " + exit.listing_problem));
             return Outcome::failed;
         }
         if (counted_by_status && exit.status != 0) {

@@ -209,7 +209,7 @@ StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& re
     }
     result.started = true;
     if (!carry_output(out, err, listing_fd, report))
-        result.problem = std::string("the listing could not be written: ") + std::strerror(errno);
+        result.listing_problem = std::strerror(errno);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -17,9 +17,10 @@ struct StageCommand {
 
 struct StageExit {
     bool started = false;
-    std::string problem; // why it did not start or was not seen to its end
-    int status = 0;      // exit status when it ended by itself
-    int signal = 0;      // the signal that ended it, else 0
+    std::string problem;         // why it did not start or was not seen to its end
+    std::string listing_problem; // why its output could not all go to the listing; it ran all the same
+    int status = 0;              // exit status when it ended by itself
+    int signal = 0;              // the signal that ended it, else 0
 };
 
 // Runs the command with standard input from /dev/null; everything it prints on standard output
