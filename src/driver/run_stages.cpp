@@ -272,6 +272,9 @@ private:
             for (const std::string& line : report.summary_lines())
                 say(line);
         repeat(warnings);
+        if (report.warning_lines_seen() > report.warning_lines().size())
+            complain("vorl: ... and " + std::to_string(report.warning_lines_seen() - report.warning_lines().size()) +
+                     " more warnings in the listing");
         if (errors > 0) {
             repeat(report.problem_lines());
             if (report.problem_lines_seen() > report.problem_lines().size())

@@ -176,12 +176,15 @@ TEST(StageReport, KeepsABoundedNumberOfLines)
     for (int i = 0; i < 500; ++i) {
         report.take_line(" **** ERROR #  1; ISN #    4 **** SYNTAX ERROR", false);
         report.take_line("vorlpost: bad record", true);
+        report.take_line("vorlpost: warning: ISN 4: a word written as a comment", true);
     }
     EXPECT_EQ(report.error_lines_seen(), 500u);
     EXPECT_EQ(report.error_count(), 500);
     EXPECT_EQ(report.problem_lines().size(), StageReport::kept_lines);
     EXPECT_EQ(report.problem_lines_seen(), 500u);
     EXPECT_EQ(report.stderr_lines().size(), StageReport::kept_lines);
+    EXPECT_EQ(report.warning_lines().size(), StageReport::kept_lines);
+    EXPECT_EQ(report.warning_lines_seen(), 500u);
 }
 
 TEST(LineSplitter, LinesAcrossChunksAndAnOverlongLine)
