@@ -60,17 +60,18 @@ bool choose_section1_source(const Options& options, PreparedRun& run, std::strin
     return true;
 }
 
-// A line of at most `longest` characters, the rest of it skipped.
-std::string first_part_of_line(std::istream& in)
+// A line of the file, false when it is longer than any line vorldxf begins a program with
+// (nothing more is read then).
+bool read_short_line(std::istream& in, std::string& line)
 {
-    constexpr std::size_t longest = 256;
-    std::string line;
-    for (int c = in.get(); c != EOF && c != '\n'; c = in.get())
-        if (line.size() < longest)
-            line += static_cast<char>(c);
+    char text[256] = {};
+    in.getline(text, sizeof text);
+    if (in.fail() && !in.eof())
+        return false;
+    line = text;
     if (line.ends_with('\r'))
         line.pop_back();
-    return line;
+    return true;
 }
 
 // vorldxf replaces the part program it writes: a file of that name that it did not make from
@@ -85,9 +86,8 @@ bool program_is_replaceable(const fs::path& program, const std::string& drawing,
     bool ours = false;
     if (fs::is_regular_file(program, error)) {
         std::ifstream in(program);
-        const std::string first = first_part_of_line(in);
-        const std::string second = first_part_of_line(in);
-        ours = made_from_drawing(first, second, drawing);
+        std::string first, second;
+        ours = read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
     }
     if (!ours)
         problem =
