@@ -33,7 +33,11 @@ int main(int argc, char** argv)
         std::cerr << "vorl: " << problem << '\n';
         return 1;
     }
-    const int status = run_stages(*run, options, std::cout, std::cerr);
+    int status = 0;
+    {
+        SignalsPassedOn signals;
+        status = run_stages(*run, options, std::cout, std::cerr);
+    }
     lock.release();
     if (const int signal = interrupting_signal())
         end_by_signal(signal);

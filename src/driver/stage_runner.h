@@ -3,6 +3,8 @@
 
 #include "stage_report.h"
 
+#include <csignal>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,21 @@ struct StageExit {
 // and standard error goes to `listing_fd` as it comes, and its lines to the report.
 StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& report);
 
-// While a stage runs, SIGINT, SIGTERM and SIGHUP sent to vorl are passed on to the stage and
-// remembered, so that vorl can tidy up after it before ending by the same signal.
+// While it lives (the whole run, between the stages too), SIGINT, SIGTERM and SIGHUP sent to
+// vorl are remembered and passed on to the running stage, so that vorl can tidy up after it (the
+// link, the lock) before ending by the same signal; a stage started after one came gets it at once.
+class SignalsPassedOn {
+public:
+    SignalsPassedOn();
+    ~SignalsPassedOn();
+    SignalsPassedOn(const SignalsPassedOn&) = delete;
+    SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
+
+    static constexpr int passed_on[] = {SIGINT, SIGTERM, SIGHUP};
+
+private:
+    struct sigaction saved_[std::size(passed_on)]{};
+};
 int interrupting_signal(); // 0 when none came
 [[noreturn]] void end_by_signal(int signal);
 
