@@ -3,7 +3,9 @@
 #include "options.h"
 #include "platform.h"
 #include "prepare_run.h"
+#include "run_lock.h"
 #include "run_stages.h"
+#include "stage_runner.h"
 
 #include <iostream>
 #include <string>
@@ -26,9 +28,18 @@ int main(int argc, char** argv)
     }
     std::string problem;
     const auto run = prepare_run(options, platform::program_directory(), platform::search_path(), problem);
-    if (!run) {
+    RunLock lock;
+    if (!run || !lock.take(run->output_path, run->plan.names.stem, problem)) {
         std::cerr << "vorl: " << problem << '\n';
         return 1;
     }
-    return run_stages(*run, options, std::cout, std::cerr);
+    int status = 0;
+    {
+        SignalsPassedOn signals;
+        status = run_stages(*run, options, std::cout, std::cerr);
+    }
+    lock.release();
+    if (const int signal = interrupting_signal())
+        end_by_signal(signal);
+    return platform::console_written() ? status : 1;
 }
