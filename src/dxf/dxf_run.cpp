@@ -72,14 +72,14 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     if (!o.names.empty())
         if (const std::string why = names.choose(o.names); !why.empty())
             return fail(err, "--names: " + why);
-    ReadResult read = read_drawing(o.input, o.layer);
-    if (!read.ok)
-        return fail(err, read.message);
-    for (const std::string& w : read.drawing.warnings)
+    const Drawing drawing = read_drawing(o.input, o.layer);
+    if (!drawing.fault.empty())
+        return fail(err, drawing.fault);
+    for (const std::string& w : drawing.warnings)
         err << "vorldxf: warning: " << w << '\n';
-    if (read.drawing.entities.empty())
+    if (drawing.entities.empty())
         return fail(err, o.input + ": no geometry" + (o.layer.empty() ? " in the drawing" : " on layer " + o.layer));
-    Geometry g = define_geometry(read.drawing, names);
+    Geometry g = define_geometry(drawing, names);
     for (const std::string& w : g.warnings)
         err << "vorldxf: warning: " << w << '\n';
     if (!g.fault.empty())
