@@ -2,7 +2,7 @@
 """The drawings of the case, made by ezdxf: make.py FOLDER.
 
 square.dxf  a 40 square on layer OUTLINE; a sheet frame and a title line in paper space (the
-            active layout's own and a second layout's); a note as MTEXT
+            active layout's own and a second layout's); a note as MTEXT in a frame (text, no geometry)
 long.dxf    the square, its note's text 2006 characters on one line (written by hand: ezdxf
             splits long text)
 late.dxf    the square with a line after its EOF (by hand: ezdxf writes nothing after EOF)
@@ -22,7 +22,8 @@ def square(msp):
 doc = ezdxf.new("R2010")
 msp = doc.modelspace()
 square(msp)
-msp.add_mtext("a note of the part", dxfattribs={"layer": "NOTES"}).dxf.insert = (5, 50)
+note = msp.add_mtext("a note of the part", dxfattribs={"layer": "NOTES", "insert": (5, 50)})
+note.set_bg_color(None, text_frame=True)
 sheet = doc.layout("Layout1")
 sheet.add_lwpolyline([(0, 0), (297, 0), (297, 210), (0, 210)], close=True)
 sheet.add_line((0, 20), (297, 20))
@@ -31,10 +32,10 @@ second.add_lwpolyline([(0, 0), (420, 0), (420, 297), (0, 297)], close=True)
 doc.saveas(f"{folder}/square.dxf")
 with open(f"{folder}/square.dxf") as made:
     text = made.read()
-note = "\n  1\na note of the part\n"
-assert note in text
+value = "\n  1\na note of the part\n"
+assert value in text
 with open(f"{folder}/long.dxf", "w") as long:
-    long.write(text.replace(note, "\n  1\n" + "x" * 2006 + "\n"))
+    long.write(text.replace(value, "\n  1\n" + "x" * 2006 + "\n"))
 
 doc = ezdxf.new("R2010")
 square(doc.modelspace())
