@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <numbers>
@@ -291,6 +292,7 @@ private:
     Block* current_ = &model;
     bool in_paper_block_ = false;
     bool elevated_ = false; // of the entity here() last named
+    std::size_t begun_ = 0; // the mark of the group the library has begun last
     std::size_t kept_ = 0;
 
     // The entity the library hands over is the one before the group it has just begun: its kind
@@ -298,27 +300,32 @@ private:
     // handle is named by the line of its kind.
     Origin here()
     {
+        // The library only reads on, so the group it stands in is found by walking on.
         const auto& m = marks_.marks;
         const std::size_t at = stream_.position();
-        const auto next = std::upper_bound(m.begin(), m.end(), at, [](std::size_t p, const GroupMark& g) { return p < g.end; });
+        while (begun_ + 1 < m.size() && m[begun_ + 1].end <= at)
+            ++begun_;
         Origin o;
+        std::size_t line = 0;
         elevated_ = false;
-        if (next - m.begin() >= 2) {
-            const GroupMark& g = *(next - 2);
+        if (begun_ >= 1 && begun_ < m.size() && m[begun_].end <= at) {
+            const GroupMark& g = m[begun_ - 1];
             std::string_view kind(text_.data() + g.begin, g.end - 1 - g.begin);
             while (!kind.empty() && (kind.back() == '\r' || kind.back() == ' ' || kind.back() == '\t'))
                 kind.remove_suffix(1);
             while (!kind.empty() && (kind.front() == ' ' || kind.front() == '\t'))
                 kind.remove_prefix(1);
             o.kind = std::string(kind);
-            o.handle = "at line " + std::to_string(g.line);
+            line = g.line;
             elevated_ = g.elevated;
         }
-        const int handle = attributes.getHandle();
-        if (handle >= 0) {
+        if (const int handle = attributes.getHandle(); handle >= 0) {
             char text[16];
-            std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(handle));
-            o.handle = text;
+            const auto end = std::to_chars(text, text + sizeof text, static_cast<unsigned>(handle), 16).ptr;
+            std::transform(text, end, text, [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+            o.handle.assign(text, end);
+        } else {
+            o.handle = "at line " + std::to_string(line);
         }
         o.layer = attributes.getLayer();
         return o;
@@ -620,21 +627,27 @@ std::string read_file(const std::string& path, std::string& text)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         fault = not_plain;
     } else {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR)
+        // Read part by part, each checked as it comes: memory is only taken as the file holds
+        // text, and a large file of binary data ends at its first part.
+        constexpr std::size_t part_size = std::size_t{1} << 20;
+        const auto size = static_cast<std::size_t>(st.st_size);
+        text.reserve(size);
+        while (text.size() < size && fault.empty()) {
+            const std::size_t start = text.size();
+            text.resize(start + std::min(part_size, size - start));
+            const ssize_t n = ::read(fd, text.data() + start, text.size() - start);
+            if (n < 0 && errno == EINTR) {
+                text.resize(start);
                 continue;
-            if (n < 0) {
-                fault = "cannot read '" + path + "'";
-                break;
             }
-            if (n == 0)
+            if (n < 0)
+                fault = "cannot read '" + path + "'";
+            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (n <= 0)
                 break;
-            got += static_cast<std::size_t>(n);
+            if (std::string bad = check_text_part(std::string_view(text).substr(start), start == 0); !bad.empty())
+                fault = path + ": " + bad;
         }
-        text.resize(got);
     }
     ::close(fd);
     return fault;

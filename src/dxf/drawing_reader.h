@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorl::dxf {
@@ -30,6 +31,10 @@ struct DrawingText {
     std::vector<GroupMark> marks;
     std::vector<std::string> warnings;
 };
+
+// The check of a part of the text as it is read, so that a file of binary data ends at its
+// first part: a binary drawing (first: the part the file begins with), a NUL. Empty when sound.
+std::string check_text_part(std::string_view part, bool first);
 
 // The structure check that runs before the text reaches the DXF library: a binary drawing, a
 // file that is not group codes and values, numbers that are not decimal numbers, names too long,

@@ -170,13 +170,20 @@ private:
 
 } // namespace
 
-std::string check_structure(std::string& text, DrawingText& out)
+std::string check_text_part(std::string_view part, bool first)
 {
     static constexpr std::string_view binary_sentinel = "AutoCAD Binary DXF";
-    if (text.compare(0, binary_sentinel.size(), binary_sentinel) == 0)
+    if (first && part.substr(0, binary_sentinel.size()) == binary_sentinel)
         return "a binary DXF drawing: save it as an ASCII DXF";
-    if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+    if (std::memchr(part.data(), '\0', part.size()) != nullptr)
         return "not a DXF drawing (it holds binary data)";
+    return {};
+}
+
+std::string check_structure(std::string& text, DrawingText& out)
+{
+    if (std::string fault = check_text_part(text, true); !fault.empty())
+        return fault;
     // Every line then ends in a line feed, which is where a cut line's own goes.
     if (!text.empty() && text.back() != '\n')
         text.push_back('\n');
