@@ -8,9 +8,9 @@
 #include "geometry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <fcntl.h>
 #include <map>
@@ -25,8 +25,9 @@ namespace vorl::dxf {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double flat = flat_z;
 constexpr int deepest_nesting = 16; // blocks within blocks
+// Entities kept as read (in blocks and model space alike) and entities placed: far beyond what
+// Section 1's canon holds, and a bound on the memory a drawing takes.
 constexpr std::size_t most_entities = 200000;
 // Placements of blocks, counted apart from the entities they place: arrays of empty blocks,
 // nested, would otherwise run on without placing anything.
@@ -87,7 +88,9 @@ protected:
     {
         if ((which & std::ios_base::in) == 0)
             return pos_type(off_type(-1));
-        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? gptr() - eback()
+                                                          : egptr() - eback();
         const off_type to = base + off;
         if (to < 0 || to > egptr() - eback())
             return pos_type(off_type(-1));
@@ -202,15 +205,15 @@ public:
         polyline_.closed = (d.flags & 1) != 0;
         polyline_.skip = (d.flags & (16 | 64)) != 0; // polygon and polyface meshes
         bool mirror = false;
-        polyline_.plane_ok = !polyline_.paper && ocs(polyline_.origin, mirror) && std::fabs(d.elevation) <= flat &&
-                             !elevated_;
+        polyline_.plane_ok =
+            !polyline_.paper && ocs(polyline_.origin, mirror) && std::fabs(d.elevation) <= flat_z && !elevated_;
         polyline_.mirror = mirror;
     }
     void addVertex(const DL_VertexData& d) override
     {
         if (open_ != Open::polyline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             polyline_.plane_ok = false;
         polyline_.vertices.push_back({{d.x, d.y}, d.bulge});
     }
@@ -224,13 +227,13 @@ public:
         spline_.closed = (d.flags & 1) != 0;
         spline_.t0 = {d.tangentStartX, d.tangentStartY};
         spline_.t1 = {d.tangentEndX, d.tangentEndY};
-        spline_.plane_ok = std::fabs(d.tangentStartZ) <= flat && std::fabs(d.tangentEndZ) <= flat;
+        spline_.plane_ok = std::fabs(d.tangentStartZ) <= flat_z && std::fabs(d.tangentEndZ) <= flat_z;
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
         if (open_ != Open::spline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             spline_.plane_ok = false;
         spline_.control.push_back({d.x, d.y});
     }
@@ -238,7 +241,7 @@ public:
     {
         if (open_ != Open::spline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             spline_.plane_ok = false;
         spline_.fit.push_back({d.x, d.y});
     }
@@ -322,7 +325,8 @@ private:
         if (const int handle = attributes.getHandle(); handle >= 0) {
             char text[16];
             const auto end = std::to_chars(text, text + sizeof text, static_cast<unsigned>(handle), 16).ptr;
-            std::transform(text, end, text, [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+            std::transform(text, end, text,
+                           [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
             o.handle.assign(text, end);
         } else {
             o.handle = "at line " + std::to_string(line);
@@ -367,7 +371,7 @@ private:
     bool on_plane(const Origin& o, std::initializer_list<double> zs)
     {
         for (double z : zs)
-            if (!(std::fabs(z) <= flat)) {
+            if (!(std::fabs(z) <= flat_z)) {
                 warnings.push_back(name_of(o) + " is off the XY plane: skipped");
                 return false;
             }
@@ -614,7 +618,7 @@ private:
 // a pipe could feed the reader without end (/dev/zero), and a FIFO would block it at the open.
 std::string read_file(const std::string& path, std::string& text)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return "cannot open '" + path + "'";
     const std::string not_plain = "'" + path + "' is not a plain file: give the drawing's file";

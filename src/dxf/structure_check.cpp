@@ -48,8 +48,8 @@ ValueKind kind_of(long code)
     const auto in = [code](long first, long last) { return code >= first && code <= last; };
     if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
         return ValueKind::real;
-    if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) ||
-        in(440, 459) || in(1060, 1071))
+    if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) || in(440, 459) ||
+        in(1060, 1071))
         return ValueKind::integer;
     return ValueKind::text;
 }
@@ -135,8 +135,8 @@ public:
     {
         const char* base = text_.data();
         const void* nl = std::memchr(base + read_, '\n', text_.size() - read_);
-        const std::size_t end = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - base)
-                                              : text_.size();
+        const std::size_t end =
+            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : text_.size();
         line_begin_ = read_;
         line_end_ = end;
         read_ = nl != nullptr ? end + 1 : end;
@@ -218,8 +218,7 @@ std::string check_structure(std::string& text, DrawingText& out)
         } else if (kind != ValueKind::text) {
             if (!decimal_number(value, kind == ValueKind::integer))
                 return "damaged drawing: " + at_line(lines.number()) + " should hold " +
-                       (kind == ValueKind::integer ? "a whole number" : "a decimal number") + ", not " +
-                       shown(value);
+                       (kind == ValueKind::integer ? "a whole number" : "a decimal number") + ", not " + shown(value);
             lines.keep_whole();
         } else if (raw.size() <= longest_library_line) {
             lines.keep_whole();

@@ -14,7 +14,7 @@ std::string structure_fault(std::string text)
 }
 
 const std::string good = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n0\nEOF\n";
-}
+} // namespace
 
 TEST(StructureCheck, ASoundDrawingPasses)
 {
@@ -63,7 +63,8 @@ TEST(StructureCheck, NumberFieldsHoldDecimalNumbers)
     const auto line_value = [](const std::string& x) {
         return "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n" + x + "\n20\n0\n0\nENDSEC\n";
     };
-    for (const char* bad : {"nan", "inf", "-inf", "", "  ", "0x1p3", "12abc", "1e", "1e400", ".", "-", "1.2.3", "1,5"}) {
+    for (const char* bad :
+         {"nan", "inf", "-inf", "", "  ", "0x1p3", "12abc", "1e", "1e400", ".", "-", "1.2.3", "1,5"}) {
         SCOPED_TRACE(bad);
         std::string shown = bad;
         if (shown == "  ")
