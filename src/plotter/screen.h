@@ -97,7 +97,7 @@ public:
     int pen_colour() const { return pen_colour_; }
 
     // The mark of a cycle at the pen (type mod 16: 2 diamond, 3 rectangle, 4 triangle,
-    // 5 octagon, 6 hourglass); the pen stays where it was.
+    // 5 octagon, 6 and 15 (PEK) hourglass); the pen stays where it was.
     void cycle_symbol(int cycle_type);
     // The images of the three unit axes under the plot matrix, with arrowheads and letters.
     void axes(const Transform& plot_matrix);
