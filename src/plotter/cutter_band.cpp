@@ -110,9 +110,11 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
         return q;
     };
     auto circle = [&](const Vec3& c) {
-        screen.move_to(image({c[0] + r, c[1], c[2]}));
+        std::array<Vec3, circle_sides + 1> corners;
+        corners[0] = image({c[0] + r, c[1], c[2]});
         for (std::size_t k = 0; k < circle_sides; ++k)
-            screen.draw_to(image({c[0] + r * cosines_[k], c[1] + r * sines_[k], c[2]}));
+            corners[k + 1] = image({c[0] + r * cosines_[k], c[1] + r * sines_[k], c[2]});
+        screen.polyline(corners.data(), corners.size());
     };
     // A path of feed moves ends each segment where the next begins: that circle is drawn once.
     const bool start_drawn = last_drawn_ && last_centre_ == from && last_diameter_ == diameter &&

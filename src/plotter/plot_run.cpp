@@ -138,9 +138,8 @@ void start_point(Plotter& p, const Vec3& point)
 void motion_point(Plotter& p, const Vec3& point)
 {
     PlotState& s = p.state;
-    // The band is what the cutter cuts: a rapid through the air keeps its dashed line alone.
-    if (s.draw && !s.dashed_next)
-        band_for_segment(p, s.current_point, point);
+    if (s.draw)
+        band_for_segment(p, s.current_point, point, s.dashed_next);
     s.current_point = point;
     for (std::size_t i = 0; i < 3; ++i) {
         if (point[i] < s.extents.smallest[i])

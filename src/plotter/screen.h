@@ -6,6 +6,7 @@
 #include "vector_lib.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ public:
     // The segment from the previous point to q, clipped to the window; dashed for a motion
     // after a rapid-move mark.
     void draw_to(const Vec3& q, bool dashed = false);
+
+    // The lines through the points (plot units) in their order, drawn as move_to the first and
+    // draw_to each later one would draw them; without the clipping when every point lies
+    // inside the window and no vectors are kept.
+    void polyline(const Vec3* points, std::size_t count);
 
     // The pixel line from the pen to (x1, y1); the pen ends there.
     void draw_pixels(int x1, int y1, bool dashed = false);

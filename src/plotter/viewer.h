@@ -75,7 +75,8 @@ public:
 
     BandCircles();
     void draw_segment(Screen& screen, const Transform& plot_matrix, const Vec3& from, const Vec3& to, Real diameter);
-    // The screen was cleared: the next segment draws its start circle again.
+    // The screen was cleared, or a dashed line may have crossed the last circle: the next
+    // segment draws its start circle again.
     void forget() { last_drawn_ = false; }
 
 private:
@@ -103,8 +104,8 @@ struct ViewerData {
 void prepare_viewer(Plotter& plotter, const std::string& cl_file_name);
 // The geometry under a picture about to be drawn (at its start and after each mode switch).
 void draw_viewer_layers(Plotter& plotter);
-// Before a motion segment is drawn: its band, when asked for.
-void band_for_segment(Plotter& plotter, const Vec3& from, const Vec3& to);
+// Before a motion segment is drawn: its band, when asked for and the segment is no rapid move.
+void band_for_segment(Plotter& plotter, const Vec3& from, const Vec3& to, bool rapid);
 // A title record: the window's title shows it.
 void show_title(Plotter& plotter, const std::string& title);
 

@@ -192,10 +192,16 @@ void draw_viewer_layers(Plotter& p)
         draw_geometry(p.screen, p.state.plot_matrix, p.viewer->geometry);
 }
 
-void band_for_segment(Plotter& p, const Vec3& from, const Vec3& to)
+void band_for_segment(Plotter& p, const Vec3& from, const Vec3& to, bool rapid)
 {
     if (!p.viewer || !p.viewer->band)
         return;
+    // The band is what the cutter cuts: a rapid through the air keeps its dashed line alone. Its
+    // dashes write the background over the band, so the next circle is drawn whole again.
+    if (rapid) {
+        p.viewer->band_circles.forget();
+        return;
+    }
     p.viewer->band_circles.draw_segment(p.screen, p.state.plot_matrix, from, to, diameter_for(p, p.state.area.isn));
 }
 

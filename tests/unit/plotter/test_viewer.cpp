@@ -314,6 +314,67 @@ TEST(CutterBand, OutlinesAtTheRadiusAndTheCircleAtEachEnd)
     EXPECT_EQ(bare.surface.lit_pixels(), 0);
 }
 
+TEST(CutterBand, APolylineDrawsAsItsSegmentsDo)
+{
+    // Circles inside the window, across its right edge and across its far z plane: the fast
+    // path and the clipped one must light the same pixels and leave the same pen and point.
+    struct Case {
+        Vec3 centre;
+        Real radius;
+    };
+    for (const Case& c : {Case{{1.0f, 0.5f, 0.0f}, 0.7f}, Case{{4.5f, 3.0f, 0.0f}, 1.0f},
+                          Case{{-2.0f, 0.0f, 4.9f}, 0.3f}, Case{{0.0f, 0.0f, 0.99f}, 2.0f}}) {
+        std::vector<Vec3> corners;
+        for (int k = 0; k <= 36; ++k) {
+            const double a = 6.283185307179586 * k / 36.0;
+            corners.push_back({c.centre[0] + c.radius * static_cast<Real>(std::cos(a)),
+                               c.centre[1] + c.radius * static_cast<Real>(std::sin(a)),
+                               c.centre[2] + 0.02f * static_cast<Real>(k)});
+        }
+        ScreenRig fast, plain;
+        fast.screen.polyline(corners.data(), corners.size());
+        plain.screen.move_to(corners.front());
+        for (std::size_t k = 1; k < corners.size(); ++k)
+            plain.screen.draw_to(corners[k]);
+        EXPECT_EQ(fast.lit(0, 0, 639, 479), plain.lit(0, 0, 639, 479)) << c.centre[0];
+        EXPECT_GT(fast.surface.lit_pixels(), 0) << c.centre[0];
+        EXPECT_EQ(fast.screen.pen_x(), plain.screen.pen_x());
+        EXPECT_EQ(fast.screen.pen_y(), plain.screen.pen_y());
+        EXPECT_EQ(fast.screen.previous().outcode, plain.screen.previous().outcode);
+        EXPECT_EQ(fast.screen.previous().point, plain.screen.previous().point);
+    }
+}
+
+TEST(CutterBand, AlongFeedMovesOnlyAndWholeAgainAfterARapidCrossedIt)
+{
+    // A feed move up to B (-3, -2), rapids out to C (-1, -2) and back, a feed move left to
+    // (-4, -2), with a cutter of 1: radius 0.5, 32 pixels; away from the axes at the origin. The
+    // circle at B meets the rapids at x -2.5, pixel (159, 376), their 32nd pixel either way, a dark
+    // one of their dashes; the feed move after them draws that circle again.
+    ClFile file;
+    file.from(1, {{-3.0f, -3.0f, 0.0f}});
+    file.gto(2, {{-3.0f, -2.0f, 0.0f}});
+    file.post(vorl::cl::subtype_dashed, 3);
+    file.gto(4, {{-1.0f, -2.0f, 0.0f}});
+    file.post(vorl::cl::subtype_dashed, 5);
+    file.gto(6, {{-3.0f, -2.0f, 0.0f}});
+    file.gto(7, {{-4.0f, -2.0f, 0.0f}});
+    file.end(8);
+    PlotterRig rig(file, "\n");
+    plot::plot_options(rig.plotter, {"/CU1"});
+    plot::prepare_viewer(rig.plotter, rig.dir.path("part.CLF"));
+    plot::plot_run(rig.plotter);
+    EXPECT_EQ(rig.surface.finished_pixel(159, 376), band_pixel) << "the circle at B, whole again";
+    // No band along the rapids: neither their outline at y -1.5 (x -1.5 is pixel 223, y 341)
+    // nor the circle at C, which reaches x -0.5 at pixel 287.
+    EXPECT_EQ(rig.surface.finished_pixel(223, 341), 0);
+    EXPECT_EQ(rig.surface.finished_pixel(287, 376), 0);
+    // The feed moves' bands are there: the last circle at x -4.5 (pixel 30), and the outline of
+    // the move up at x -2.5 (pixel 159), at y -2.75 (pixel 427).
+    EXPECT_EQ(rig.surface.finished_pixel(30, 376), band_pixel);
+    EXPECT_EQ(rig.surface.finished_pixel(159, 427), band_pixel);
+}
+
 TEST(ViewerRun, MissingFilesBesideTheClFileGetOneLineEachAndThePlotGoesOn)
 {
     ClFile file;
