@@ -41,7 +41,7 @@ function(vorl_install_examples folder destination)
 endfunction()
 
 # vorl_add_package_target(<target> <release folder>): the target that configures a Release build
-# of the programs alone in the folder, builds them with every core (VORL_PACKAGE_JOBS) and makes
+# (-O2) of the programs alone in the folder, builds them with every core (VORL_PACKAGE_JOBS) and makes
 # the Debian package of it in the build folder.
 function(vorl_add_package_target target release)
   include(ProcessorCount)
@@ -50,9 +50,12 @@ function(vorl_add_package_target target release)
     set(cores 2)
   endif()
   set(VORL_PACKAGE_JOBS ${cores} CACHE STRING "Parallel jobs of the package's release build")
+  # -O2, the optimisation the tests run at: GCC 12's -O3 warns falsely inside std::string, which
+  # -Werror (under CI) would make an error.
+  set(release_flags "-O2 -DNDEBUG")
   add_custom_target(${target}
     COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${release} -DCMAKE_BUILD_TYPE=Release
-            -DVORL_TESTS=OFF -DVORL_FUZZ=OFF -DVORL_SANITIZE=OFF
+            -DVORL_TESTS=OFF -DVORL_FUZZ=OFF -DVORL_SANITIZE=OFF "-DCMAKE_CXX_FLAGS_RELEASE=${release_flags}"
     COMMAND ${CMAKE_COMMAND} --build ${release} --target vorl_programs --parallel ${VORL_PACKAGE_JOBS}
     COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${release}/CPackConfig.cmake -B ${CMAKE_BINARY_DIR}
     COMMENT "The Debian package of a Release build of the programs in ${release}"
