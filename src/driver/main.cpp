@@ -1,5 +1,6 @@
 // vorl: one command from a part program (or a drawing) to its CL data, and on to G-code and a picture.
 #include "command_line.h"
+#include "option_parser.h"
 #include "options.h"
 #include "platform.h"
 #include "prepare_run.h"
@@ -16,10 +17,10 @@ int main(int argc, char** argv)
     using namespace vorl;
     using namespace vorl::driver;
     cli::answer_help_or_version(argc, argv, "vorl", usage_text);
-    const ParsedOptions parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedOptions parsed = parse_options(cli::arguments_of(argc, argv));
     if (!parsed.options) {
-        std::cerr << "vorl: " << parsed.problem << "\nTry 'vorl --help'.\n";
-        return 1;
+        cli::report_usage_error(std::cerr, "vorl", parsed.problem);
+        return cli::usage_status;
     }
     const Options& options = *parsed.options;
     if (options.help || options.version) {

@@ -1,5 +1,7 @@
-// Reading vorl's command line: long options, each value in the next argument or after "=".
+// Reading vorl's command line: the shared option table, then what each option means to the run.
 #include "options.h"
+
+#include "option_parser.h"
 
 #include "dialect_names.h"
 #include "shell_words.h"
@@ -58,27 +60,11 @@ bool is_drawing(std::string_view source)
 
 namespace {
 
-enum class Takes { nothing, value };
-
-struct OptionRow {
-    std::string_view name;
-    Takes takes;
+constexpr cli::OptionSpec option_specs[] = {
+    {"--dxf-options", true}, {"--post", true},    {"--post-options", true}, {"--plot"},
+    {"--plot-options", true}, {"--outdir", true}, {"--listing"},           {"--keep-going"},
+    {"--strict"},
 };
-
-constexpr OptionRow option_rows[] = {
-    {"--dxf-options", Takes::value}, {"--post", Takes::value},         {"--post-options", Takes::value},
-    {"--plot", Takes::nothing},      {"--plot-options", Takes::value}, {"--outdir", Takes::value},
-    {"--listing", Takes::nothing},   {"--keep-going", Takes::nothing}, {"--strict", Takes::nothing},
-    {"--help", Takes::nothing},      {"--version", Takes::nothing},
-};
-
-const OptionRow* find_option(std::string_view name)
-{
-    for (const OptionRow& row : option_rows)
-        if (row.name == name)
-            return &row;
-    return nullptr;
-}
 
 // Answers the problem with the option, empty when it was taken.
 std::string apply_option(Options& options, std::string_view name, const std::string& value)
@@ -131,10 +117,6 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.keep_going = true;
     } else if (name == "--strict") {
         options.strict = true;
-    } else if (name == "--help") {
-        options.help = true;
-    } else if (name == "--version") {
-        options.version = true;
     }
     return {};
 }
@@ -144,38 +126,17 @@ std::string apply_option(Options& options, std::string_view name, const std::str
 ParsedOptions parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
-    std::vector<std::string> files;
-    bool options_end = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options_end || !argument.starts_with("-") || argument == "-") {
-            files.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            options_end = true;
-            continue;
-        }
-        std::size_t equals = argument.find('=');
-        std::string_view name = std::string_view(argument).substr(0, equals);
-        const OptionRow* row = find_option(name);
-        if (!row)
-            return {std::nullopt, "unknown option " + std::string(name)};
-        std::string value;
-        if (row->takes == Takes::value) {
-            if (equals != std::string::npos)
-                value = argument.substr(equals + 1);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            else
-                return {std::nullopt, std::string(name) + " needs a value"};
-        } else if (equals != std::string::npos) {
-            return {std::nullopt, std::string(name) + " takes no value"};
-        }
-        std::string problem = apply_option(options, name, value);
+    const cli::ParsedCommandLine line = cli::parse_command_line(option_specs, arguments);
+    if (!line.error.empty())
+        return {std::nullopt, line.error};
+    options.help = line.help;
+    options.version = line.version;
+    for (const cli::ParsedOption& option : line.options) {
+        std::string problem = apply_option(options, option.name, option.value);
         if (!problem.empty())
             return {std::nullopt, problem};
     }
+    const std::vector<std::string>& files = line.operands;
     if (options.help || options.version)
         return {options, {}};
     if (files.empty())

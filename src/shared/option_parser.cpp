@@ -102,7 +102,7 @@ std::vector<std::string> arguments_of(int argc, char** argv)
 
 void report_usage_error(std::ostream& err, std::string_view program, std::string_view message)
 {
-    err << program << ": " << message << '\n' << "Try '" << program << " --help' for more information.\n";
+    err << program << ": " << message << '\n' << "Try '" << program << " --help'.\n";
 }
 
 } // namespace vorl::cli

@@ -42,7 +42,7 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::spa
 // The arguments of main as strings, the program name left out.
 std::vector<std::string> arguments_of(int argc, char** argv);
 
-// "<program>: <message>" and "Try '<program> --help' for more information." on `err`.
+// "<program>: <message>" and "Try '<program> --help'." on `err`.
 void report_usage_error(std::ostream& err, std::string_view program, std::string_view message);
 
 } // namespace vorl::cli

@@ -88,7 +88,7 @@ TEST(OptionParser, UsageErrorPointsAtHelp)
 {
     std::ostringstream err;
     vorl::cli::report_usage_error(err, "vorlpost", "unknown option '--x'");
-    EXPECT_EQ(err.str(), "vorlpost: unknown option '--x'\nTry 'vorlpost --help' for more information.\n");
+    EXPECT_EQ(err.str(), "vorlpost: unknown option '--x'\nTry 'vorlpost --help'.\n");
 }
 
 } // namespace
