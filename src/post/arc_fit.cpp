@@ -197,7 +197,8 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
 {
     const PlaneAxes ax = axes_of(plane);
     if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()) || !std::isfinite(circle.radius) ||
-        !std::isfinite(circle.centre[0] + circle.centre[1] + circle.centre[2]))
+        !f.holds(circle.centre[0]) || !f.holds(circle.centre[1]) || !f.holds(circle.centre[2]) ||
+        !f.holds(circle.radius))
         return std::nullopt;
     const Planar p0 = planar(points[first], circle.centre, ax);
     if (std::abs(length(p0.a, p0.b) - circle.radius) > tol)
@@ -223,6 +224,11 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
         const double step = wrap(next - theta);
         if (std::abs(step) * circle.radius < 0.5 * f.resolution())
             break; // a repeated point: no direction to turn
+        // Two points half a turn apart tell no side: which way the arc turns between them would
+        // be the rounding's guess. Within the tolerance of a half turn the run ends there, and
+        // such a step is posted straight.
+        if ((pi - std::abs(step)) * circle.radius <= tol)
+            break;
         const int s = step > 0.0 ? 1 : -1;
         if (sense == 0)
             sense = s;

@@ -3,12 +3,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace vorl::post {
 
 bool ClInput::open(const std::string& path)
 {
     path_ = path;
+    // Looked at before it is opened: opening a pipe waits for a writer, perhaps forever, and a
+    // device or terminal is no CL data file.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return fail("cannot read " + path + ": it is not a plain file (" +
+                    (S_ISDIR(status.st_mode)    ? "a folder"
+                     : S_ISFIFO(status.st_mode) ? "a pipe"
+                                                : "a device") +
+                    "); give the CL data file that vorlsec2 wrote");
     errno = 0;
     if (!file_.open(path)) {
         const std::string why = errno != 0 ? std::strerror(errno) : file_.problem();

@@ -115,7 +115,7 @@ bool cycle_feed(Post& p, const Cycle& c, double& feed)
             return p.fail(
                 "CYC/TAP with the spindle not turning: a tap's feed is its pitch times the speed; give SPN first");
         feed = *p.speed * c.pitch;
-        return true;
+        return p.holds(feed, "CYC/TAP's feed (pitch times speed)");
     }
     if (c.feed) {
         feed = *c.feed;
@@ -224,6 +224,11 @@ constexpr double most_pecks = 1000.0;
 void post_cycle_on(Post& p, const cl::ClRecord& r)
 {
     cancel_block(p);
+    for (int k = 1; k <= r.n / 2; ++k)
+        if (!r.slot_is_minor(k) && !p.holds(r.real(k), "CYC")) {
+            p.cycle.reset();
+            return;
+        }
     Cycle c;
     if (!cycle_of(r, c)) {
         p.cycle.reset();
@@ -252,6 +257,8 @@ bool post_hole(Post& p, const Point& hole)
     if (!cycle_feed(p, c, feed))
         return false;
     const double r = hole[2];
+    if (!p.holds(r - c.depth, "the bottom of the hole"))
+        return false;
     // Clear of the depth reached before a peck goes on: a hundredth of an inch.
     const double clearance = p.options.units == Units::mm ? 0.254 : 0.01;
     const std::vector<HoleMove> moves = hole_moves(c, r, clearance);

@@ -23,8 +23,8 @@ constexpr std::array<MappingRow, 18> common_rows{{
     {code::plt, post_nothing, "nothing (plotter only)"},
     {code::display_mode, post_nothing, "nothing (plotter only)"},
     {code::rapid, post_rapid, "the next motion segment as G0"},
-    {code::pno, post_comment_text, "(title)"},
-    {code::ppr, post_comment_text, "(text)"},
+    {code::pno, post_title, "(TITLE: title)"},
+    {code::ppr, post_remark, "(PPR: text)"},
     {code::feed, post_feed, "F with the next feed move"},
     {code::spindle, post_spindle, "S and M3/M4; M5 for SPS or OFF"},
     {code::coolant, post_coolant, "M8 (ON, FLOOD), M7 (MIST), M9 (OFF)"},
@@ -66,14 +66,27 @@ constexpr std::array<std::string_view, 62> grbl_words{{
     "K",   "L",     "N",     "P",     "R",     "S",     "T",   "X",     "Y",   "Z",
 }};
 
+// rs274 refuses a line of more than 252 characters ("Command too long", its buffer of 256 with
+// the line's end); two kept clear.
+constexpr std::size_t linuxcnc_line = 250;
+// GRBL throws a comment away as it reads, but its serial buffer holds 128 bytes, and a sender
+// that counts characters waits forever on a line that does not fit: 127 and the line's end.
+constexpr std::size_t grbl_serial_line = 127;
+// GRBL's real-time commands (feed hold, cycle start, status report): it acts on them wherever
+// they stand, comments included. Its other real-time bytes (0x18, 0x80 and above) are never
+// written: a comment turns every byte outside printable ASCII into a blank.
+constexpr std::string_view grbl_realtime = "!~?";
+
 constexpr std::array<Dialect, 2> all_dialects{{
     // clang-format off
     {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
-     0, {}, linuxcnc_rows},
+     0, linuxcnc_line, "", {}, linuxcnc_rows},
     {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
      // clang-format on
      // GRBL keeps 80 characters of a line, the last for its end.
      79,
+     grbl_serial_line,
+     grbl_realtime,
      grbl_words,
      grbl_rows},
 }};

@@ -150,7 +150,7 @@ bool feed_in_force(Post& p, double& feed)
         feed = *p.options.feed;
     else
         return p.fail("a feed move before any feed is set: give FED in the part program, or --feed");
-    return true;
+    return p.holds(feed, "the feed");
 }
 
 bool straight_move(Post& p, const Point& target, bool rapid)
@@ -176,12 +176,16 @@ void post_motion(Post& p, const Item& item)
 {
     if (item.points.empty())
         return;
+    constexpr const char* coordinates[3] = {"a motion point's X", "a motion point's Y", "a motion point's Z"};
     for (const Point& point : item.points)
-        for (double v : point)
-            if (!std::isfinite(v)) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (!std::isfinite(point[k])) {
                 p.fail("a motion point that is not a number: the CL data is damaged");
                 return;
             }
+            if (!p.holds(point[k], coordinates[k]))
+                return;
+        }
     resume_spindle(p);
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.

@@ -143,8 +143,9 @@ void print_help(std::ostream& out)
            "  --help                   this text\n"
            "  --version                the version\n"
            "\n"
-           "Exit status 0 when the G-code file is written, 1 otherwise (nothing is then left under\n"
-           "its name). The mapping of every record is in docs/post.md.\n";
+           "Exit status 0 when the G-code file is written (and the summary, with --summary), 1\n"
+           "otherwise (no G-code is then left under its name). The mapping of every record is in\n"
+           "docs/post.md.\n";
 }
 
 // The version line every program of the system prints, with the project's version.

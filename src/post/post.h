@@ -86,6 +86,10 @@ struct Post {
     // One warning line for each ISN and word.
     void warn(const std::string& word, const std::string& text);
     bool fail(const std::string& text);
+    // True when the number format holds the value; otherwise the error naming `what` (the word
+    // and its part: "FED", "a motion point's X"), for a damaged or mistyped CL file is refused,
+    // never posted clamped.
+    bool holds(double value, const std::string& what);
 };
 
 } // namespace vorl::post

@@ -1,12 +1,14 @@
 // What the post-processor, text and control records become.
 #include "post_records.h"
 
+#include "comments.h"
 #include "dialects.h"
 #include "post.h"
 #include "vocab_codes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 namespace vorl::post {
@@ -74,6 +76,19 @@ bool Post::fail(const std::string& text)
     return false;
 }
 
+bool Post::holds(double value, const std::string& what)
+{
+    if (out.format.holds(value))
+        return true;
+    if (value != value)
+        return fail(what + " is not a number: the CL data is damaged");
+    char largest[32];
+    std::snprintf(largest, sizeof largest, "%g", NumberFormat::largest_steps * out.format.resolution());
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    return fail(what + " of " + shown + " is beyond the G-code's numbers (at most " + largest + ")");
+}
+
 void Summary::extend(const Point& p)
 {
     if (!any_point) {
@@ -87,28 +102,16 @@ void Summary::extend(const Point& p)
     }
 }
 
-std::string comment(std::string_view text)
+std::string record_word(const Post& p, const cl::ClRecord& r)
 {
-    std::string out = "(";
-    for (char c : text) {
-        if (c == '(')
-            c = '[';
-        else if (c == ')')
-            c = ']';
-        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            c = ' ';
-        out.push_back(c);
-    }
-    out.push_back(')');
-    return out;
+    const int major = code::major_base + r.subtype;
+    const std::string word = p.vocabulary.word_of(major);
+    return word.empty() ? "WORD " + std::to_string(major) : word;
 }
 
 std::string statement_text(const Post& p, const cl::ClRecord& r)
 {
-    const int major = code::major_base + r.subtype;
-    std::string word = p.vocabulary.word_of(major);
-    if (word.empty())
-        word = "WORD " + std::to_string(major);
+    const std::string word = record_word(p, r);
     std::string values;
     const auto add = [&values](const std::string& value) {
         if (!values.empty())
@@ -144,12 +147,27 @@ void write_preamble(Post& p)
     p.out.block(join_words({p.options.units == Units::mm ? "G21" : "G20", std::string(p.dialect->preamble)}));
 }
 
-void post_comment_text(Post& p, const cl::ClRecord& r)
+namespace {
+
+void text_comment(Post& p, const cl::ClRecord& r, std::string_view label)
 {
     const std::string text = record_text(r);
     if (!text.empty())
-        p.out.block(comment(text));
+        p.out.block(comment(p, label, text));
 }
+
+// A record as its statement, as a comment: the word and its "/" lead.
+std::string record_comment(Post& p, const std::string& statement)
+{
+    const auto slash = statement.find('/');
+    return comment(p, std::string_view(statement).substr(0, slash + 1), std::string_view(statement).substr(slash + 1));
+}
+
+} // namespace
+
+void post_title(Post& p, const cl::ClRecord& r) { text_comment(p, r, "TITLE: "); }
+
+void post_remark(Post& p, const cl::ClRecord& r) { text_comment(p, r, "PPR: "); }
 
 void post_insert(Post& p, const cl::ClRecord& r)
 {
@@ -162,7 +180,7 @@ void post_insert(Post& p, const cl::ClRecord& r)
     }
     p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) +
                       " cannot read it (a word it does not know, or more than 79 characters); written as a comment");
-    p.out.block(comment("INS/ " + text));
+    p.out.block(comment(p, "INS/ ", text));
 }
 
 void post_feed(Post& p, const cl::ClRecord& r)
@@ -173,6 +191,8 @@ void post_feed(Post& p, const cl::ClRecord& r)
             return;
         }
     const auto feed = first_real(r);
+    if (feed && !p.holds(*feed, "FED"))
+        return;
     if (!feed || !(*feed > 0.0)) {
         post_unmapped(p, r);
         return;
@@ -192,6 +212,8 @@ void post_spindle(Post& p, const cl::ClRecord& r)
                 return;
             }
             speed = r.real(k);
+            if (!p.holds(*speed, "SPN"))
+                return;
             continue;
         }
         const int word = r.slot_minor(k);
@@ -295,7 +317,7 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     if (!by_pause)
         p.out.block("T" + std::to_string(tool) + " M6");
     else
-        p.out.block(join_words({turning ? "M5" : "", "M0 " + comment("LOAD TOOL " + std::to_string(tool))}));
+        p.out.block(join_words({turning ? "M5" : "", "M0 " + comment(p, "LOAD TOOL ", std::to_string(tool))}));
     count_tool(p, tool);
     if (turning)
         p.spindle_resume = true;
@@ -332,11 +354,13 @@ void post_length_offset(Post& p, const cl::ClRecord& r)
     p.out.block("G43 H" + std::to_string(offset));
 }
 
-void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(comment(statement_text(p, r))); }
+void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(record_comment(p, statement_text(p, r))); }
 
 void post_dwell(Post& p, const cl::ClRecord& r)
 {
     const auto seconds = first_real(r);
+    if (seconds && !p.holds(*seconds, record_word(p, r)))
+        return;
     if (r.n != 2 || !seconds || *seconds < 0.0) {
         post_unmapped(p, r);
         return;
@@ -370,7 +394,7 @@ void post_nothing(Post&, const cl::ClRecord&) {}
 void post_unmapped(Post& p, const cl::ClRecord& r)
 {
     const std::string text = statement_text(p, r);
-    p.out.block(comment(text));
+    p.out.block(record_comment(p, text));
     const auto slash = text.find('/');
     p.warn(text.substr(0, slash),
            text + " has no mapping in " + std::string(p.dialect->name) + "; written as a comment");

@@ -2,6 +2,7 @@
 #include "post_run.h"
 
 #include "dialects.h"
+#include "file_names.h"
 #include "motion.h"
 #include "options.h"
 #include "post_records.h"
@@ -82,6 +83,11 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     }
     const std::string target =
         options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
+    if (const std::string replaced = input_replaced_by(target, std::span(&options.input, 1)); !replaced.empty()) {
+        err << "vorlpost: the output " << target << " would replace the CL data file " << replaced
+            << ": give another --output\n";
+        return 1;
+    }
     if (!p.out.open(target)) {
         err << "vorlpost: " << p.out.problem() << "\n";
         return 1;
@@ -96,8 +102,15 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
         err << "vorlpost: " << p.out.problem() << "\n";
         return 1;
     }
-    if (options.summary)
-        print_summary(p, target, target == "-" ? err : out);
+    if (options.summary) {
+        std::ostream& shown = target == "-" ? err : out;
+        print_summary(p, target, shown);
+        if (!shown.flush()) {
+            err << "vorlpost: cannot write the summary: " << (&shown == &out ? "standard output" : "standard error")
+                << " failed\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -111,6 +111,11 @@ const BadInput bad_inputs[] = {
      },
      "record 1 is a motion record of 0 data words, not whole points"},
     {"missing", [](const fs::path&) {}, "cannot open"},
+    // Not plain files: opening one may wait or act, and none is CL data. (A pipe is the e2e
+    // case post_refusals, under a time limit.)
+    {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "it is not a plain file (a folder)"},
+    {"a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+     "it is not a plain file (a device); give the CL data file that vorlsec2 wrote"},
 };
 
 TEST(PostFiles, BadInputsLeaveNothing)

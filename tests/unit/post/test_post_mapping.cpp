@@ -26,7 +26,7 @@ const std::string ending = "M5 M9\nM2\n";
 // ISNs: record k of a program has ISN k + 1, so the records below start at ISN 2.
 const MappingCase mapping_cases[] = {
     {"PPR as a comment", "linuxcnc", [](ClProgram& p) { p.text(code::ppr, "PPR/ SET (THE) VICE"); },
-     "(SET [THE] VICE)\n", ""},
+     "(PPR: SET [THE] VICE)\n", ""},
     {"INS as it stands", "linuxcnc", [](ClProgram& p) { p.text(code::ins, "INS/G54"); }, "G54\n", ""},
     {"INS that GRBL reads", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/G54 (VICE)"); }, "G54 (VICE)\n", ""},
     {"INS that GRBL does not read", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/ O4711"); }, "(INS/ O4711)\n",
@@ -165,7 +165,7 @@ TEST(PostMapping, TitleBeforeThePreamble)
     ClProgram program;
     program.text(code::pno, "PNO/ FIRST PART").fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, "(FIRST PART)\n" + preamble + ending);
+    EXPECT_EQ(posted.gcode, "(TITLE: FIRST PART)\n" + preamble + ending);
 }
 
 TEST(PostMapping, EndWritesTheEndOnce)
