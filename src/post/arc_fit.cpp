@@ -13,6 +13,8 @@ constexpr double two_pi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 // cos(0.1 degree): an axis this close to X, Y or Z is taken as that axis.
 constexpr double axis_cosine = 0.9999984769132877;
+// Half a grid step along two axes at each end of an arc: sqrt(2)/2 twice.
+constexpr double rounding_along = 1.4142135623730951;
 // Controllers treat an arc of less than about 5e-7 radians as a full circle; keep clear of it.
 constexpr double smallest_sweep = 1.0e-6;
 
@@ -129,8 +131,10 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
     PostedArc arc{};
     if (!posted_arc(start, end, centre, sense, ax, f, arc))
         return false;
+    // The ends are compared after rounding: each posted end lies within half a step of its CL
+    // point along each axis, so the sweeps may differ by that along the circle at both ends.
     const double total = turned[last - first];
-    if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol)
+    if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol + rounding_along * f.resolution())
         return false;
     // The posted arc's distance from the circle is at most the centre's offset and the radius error.
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
@@ -215,7 +219,7 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     const double slack = 0.5 * tol;
     std::size_t last = first;
-    const std::size_t end = first + max_steps < points.size() ? first + max_steps + 1 : points.size();
+    const std::size_t end = max_steps < points.size() - first ? first + max_steps + 1 : points.size();
     for (std::size_t k = first + 1; k < end; ++k) {
         const Planar p = planar(points[k], circle.centre, ax);
         if (std::abs(length(p.a, p.b) - circle.radius) > tol)

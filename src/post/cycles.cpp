@@ -8,6 +8,7 @@
 #include "post_records.h"
 #include "vocab_codes.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace vorl::post {
@@ -150,8 +151,6 @@ void account(Post& p, const std::vector<HoleMove>& moves, double r, double feed,
 
 void expanded_hole(Post& p, const std::vector<HoleMove>& moves, double feed)
 {
-    const char* reverse = p.spindle == Spindle::counter_clockwise ? "M3" : "M4";
-    const char* restore = p.spindle == Spindle::counter_clockwise ? "M4" : "M3";
     for (const HoleMove& m : moves) {
         switch (m.kind) {
         case HoleMove::Kind::feed:
@@ -169,10 +168,10 @@ void expanded_hole(Post& p, const std::vector<HoleMove>& moves, double feed)
             p.out.block("G4 P" + p.out.format.text_of(m.value));
             break;
         case HoleMove::Kind::reverse_spindle:
-            p.out.block(reverse);
-            break;
         case HoleMove::Kind::restore_spindle:
-            p.out.block(restore);
+            // Only a tap turns the spindle round, and a dialect that expands its holes refuses
+            // tapping (post_cycle_on).
+            assert(false);
             break;
         }
     }
@@ -238,6 +237,15 @@ void post_cycle_on(Post& p, const cl::ClRecord& r)
     if (c.kind == CycleKind::peck && c.depth / c.peck > most_pecks) {
         p.cycle.reset();
         p.fail("CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step");
+        return;
+    }
+    if (c.kind == CycleKind::tap && !p.dialect->canned_cycles) {
+        // Fed in by G1, the spindle reversed and fed out: the feed is not kept in step with the
+        // spindle, and the tap breaks.
+        p.cycle.reset();
+        p.fail("CYC/TAP: " + std::string(p.dialect->name) +
+               " cannot keep the feed in step with the spindle, and a tap fed in and out breaks; tap these "
+               "holes on a controller with a tapping cycle, or by hand");
         return;
     }
     c.isn = r.isn;

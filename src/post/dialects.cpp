@@ -50,7 +50,7 @@ constexpr std::array<MappingRow, 6> linuxcnc_rows{{
 // GRBL changes no tools, keeps no offset table and has no canned cycles.
 constexpr std::array<MappingRow, 6> grbl_rows{{
     {code::ins, post_insert, "the text when GRBL reads every word of it, else a comment and a warning"},
-    {code::cycle, post_cycle_on, "each following point expanded into G0/G1/G4 moves"},
+    {code::cycle, post_cycle_on, "each following point expanded into G0/G1/G4 moves; TAP refused"},
     {code::load_tool, post_tool_change_by_pause, "M5, M0 (LOAD TOOL n), the spindle restarted"},
     {code::tool_number, post_as_comment, "(TNO/n)"},
     {code::tool_length, post_as_comment, "(TLO/n)"},

@@ -8,15 +8,15 @@
 #include "post_records.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vorl::post {
 
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
-// Every CL point ends a block, arcs included: the controller passes through each point the CL
-// data holds, and a block never stands for more than one chord of it.
-constexpr std::size_t steps_per_arc = 1;
+// The points on a circle are one block as far as one arc reproduces them, up to a turn.
+constexpr std::size_t steps_per_arc = std::numeric_limits<std::size_t>::max();
 
 double distance(const Point& a, const Point& b)
 {

@@ -57,6 +57,7 @@ bool whole_number(double value, int& number)
 
 void spindle_words(Post& p)
 {
+    p.spindle_said_off = false;
     p.out.block(join_words(
         {p.speed ? p.out.speed_word(*p.speed) : std::string(), p.spindle == Spindle::clockwise ? "M3" : "M4"}));
 }
@@ -237,6 +238,7 @@ void post_spindle(Post& p, const cl::ClRecord& r)
     if (stop) {
         p.out.block("M5");
         p.spindle = Spindle::off;
+        p.spindle_said_off = true;
         return;
     }
     if (speed) {
@@ -273,12 +275,15 @@ void post_coolant(Post& p, const cl::ClRecord& r)
     if (word == minor_of(code::on) || word == flood) {
         p.out.block("M8");
         p.coolant = true;
+        p.coolant_said_off = false;
     } else if (word == mist) {
         p.out.block("M7");
         p.coolant = true;
+        p.coolant_said_off = false;
     } else if (word == minor_of(code::off)) {
         p.out.block("M9");
         p.coolant = false;
+        p.coolant_said_off = true;
     } else {
         post_unmapped(p, r);
     }
@@ -318,6 +323,8 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
         p.out.block("T" + std::to_string(tool) + " M6");
     else
         p.out.block(join_words({turning ? "M5" : "", "M0 " + comment(p, "LOAD TOOL ", std::to_string(tool))}));
+    if (by_pause && turning)
+        p.spindle_said_off = true;
     count_tool(p, tool);
     if (turning)
         p.spindle_resume = true;
@@ -328,8 +335,10 @@ void resume_spindle(Post& p)
     if (!p.spindle_resume)
         return;
     p.spindle_resume = false;
-    if (p.spindle != Spindle::off)
+    if (p.spindle != Spindle::off) {
         p.out.block(p.spindle == Spindle::clockwise ? "M3" : "M4");
+        p.spindle_said_off = false;
+    }
 }
 
 void post_tool_change(Post& p, const cl::ClRecord& r) { change_tool(p, r, false); }
@@ -380,7 +389,9 @@ void post_end(Post& p, const cl::ClRecord&)
     if (p.cycle_block_out)
         p.out.block(std::string(p.dialect->cycles.cancel));
     p.cycle_block_out = false;
-    p.out.block("M5 M9");
+    // Each state said once: what the file last said stays said. A state it never said is said
+    // here, whatever the CL data did, so the machine stops whatever it was doing before.
+    p.out.block(join_words({p.spindle_said_off ? "" : "M5", p.coolant_said_off ? "" : "M9"}));
     p.out.block("M2");
     p.spindle = Spindle::off;
     p.coolant = false;

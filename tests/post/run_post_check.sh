@@ -83,11 +83,24 @@ example)
       program="$work/$name.$units.$extension"
       # The inch programs carry line numbers too, so rs274 reads those as well.
       numbers=(); [ $units = inch ] && numbers=(--line-numbers)
+      # GRBL cannot tap: a program with a tapping cycle is refused, naming the cycle's ISN.
+      if [ $dialect = grbl ] && grep -q '^CYC/TAP' "$source_dir/examples/$name.src"; then
+        if (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
+            --output "$program" "$name.CLF" >post.out 2>&1 </dev/null) ||
+            ! grep -q '^vorlpost: ISN [0-9]*: CYC/TAP: grbl cannot keep the feed in step' "$work/post.out" ||
+            [ -e "$program" ]; then
+          echo "$name ($dialect, $units): the tapping cycle is not refused:"; cat "$work/post.out"; status=1
+        else
+          echo "OK $name ($dialect, $units): the tapping cycle refused"
+        fi
+        continue
+      fi
       if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
           "${numbers[@]}" --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
         echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
       fi
-      "${check[@]}" --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
+      # One block may pass several CL points on its way: an arc through the points of a circle.
+      "${check[@]}" --along --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
     done
   done
   ;;

@@ -18,6 +18,7 @@ struct MappingCase {
     std::function<void(ClProgram&)> records; // between the preamble and FIN
     const char* body;                        // the G-code between the preamble and the end
     const char* warning;                     // the one stderr line, or ""
+    const char* stops = "M5 M9\n";           // what the end says that the body has not said
 };
 
 const std::string preamble = "G21 G17 G90 G94 G40 G49 G80\n";
@@ -67,10 +68,10 @@ const MappingCase mapping_cases[] = {
          p.post(code::spindle, {600.0, Minor{code::ccw}}).post(code::spindle, {Minor{code::off}});
          p.post(code::spindle, {Minor{code::spindle_stop}});
      },
-     "S600 M4\nM5\nM5\n", ""},
+     "S600 M4\nM5\nM5\n", "", "M9\n"},
     {"CLN ON and OFF", "linuxcnc",
      [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n",
-     ""},
+     "", "M5\n"},
     {"LTL: T n M6, the spindle turning again at the next motion", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
@@ -119,12 +120,12 @@ const MappingCase mapping_cases[] = {
      "(SPN/1000,HI)\n", "vorlpost: warning: ISN 2: SPN/1000,HI has no mapping in linuxcnc; written as a comment\n"},
     {"one warning for an ISN", "grbl", [](ClProgram& p) { p.post(code::bmill, {}); }, "(BMILL/)\n",
      "vorlpost: warning: ISN 2: BMILL/ has no mapping in grbl; written as a comment\n"},
-    {"an arc: G2/G3 with I and J", "linuxcnc",
+    {"an arc: one G3 with I and J through every point on the circle", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
          p.gto({{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
      },
-     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X0 Y10 I-10 J0\nX-10 Y0 I0 J-10\n", ""},
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
     {"a clockwise helix step", "grbl",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({0, 10, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
@@ -155,7 +156,7 @@ TEST(PostMapping, EveryRowInItsDialect)
         options.dialect = c.dialect;
         const Posted posted = post_program(program, options);
         EXPECT_EQ(posted.status, 0) << c.name << ": " << posted.err;
-        EXPECT_EQ(posted.gcode, preamble + c.body + ending) << c.name;
+        EXPECT_EQ(posted.gcode, preamble + c.body + c.stops + "M2\n") << c.name;
         EXPECT_EQ(posted.err, c.warning) << c.name;
     }
 }
@@ -228,11 +229,6 @@ const CycleCase cycle_cases[] = {
          p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
      },
      "G99 G84 Z-10 R2 P0 F400\nX20\nG80\n"},
-    {"TAP expanded", "grbl",
-     [](ClProgram& p) {
-         p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
-     },
-     "G1 Z-10 F400\nM4\nZ2\nM3\nG0 X20\nG1 Z-10\nM4\nZ2\nM3\n"},
     {"BOR canned", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0});
@@ -260,6 +256,22 @@ TEST(PostMapping, CyclesCannedAndExpanded)
         EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\n" + spindle + "X10 Z2\n" + c.body + ending) << c.name;
         EXPECT_EQ(posted.err, "") << c.name;
     }
+}
+
+// GRBL cannot keep Z in step with the spindle: a tap fed in and out by G1 breaks.
+TEST(PostMapping, TapIsRefusedInGrbl)
+{
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::spindle, {400.0, Minor{code::clw}});
+    program.post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}).gto({{10, 0, 2}}).fin();
+    Options options;
+    options.dialect = "grbl";
+    const Posted posted = post_program(program, options);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_FALSE(posted.file_left);
+    EXPECT_EQ(posted.err.substr(0, posted.err.find('\n') + 1),
+              "vorlpost: ISN 4: CYC/TAP: grbl cannot keep the feed in step with the spindle, and a tap fed in and "
+              "out breaks; tap these holes on a controller with a tapping cycle, or by hand\n");
 }
 
 TEST(PostMapping, AHoleOffTheRetractPlaneRestartsTheCycle)
