@@ -80,13 +80,15 @@ constexpr std::string_view grbl_realtime = "!~?";
 constexpr std::array<Dialect, 2> all_dialects{{
     // clang-format off
     {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
-     0, linuxcnc_line, "", {}, linuxcnc_rows},
+     0, linuxcnc_line, "", true, {}, linuxcnc_rows},
     {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
      // clang-format on
      // GRBL keeps 80 characters of a line, the last for its end.
      79,
      grbl_serial_line,
      grbl_realtime,
+     // GRBL's planner keeps to the path at its junction deviation setting: no G64.
+     false,
      grbl_words,
      grbl_rows},
 }};

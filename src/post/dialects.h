@@ -36,6 +36,7 @@ struct Dialect {
     std::size_t line_limit; // characters of a block, comments and blanks not counted; 0: none
     std::size_t comment_line_limit; // characters of a whole line that holds a comment
     std::string_view dropped_from_comments; // bytes the controller acts on wherever they stand
+    bool path_blending;                     // G64 P tolerance and G61 exact path
     // The words the controller reads, "G17", "M3", "X" ...; an INS text made of other words
     // becomes a comment. Empty: INS text is written as it stands.
     std::span<const std::string_view> accepted_words;

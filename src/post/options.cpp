@@ -72,7 +72,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             continue;
         }
         if (name != "--dialect" && name != "--units" && name != "--output" && name != "--feed" && name != "--rapid" &&
-            name != "--tool-change-time")
+            name != "--tool-change-time" && name != "--blend")
             return error("unknown option '" + name + "'");
         if (!take_value())
             return error("option '" + name + "' needs a value");
@@ -92,6 +92,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 return error("option '--output' needs a file name");
             o.output = value;
+        } else if (name == "--blend") {
+            // G64 P0 would let LinuxCNC round corners as far as it likes: a tolerance is above 0.
+            if (value == "exact")
+                o.blend_exact = true;
+            else if (!cli::number_argument(value, number) || !(number > 0.0))
+                return error("option '--blend' needs a tolerance above 0 or 'exact': '" + value + "'");
+            else
+                o.blend = number;
         } else if (name == "--tool-change-time") {
             if (!cli::number_argument(value, number) || number < 0.0)
                 return error("option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'");
@@ -135,6 +143,8 @@ void print_help(std::ostream& out)
            "                           folder with .ngc for linuxcnc, .nc for grbl; - for stdout)\n"
            "  --feed F                 feed for moves before the CL data sets one (without it such a\n"
            "                           move is an error)\n"
+           "  --blend TOL|exact        how far linuxcnc may round a corner off the path: G64 P TOL\n"
+           "                           (default 0.01 mm, 0.0005 in); exact: G61\n"
            "  --line-numbers           N10, N20, ... before every block\n"
            "  --summary                after posting, print the lengths of cutting and rapid moves,\n"
            "                           the machining time, the tools used and the extents\n"

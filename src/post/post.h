@@ -25,6 +25,10 @@ struct Options {
     std::optional<double> feed; // for feed moves before the CL data sets one
     bool line_numbers = false;
     bool summary = false;
+    // How far the controller may round a corner off the path (G64 P); none given: a hundredth of
+    // a millimetre or half a thousandth of an inch. blend_exact: every corner exact (G61).
+    std::optional<double> blend;
+    bool blend_exact = false;
     double rapid = 5000.0;          // per minute, for the summary
     double tool_change_time = 10.0; // seconds, for the summary
     std::string input;

@@ -146,6 +146,11 @@ void write_preamble(Post& p)
         return;
     p.preamble_out = true;
     p.out.block(join_words({p.options.units == Units::mm ? "G21" : "G20", std::string(p.dialect->preamble)}));
+    if (p.dialect->path_blending) {
+        // What the part can bear off its path at a corner the controller rounds to keep its speed.
+        const double blend = p.options.blend ? *p.options.blend : p.options.units == Units::mm ? 0.01 : 0.0005;
+        p.out.block(p.options.blend_exact ? "G61" : "G64 P" + p.out.format.text_of(blend));
+    }
 }
 
 namespace {

@@ -100,6 +100,12 @@ private:
     std::vector<cl::ClRecord> records_;
 };
 
+// The units word and the modal words every program starts with; linuxcnc's blending after them.
+inline std::string preamble_of(const std::string& dialect, const char* units = "G21", const char* blend = "G64 P0.01")
+{
+    return std::string(units) + " G17 G90 G94 G40 G49 G80\n" + (dialect == "linuxcnc" ? std::string(blend) + "\n" : "");
+}
+
 struct Posted {
     int status = 0;
     std::string gcode; // empty when no file was left

@@ -263,3 +263,43 @@ TEST(PostArcFit, NoPostedArcLeavesACLPoint)
 }
 
 } // namespace
+
+namespace {
+
+struct RoundingCase {
+    int decimals; // 3: mm, 4: inch; the tolerance is one step of the last decimal
+    double radius, start_degrees, sweep_degrees;
+};
+
+// Clean circles about the origin whose ends, rounded to the grid, move along the circle in
+// opposite ways, so that the posted sweep differs from the CL points' by more than the
+// tolerance along the circle (checked below), while every posted point stays within it.
+const RoundingCase rounding_cases[] = {
+    {3, 3.0, 46.62, 200.0},  {3, 25.4, 341.5, 60.0}, {3, 10.0, 152.28, 60.0},
+    {4, 5.0, 208.69, 200.0}, {4, 1.0, 216.26, 135.0}, {4, 2.54, 35.61, 200.0},
+};
+
+} // namespace
+
+TEST(PostArcFit, RoundedEndsThatDriftAlongTheCircleStillMakeOneBlock)
+{
+    for (const RoundingCase& c : rounding_cases) {
+        NumberFormat f;
+        f.decimals = c.decimals;
+        const double tol = f.resolution();
+        const double a0 = c.start_degrees * pi / 180, sweep = c.sweep_degrees * pi / 180;
+        const int n = static_cast<int>(c.sweep_degrees / 5.0) + 1;
+        const auto points = circle_points({0, 0, 0}, c.radius, axes_of(ArcPlane::xy), a0, sweep, n);
+        const GridPoint s = grid(f, points.front()), e = grid(f, points.back());
+        const double posted_sweep =
+            std::remainder(std::atan2(f.value_of(e[1]), f.value_of(e[0])) - std::atan2(f.value_of(s[1]), f.value_of(s[0])) -
+                               sweep,
+                           2 * pi) +
+            sweep;
+        ASSERT_GT(std::abs(posted_sweep - sweep) * c.radius, tol) << c.radius << " does not drift";
+        const auto span = fit_arc(points, 0, s, circle_of({0, 0, 0}, {0, 0, 1}, c.radius), ArcPlane::xy, f, tol, 100000);
+        ASSERT_TRUE(span) << c.radius;
+        EXPECT_EQ(span->last, points.size() - 1) << c.radius << " at " << c.decimals << " decimals";
+        EXPECT_NEAR(span->sweep, posted_sweep, 1e-9) << c.radius;
+    }
+}

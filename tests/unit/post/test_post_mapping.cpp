@@ -21,7 +21,7 @@ struct MappingCase {
     const char* stops = "M5 M9\n";           // what the end says that the body has not said
 };
 
-const std::string preamble = "G21 G17 G90 G94 G40 G49 G80\n";
+const std::string preamble = preamble_of("linuxcnc");
 const std::string ending = "M5 M9\nM2\n";
 
 // ISNs: record k of a program has ISN k + 1, so the records below start at ISN 2.
@@ -156,8 +156,39 @@ TEST(PostMapping, EveryRowInItsDialect)
         options.dialect = c.dialect;
         const Posted posted = post_program(program, options);
         EXPECT_EQ(posted.status, 0) << c.name << ": " << posted.err;
-        EXPECT_EQ(posted.gcode, preamble + c.body + c.stops + "M2\n") << c.name;
+        EXPECT_EQ(posted.gcode, preamble_of(c.dialect) + c.body + c.stops + "M2\n") << c.name;
         EXPECT_EQ(posted.err, c.warning) << c.name;
+    }
+}
+
+// LinuxCNC may round a corner by the --blend tolerance (G64 P), or must keep to it (G61); GRBL has
+// neither word.
+TEST(PostMapping, BlendingAfterThePreamble)
+{
+    struct Case {
+        const char* dialect;
+        vorl::post::Units units;
+        std::optional<double> blend;
+        bool exact;
+        std::string preamble;
+    };
+    const Case cases[] = {
+        {"linuxcnc", vorl::post::Units::mm, std::nullopt, false, preamble_of("linuxcnc")},
+        {"linuxcnc", vorl::post::Units::inch, std::nullopt, false, preamble_of("linuxcnc", "G20", "G64 P0.0005")},
+        {"linuxcnc", vorl::post::Units::mm, 0.05, false, preamble_of("linuxcnc", "G21", "G64 P0.05")},
+        {"linuxcnc", vorl::post::Units::mm, std::nullopt, true, preamble_of("linuxcnc", "G21", "G61")},
+        {"grbl", vorl::post::Units::mm, 0.05, false, preamble_of("grbl")},
+        {"grbl", vorl::post::Units::mm, std::nullopt, true, preamble_of("grbl")},
+    };
+    for (const Case& c : cases) {
+        ClProgram program;
+        program.from({0, 0, 1}).fin();
+        Options options;
+        options.dialect = c.dialect;
+        options.units = c.units;
+        options.blend = c.blend;
+        options.blend_exact = c.exact;
+        EXPECT_EQ(post_program(program, options).gcode, c.preamble + "G0 X0 Y0 Z1\n" + ending) << c.preamble;
     }
 }
 
@@ -253,7 +284,8 @@ TEST(PostMapping, CyclesCannedAndExpanded)
         const Posted posted = post_program(program, options);
         ASSERT_EQ(posted.status, 0) << c.name << ": " << posted.err;
         const std::string spindle = std::string(c.name).rfind("TAP", 0) == 0 ? "S400 M3\n" : "";
-        EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\n" + spindle + "X10 Z2\n" + c.body + ending) << c.name;
+        EXPECT_EQ(posted.gcode, preamble_of(c.dialect) + "G0 X0 Y0 Z50\n" + spindle + "X10 Z2\n" + c.body + ending)
+            << c.name;
         EXPECT_EQ(posted.err, "") << c.name;
     }
 }
@@ -369,8 +401,8 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     options.rapid = 100.0;
     options.tool_change_time = 6.0;
     const Posted posted = post_program(program, options);
-    EXPECT_EQ(posted.gcode, "N10 G20 G17 G90 G94 G40 G49 G80\nN20 G0 X0 Y0 Z1\nN30 G1 X1.2346 F10\nN40 T2 M6\n"
-                            "N50 G4 P30\nN60 M5 M9\nN70 M2\n");
+    EXPECT_EQ(posted.gcode, "N10 G20 G17 G90 G94 G40 G49 G80\nN20 G64 P0.0005\nN30 G0 X0 Y0 Z1\nN40 G1 X1.2346 F10\n"
+                            "N50 T2 M6\nN60 G4 P30\nN70 M5 M9\nN80 M2\n");
     // 1.2346 in at 10 in/min: 0.123 min; dwell 30 s and one change of 6 s: 0.6 min; 0.72 min.
     EXPECT_NE(posted.out.find("  cutting moves     1.2346 in, 0.12 min at the program's feeds\n"), std::string::npos)
         << posted.out;

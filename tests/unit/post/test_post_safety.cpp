@@ -15,7 +15,7 @@ using namespace post_test;
 using vorl::post::Options;
 namespace fs = std::filesystem;
 
-const std::string preamble = "G21 G17 G90 G94 G40 G49 G80\n";
+const std::string preamble = preamble_of("linuxcnc");
 const std::string ending = "M5 M9\nM2\n";
 
 struct CommentCase {
@@ -55,7 +55,7 @@ const CommentCase comment_cases[] = {
      "vorlpost: warning: ISN 3: a comment of 405 characters is longer than linuxcnc takes; cut to 248\n"},
     // With numbers up to N99999 and a blank: 7 characters fewer.
     {"cut with room for the line number", "linuxcnc", true, [](ClProgram& p) { p.text(code::ppr, "PPR/ " + remark_400); },
-     "N20 (PPR: " + remark_400.substr(0, 241 - 5) + ")\n",
+     "N30 (PPR: " + remark_400.substr(0, 241 - 5) + ")\n",
      "vorlpost: warning: ISN 3: a comment of 405 characters is longer than linuxcnc takes; cut to 241\n"},
     // GRBL's serial buffer of 128 bytes: 127 and the line's end; N9999999 and a blank.
     {"cut to GRBL's serial line", "grbl", true, [](ClProgram& p) { p.text(code::ppr, "PPR/ " + remark_400); },
@@ -78,10 +78,13 @@ TEST(PostComments, OutsideTextNeverLeadsAComment)
         options.line_numbers = c.line_numbers;
         const Posted posted = post_program(program, options);
         ASSERT_EQ(posted.status, 0) << c.name << ": " << posted.err;
-        std::string expected = preamble + c.body + ending;
+        std::string expected = preamble_of(c.dialect) + c.body + ending;
         if (c.line_numbers) {
-            // N10 before the preamble, N20 before the comment (in the body), N30 and N40 at the end.
-            expected = "N10 " + preamble + c.body + "N30 M5 M9\nN40 M2\n";
+            // N10 before the preamble (and N20 before linuxcnc's G64), then the comment (in the
+            // body) and the end.
+            const bool blends = std::string(c.dialect) == "linuxcnc";
+            expected = "N10 " + preamble_of("grbl") + (blends ? "N20 G64 P0.01\n" : "") + c.body +
+                       (blends ? "N40 M5 M9\nN50 M2\n" : "N30 M5 M9\nN40 M2\n");
         }
         EXPECT_EQ(posted.gcode, expected) << c.name;
         EXPECT_EQ(posted.err, c.warning) << c.name;
