@@ -41,7 +41,7 @@ constexpr std::array<MappingRow, 18> common_rows{{
 constexpr std::array<MappingRow, 6> linuxcnc_rows{{
     {code::ins, post_insert, "the text as it stands"},
     {code::cycle, post_cycle_on, "a canned cycle G81, G83, G82, G84, G85 at each following point"},
-    {code::load_tool, post_tool_change, "T n M6"},
+    {code::load_tool, post_tool_change, "T n M6, G43 H n"},
     {code::tool_number, post_tool_select, "T n"},
     {code::tool_length, post_length_offset, "G43 H n"},
     {code::offset_register, post_length_offset, "G43 H n"},

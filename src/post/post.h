@@ -77,6 +77,7 @@ struct Post {
     // The file's last word for the spindle was M5, for the coolant M9: the end need not repeat it.
     bool spindle_said_off = false;
     bool coolant_said_off = false;
+    std::optional<int> length_offset; // the G43 H in force
     bool rapid_next = false;      // the next motion segment is rapid
     std::optional<Cycle> cycle;   // CYC ... CCO
     bool cycle_block_out = false; // the canned cycle block of this cycle is in force in the file

@@ -313,7 +313,14 @@ void count_tool(Post& p, int tool)
         p.summary.tools.push_back(tool);
 }
 
-} // namespace
+// G43 H n, unless it is the offset in force.
+void length_offset(Post& p, int offset)
+{
+    if (p.length_offset == offset)
+        return;
+    p.length_offset = offset;
+    p.out.block("G43 H" + std::to_string(offset));
+}
 
 // The spindle stops for the change (M6 stops it; a manual change needs it stopped); the cut
 // after it expects it turning as before. It starts again at the next motion, not here: the new
@@ -324,9 +331,13 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     if (!tool_number_of(p, r, tool))
         return;
     const bool turning = p.spindle != Spindle::off;
-    if (!by_pause)
+    if (!by_pause) {
+        // The new tool's length offset before its first move, as the tool table holds it: the
+        // offset in force belongs to the tool that went out.
         p.out.block("T" + std::to_string(tool) + " M6");
-    else
+        p.length_offset.reset();
+        length_offset(p, tool);
+    } else
         p.out.block(join_words({turning ? "M5" : "", "M0 " + comment(p, "LOAD TOOL ", std::to_string(tool))}));
     if (by_pause && turning)
         p.spindle_said_off = true;
@@ -334,6 +345,8 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     if (turning)
         p.spindle_resume = true;
 }
+
+} // namespace
 
 void resume_spindle(Post& p)
 {
@@ -365,7 +378,7 @@ void post_length_offset(Post& p, const cl::ClRecord& r)
     int offset = 0;
     if (!tool_number_of(p, r, offset))
         return;
-    p.out.block("G43 H" + std::to_string(offset));
+    length_offset(p, offset);
 }
 
 void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(record_comment(p, statement_text(p, r))); }

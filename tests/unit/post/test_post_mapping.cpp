@@ -72,17 +72,17 @@ const MappingCase mapping_cases[] = {
     {"CLN ON and OFF", "linuxcnc",
      [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n",
      "", "M5\n"},
-    {"LTL: T n M6, the spindle turning again at the next motion", "linuxcnc",
+    {"LTL: T n M6 and the tool's length offset, the spindle turning again at the next motion", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nM3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\nT3 M6\nG43 H3\nM3\nG0 X0 Y0 Z10\n", ""},
     {"LTL with the new tool's SPN before the next motion: no restart at the old speed", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0});
          p.post(code::spindle, {2400.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\nT3 M6\nG43 H3\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
     {"LTL in grbl: a stop naming the tool", "grbl",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
@@ -92,7 +92,10 @@ const MappingCase mapping_cases[] = {
      [](ClProgram& p) {
          p.post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "T3 M6\nG0 X0 Y0 Z10\n", ""},
+     "T3 M6\nG43 H3\nG0 X0 Y0 Z10\n", ""},
+    {"TLO after LTL of the same tool: its offset is in force already", "linuxcnc",
+     [](ClProgram& p) { p.post(code::load_tool, {3.0}).post(code::tool_length, {3.0}).post(code::tool_length, {4.0}); },
+     "T3 M6\nG43 H3\nG43 H4\n", ""},
     {"TLO and OFST: G43 H n", "linuxcnc",
      [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n",
      ""},
@@ -402,7 +405,7 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     options.tool_change_time = 6.0;
     const Posted posted = post_program(program, options);
     EXPECT_EQ(posted.gcode, "N10 G20 G17 G90 G94 G40 G49 G80\nN20 G64 P0.0005\nN30 G0 X0 Y0 Z1\nN40 G1 X1.2346 F10\n"
-                            "N50 T2 M6\nN60 G4 P30\nN70 M5 M9\nN80 M2\n");
+                            "N50 T2 M6\nN60 G43 H2\nN70 G4 P30\nN80 M5 M9\nN90 M2\n");
     // 1.2346 in at 10 in/min: 0.123 min; dwell 30 s and one change of 6 s: 0.6 min; 0.72 min.
     EXPECT_NE(posted.out.find("  cutting moves     1.2346 in, 0.12 min at the program's feeds\n"), std::string::npos)
         << posted.out;
