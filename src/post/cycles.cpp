@@ -133,7 +133,9 @@ void account(Post& p, const std::vector<HoleMove>& moves, double r, double feed,
         case HoleMove::Kind::feed:
             p.summary.cut_length += std::abs(m.value - z);
             p.summary.cut_minutes += std::abs(m.value - z) / feed;
+            p.summary.extend_cut({hole[0], hole[1], z});
             z = m.value;
+            p.summary.extend_cut({hole[0], hole[1], z});
             break;
         case HoleMove::Kind::rapid:
             p.summary.rapid_length += std::abs(m.value - z);

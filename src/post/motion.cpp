@@ -24,15 +24,19 @@ double distance(const Point& a, const Point& b)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-void account_move(Post& p, const Point& target, double length, std::optional<double> feed)
+void account_move(Post& p, const std::optional<Point>& from, const Point& target, double length,
+                  std::optional<double> feed)
 {
     if (feed) {
         p.summary.cut_length += length;
         p.summary.cut_minutes += length / *feed;
+        if (from)
+            p.summary.extend_cut(*from);
+        p.summary.extend_cut(target);
     } else {
         p.summary.rapid_length += length;
+        p.summary.extend(target);
     }
-    p.summary.extend(target);
 }
 
 const char* plane_word(ArcPlane plane)
@@ -61,7 +65,7 @@ void extend_by_arc(Post& p, const Point& centre, double radius, double start, do
         Point q = from;
         q[static_cast<std::size_t>(ax.u)] = centre[static_cast<std::size_t>(ax.u)] + radius * std::cos(angle);
         q[static_cast<std::size_t>(ax.v)] = centre[static_cast<std::size_t>(ax.v)] + radius * std::sin(angle);
-        p.summary.extend(q);
+        p.summary.extend_cut(q);
     }
 }
 
@@ -99,7 +103,7 @@ bool arc_move(Post& p, const ArcSpan& span, const Point& target, ArcPlane plane)
     const auto w = static_cast<std::size_t>(ax.w);
     const Point from{p.out.format.value_of(start[0]), p.out.format.value_of(start[1]), p.out.format.value_of(start[2])};
     const double rise = p.out.format.value_of(end[w] - start[w]);
-    account_move(p, target, std::hypot(span.sweep * span.radius, rise), feed);
+    account_move(p, from, target, std::hypot(span.sweep * span.radius, rise), feed);
     Point centre{};
     for (std::size_t k = 0; k < 3; ++k)
         centre[k] = p.out.format.value_of(span.centre[k]);
@@ -168,7 +172,8 @@ bool straight_move(Post& p, const Point& target, bool rapid)
     const std::string axes = p.out.axis_words(grid);
     const std::string motion = p.out.motion_word(rapid ? "G0" : "G1");
     p.out.block(join_words({motion, axes, rapid ? std::string() : p.out.feed_word(feed)}));
-    account_move(p, target, from ? distance(*from, target) : 0.0, rapid ? std::nullopt : std::optional<double>(feed));
+    account_move(p, from, target, from ? distance(*from, target) : 0.0,
+                 rapid ? std::nullopt : std::optional<double>(feed));
     return true;
 }
 

@@ -46,6 +46,13 @@ struct Cycle {
     int isn = 0;
 };
 
+// The box round a set of points.
+struct Extents {
+    bool any = false;
+    Point low{}, high{};
+    void extend(const Point& p);
+};
+
 // What the summary adds up.
 struct Summary {
     double cut_length = 0.0;
@@ -54,9 +61,15 @@ struct Summary {
     double dwell_seconds = 0.0;
     int tool_changes = 0;
     std::vector<int> tools;
-    bool any_point = false;
-    Point low{}, high{};
-    void extend(const Point& p);
+    Extents extents;     // of every move
+    Extents cut_extents; // of the cutting moves (feed moves, arcs, holes below their plane)
+    void extend(const Point& p) { extents.extend(p); }
+    // A point the tool cuts at: in both boxes.
+    void extend_cut(const Point& p)
+    {
+        extents.extend(p);
+        cut_extents.extend(p);
+    }
 };
 
 enum class Spindle { off, clockwise, counter_clockwise };
@@ -85,7 +98,9 @@ struct Post {
     bool ended = false;            // the program end (M2) is written
     std::optional<Point> position; // where the tool is, exactly as the CL data says
 
-    std::ostream* messages = nullptr; // the warnings
+    std::optional<std::string> title; // the PNO text that opens the CL data, for the header
+    int title_isn = 0;
+    std::ostream* messages = nullptr; // the warnings; none on the first of the two passes
     Summary summary;
     std::string error; // the first error: posting stops
     std::set<std::pair<int, std::string>> warned;

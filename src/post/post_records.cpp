@@ -17,7 +17,8 @@ namespace {
 
 int minor_of(Token code) { return code::vocabulary_index(code); }
 
-// The statement's text of a text record: its bytes after the word and "/", trimmed.
+} // namespace
+
 std::string record_text(const cl::ClRecord& r)
 {
     std::string text;
@@ -37,6 +38,8 @@ std::string record_text(const cl::ClRecord& r)
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
+
+namespace {
 
 // The first real among a record's slots, counted from `from`.
 std::optional<double> first_real(const cl::ClRecord& r, int from = 1)
@@ -90,11 +93,11 @@ bool Post::holds(double value, const std::string& what)
     return fail(what + " of " + shown + " is beyond the G-code's numbers (at most " + largest + ")");
 }
 
-void Summary::extend(const Point& p)
+void Extents::extend(const Point& p)
 {
-    if (!any_point) {
+    if (!any) {
         low = high = p;
-        any_point = true;
+        any = true;
         return;
     }
     for (std::size_t k = 0; k < 3; ++k) {

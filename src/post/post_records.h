@@ -33,6 +33,9 @@ void post_unmapped(Post& post, const cl::ClRecord& record);             // a com
 void resume_spindle(Post& post);
 // Writes the units and modal words once, before the first machine word.
 void write_preamble(Post& post);
+// The statement's text of a text record (PNO, PPR, INS): its bytes after the word and "/",
+// trimmed, line ends made blanks.
+std::string record_text(const cl::ClRecord& record);
 // The record's major word: "DWL", "CRC"; "WORD n" for one the vocabulary does not name.
 std::string record_word(const Post& post, const cl::ClRecord& record);
 // The record as its statement would read: "CRC/OFF", "SEQ/10,10".

@@ -3,6 +3,7 @@
 
 #include "dialects.h"
 #include "file_names.h"
+#include "header.h"
 #include "motion.h"
 #include "options.h"
 #include "post_records.h"
@@ -34,12 +35,17 @@ bool post_items(Post& p, ClInput& input)
     bool first = true;
     while (p.error.empty() && input.next(item)) {
         p.isn = item.isn;
-        // The part's title comes before the preamble when it opens the CL data.
+        // The part's title, when it opens the CL data, is the header's first line.
         const bool title = item.kind == ItemKind::record && item.record.type == cl::type_post &&
                            item.record.subtype == code::vocabulary_index(code::pno);
-        if (!(first && title))
-            write_preamble(p);
+        if (first && title) {
+            first = false;
+            p.title = record_text(item.record);
+            p.title_isn = item.isn;
+            continue;
+        }
         first = false;
+        write_preamble(p);
         switch (item.kind) {
         case ItemKind::motion:
             post_motion(p, item);
@@ -56,16 +62,14 @@ bool post_items(Post& p, ClInput& input)
     return false;
 }
 
-int run_post(const Options& options, std::ostream& out, std::ostream& err)
+namespace {
+
+// A post ready to run (its dialect known): numbers, tolerance, line numbers, vocabulary. False,
+// with the message on err, when the vocabulary cannot be read.
+bool prepare(Post& p, const Options& options, std::ostream& err)
 {
-    Post p;
     p.options = options;
-    p.messages = &err;
     p.dialect = find_dialect(options.dialect);
-    if (p.dialect == nullptr) {
-        err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
-        return 1;
-    }
     const bool mm = options.units == Units::mm;
     p.out.format.decimals = mm ? 3 : 4;
     p.tolerance = mm ? 0.001 : 0.0001;
@@ -74,28 +78,60 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     if (!load_words(p.vocabulary)) {
         err << "vorlpost: cannot read the vocabulary VORL.TBL (looked for in the current folder, beside "
                "the program and along PATH)\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// One pass over the CL data; false, with the message on err, on the first error.
+bool post_pass(Post& p, const std::string& target, std::ostream& err)
+{
     ClInput input;
-    if (!input.open(options.input)) {
+    if (!input.open(p.options.input)) {
         err << "vorlpost: " << input.message() << "\n";
+        return false;
+    }
+    if (!post_items(p, input)) {
+        err << "vorlpost: " << (input.failed() ? input.message() : p.error) << "\n";
+        err << "vorlpost: nothing written to " << target << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int run_post(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const Dialect* dialect = find_dialect(options.dialect);
+    if (dialect == nullptr) {
+        err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
         return 1;
     }
-    const std::string target =
-        options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
+    const std::string target = options.output ? *options.output : default_output_name(options.input, dialect->extension);
     if (const std::string replaced = input_replaced_by(target, std::span(&options.input, 1)); !replaced.empty()) {
         err << "vorlpost: the output " << target << " would replace the CL data file " << replaced
             << ": give another --output\n";
         return 1;
     }
+    // The header tells the whole program's figures before its first block: a first pass that
+    // writes nothing (and warns of nothing) adds them up.
+    Post figures;
+    if (!prepare(figures, options, err) || !post_pass(figures, target, err))
+        return 1;
+    Post p;
+    p.messages = &err;
+    if (!prepare(p, options, err))
+        return 1;
     if (!p.out.open(target)) {
         err << "vorlpost: " << p.out.problem() << "\n";
         return 1;
     }
-    if (!post_items(p, input)) {
+    p.title = figures.title;
+    p.title_isn = figures.title_isn;
+    write_header(p, figures.summary, machining_minutes(figures));
+    if (!post_pass(p, target, err)) {
         p.out.abandon();
-        err << "vorlpost: " << (input.failed() ? input.message() : p.error) << "\n";
-        err << "vorlpost: nothing written to " << target << "\n";
         return 1;
     }
     if (!p.out.finish()) {

@@ -195,12 +195,13 @@ TEST(PostMapping, BlendingAfterThePreamble)
     }
 }
 
-TEST(PostMapping, TitleBeforeThePreamble)
+TEST(PostMapping, TheTitleOpensTheHeader)
 {
     ClProgram program;
     program.text(code::pno, "PNO/ FIRST PART").fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, "(TITLE: FIRST PART)\n" + preamble + ending);
+    EXPECT_EQ(posted.header.substr(0, posted.header.find('\n') + 1), "(TITLE: FIRST PART)\n");
+    EXPECT_EQ(posted.gcode, preamble + ending);
 }
 
 TEST(PostMapping, EndWritesTheEndOnce)
@@ -404,8 +405,9 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     options.rapid = 100.0;
     options.tool_change_time = 6.0;
     const Posted posted = post_program(program, options);
-    EXPECT_EQ(posted.gcode, "N10 G20 G17 G90 G94 G40 G49 G80\nN20 G64 P0.0005\nN30 G0 X0 Y0 Z1\nN40 G1 X1.2346 F10\n"
-                            "N50 T2 M6\nN60 G43 H2\nN70 G4 P30\nN80 M5 M9\nN90 M2\n");
+    // N10 to N60: the header.
+    EXPECT_EQ(posted.gcode, "N70 G20 G17 G90 G94 G40 G49 G80\nN80 G64 P0.0005\nN90 G0 X0 Y0 Z1\nN100 G1 X1.2346 F10\n"
+                            "N110 T2 M6\nN120 G43 H2\nN130 G4 P30\nN140 M5 M9\nN150 M2\n");
     // 1.2346 in at 10 in/min: 0.123 min; dwell 30 s and one change of 6 s: 0.6 min; 0.72 min.
     EXPECT_NE(posted.out.find("  cutting moves     1.2346 in, 0.12 min at the program's feeds\n"), std::string::npos)
         << posted.out;
@@ -414,6 +416,45 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     EXPECT_NE(posted.out.find("  extents           X 0.0000 to 1.2346 Y 0.0000 to 0.0000 Z 1.0000 to 1.0000\n"),
               std::string::npos)
         << posted.out;
+}
+
+} // namespace
+
+namespace {
+
+// The header, worked out by hand: a plunge from z 10 to -1 (11) and a cut to (20, 5, -1)
+// (sqrt(425) = 20.6155) at F100 are 0.3162 min, the change to tool 2 10 s: 0.4828 min, 29 s.
+TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
+{
+    ::setenv("SOURCE_DATE_EPOCH", "1000000000", 1); // 2001-09-09 01:46:40 UTC
+    ClProgram program;
+    program.text(code::pno, "PNO/ BRACKET").post(code::feed, {100.0}).from({0, 0, 10});
+    program.post(code::load_tool, {2.0}).gto({{0, 0, -1}, {20, 5, -1}}).fin();
+    const std::string clf = "part.CLF";
+    const Posted mm = post_program(program);
+    EXPECT_EQ(mm.header, "(TITLE: BRACKET)\n(CL DATA: " + clf +
+                             ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: 2)\n"
+                             "(CUTS: X 0.000 to 20.000 Y 0.000 to 5.000 Z -1.000 to 10.000)\n"
+                             "(MACHINING TIME: 0.48 min, 0:00:29)\n");
+    Options grbl;
+    grbl.dialect = "grbl";
+    grbl.units = vorl::post::Units::inch;
+    grbl.feed = 50.0;
+    grbl.blend = 0.05; // GRBL has no blending: not said
+    grbl.line_numbers = true;
+    const Posted inch = post_program(program, grbl);
+    EXPECT_EQ(inch.header, "N10 (TITLE: BRACKET)\nN20 (CL DATA: " + clf +
+                               ")\nN30 (POSTED: 2001-09-09 01:46)\nN40 (FOR: grbl, inch, --feed 50, --line-numbers)\n"
+                               "N50 (TOOLS: 2)\nN60 (CUTS: X 0.0000 to 20.0000 Y 0.0000 to 5.0000 Z -1.0000 to 10.0000)\n"
+                               "N70 (MACHINING TIME: 0.48 min, 0:00:29)\n");
+    // A program that cuts nothing and names no tool, and no title.
+    ClProgram empty;
+    empty.from({0, 0, 10}).fin();
+    const Posted none = post_program(empty);
+    EXPECT_EQ(none.header, "(CL DATA: " + clf +
+                               ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: none named)\n"
+                               "(CUTS: none)\n(MACHINING TIME: 0.00 min, 0:00:00)\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 } // namespace

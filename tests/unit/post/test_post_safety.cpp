@@ -55,11 +55,11 @@ const CommentCase comment_cases[] = {
      "vorlpost: warning: ISN 3: a comment of 405 characters is longer than linuxcnc takes; cut to 248\n"},
     // With numbers up to N99999 and a blank: 7 characters fewer.
     {"cut with room for the line number", "linuxcnc", true, [](ClProgram& p) { p.text(code::ppr, "PPR/ " + remark_400); },
-     "N30 (PPR: " + remark_400.substr(0, 241 - 5) + ")\n",
+     "N90 (PPR: " + remark_400.substr(0, 241 - 5) + ")\n",
      "vorlpost: warning: ISN 3: a comment of 405 characters is longer than linuxcnc takes; cut to 241\n"},
     // GRBL's serial buffer of 128 bytes: 127 and the line's end; N9999999 and a blank.
     {"cut to GRBL's serial line", "grbl", true, [](ClProgram& p) { p.text(code::ppr, "PPR/ " + remark_400); },
-     "N20 (PPR: " + remark_400.substr(0, 125 - 9 - 5) + ")\n",
+     "N80 (PPR: " + remark_400.substr(0, 125 - 9 - 5) + ")\n",
      "vorlpost: warning: ISN 3: a comment of 405 characters is longer than grbl takes; cut to 116\n"},
     {"a remark that just fits is whole", "linuxcnc", false,
      [](ClProgram& p) { p.text(code::ppr, "PPR/ " + std::string(243, 'A')); }, "(PPR: " + std::string(243, 'A') + ")\n",
@@ -80,22 +80,24 @@ TEST(PostComments, OutsideTextNeverLeadsAComment)
         ASSERT_EQ(posted.status, 0) << c.name << ": " << posted.err;
         std::string expected = preamble_of(c.dialect) + c.body + ending;
         if (c.line_numbers) {
-            // N10 before the preamble (and N20 before linuxcnc's G64), then the comment (in the
-            // body) and the end.
+            // N10 to N60 before the header's lines, N70 before the preamble (and N80 before
+            // linuxcnc's G64), then the comment (in the body) and the end.
             const bool blends = std::string(c.dialect) == "linuxcnc";
-            expected = "N10 " + preamble_of("grbl") + (blends ? "N20 G64 P0.01\n" : "") + c.body +
-                       (blends ? "N40 M5 M9\nN50 M2\n" : "N30 M5 M9\nN40 M2\n");
+            expected = "N70 " + preamble_of("grbl") + (blends ? "N80 G64 P0.01\n" : "") + c.body +
+                       (blends ? "N100 M5 M9\nN110 M2\n" : "N90 M5 M9\nN100 M2\n");
         }
         EXPECT_EQ(posted.gcode, expected) << c.name;
         EXPECT_EQ(posted.err, c.warning) << c.name;
     }
 }
 
-TEST(PostComments, TitleBeforeThePreambleIsLabelledToo)
+TEST(PostComments, TheTitleInTheHeaderIsLabelledToo)
 {
     ClProgram program;
     program.text(code::pno, "PNO/ LOGOPEN,/tmp/x").fin();
-    EXPECT_EQ(post_program(program).gcode, "(TITLE: LOGOPEN,/tmp/x)\n" + preamble + ending);
+    const Posted posted = post_program(program);
+    EXPECT_EQ(posted.header.substr(0, posted.header.find('\n') + 1), "(TITLE: LOGOPEN,/tmp/x)\n");
+    EXPECT_EQ(posted.gcode, preamble + ending);
 }
 
 TEST(PostComments, ActiveWords)
