@@ -29,6 +29,8 @@ std::string how_posted(const Post& p)
     std::string text = std::string(p.dialect->name) + ", " + (mm ? "mm" : "inch");
     if (p.dialect->path_blending)
         text += o.blend_exact ? ", G61" : ", G64 P" + p.out.format.text_of(o.blend ? *o.blend : mm ? 0.01 : 0.0005);
+    if (o.arc_fit != p.tolerance)
+        text += ", --arc-fit " + p.out.format.text_of(o.arc_fit);
     if (o.feed)
         text += ", --feed " + p.out.format.text_of(*o.feed);
     if (o.line_numbers)

@@ -139,6 +139,28 @@ bool circle_motion(Post& p, const Item& item, const Circle& circle, ArcPlane pla
     return true;
 }
 
+// Points no circle record covers: arcs where one holds a run of them within --arc-fit, straight
+// moves elsewhere.
+bool chord_motion(Post& p, const Item& item)
+{
+    const std::vector<Point>& points = item.points;
+    if (!straight_move(p, points[0], false))
+        return false;
+    std::size_t i = 0;
+    while (i + 1 < points.size()) {
+        if (const auto fitted = fit_chords(points, i, grid_of(p, points[i]), p.out.format, p.options.arc_fit)) {
+            if (!arc_move(p, fitted->span, points[fitted->span.last], fitted->plane))
+                return false;
+            i = fitted->span.last;
+        } else {
+            if (!straight_move(p, points[i + 1], false))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 GridPoint grid_of(const Post& p, const Point& point)
@@ -211,6 +233,10 @@ void post_motion(Post& p, const Item& item)
             circle_motion(p, item, *item.circle, *plane);
             return;
         }
+    }
+    if (p.options.arc_fit > 0.0 && !p.rapid_next) {
+        chord_motion(p, item);
+        return;
     }
     for (const Point& point : item.points) {
         if (!straight_move(p, point, p.rapid_next))

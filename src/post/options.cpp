@@ -72,7 +72,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             continue;
         }
         if (name != "--dialect" && name != "--units" && name != "--output" && name != "--feed" && name != "--rapid" &&
-            name != "--tool-change-time" && name != "--blend")
+            name != "--tool-change-time" && name != "--blend" && name != "--arc-fit")
             return error("unknown option '" + name + "'");
         if (!take_value())
             return error("option '" + name + "' needs a value");
@@ -100,6 +100,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 return error("option '--blend' needs a tolerance above 0 or 'exact': '" + value + "'");
             else
                 o.blend = number;
+        } else if (name == "--arc-fit") {
+            if (!cli::number_argument(value, number) || number < 0.0)
+                return error("option '--arc-fit' needs a tolerance, 0 or more: '" + value + "'");
+            o.arc_fit = number;
         } else if (name == "--tool-change-time") {
             if (!cli::number_argument(value, number) || number < 0.0)
                 return error("option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'");
@@ -145,6 +149,9 @@ void print_help(std::ostream& out)
            "                           move is an error)\n"
            "  --blend TOL|exact        how far linuxcnc may round a corner off the path: G64 P TOL\n"
            "                           (default 0.01 mm, 0.0005 in); exact: G61\n"
+           "  --arc-fit TOL            runs of CL points no circle record covers as G2/G3 where an\n"
+           "                           arc stays within TOL of every point and chord (default the\n"
+           "                           post tolerance, 0.001 mm, 0.0001 in); 0: every point a block\n"
            "  --line-numbers           N10, N20, ... before every block\n"
            "  --summary                after posting, print the lengths of cutting and rapid moves,\n"
            "                           the machining time, the tools used and the extents\n"

@@ -29,6 +29,9 @@ struct Options {
     // a millimetre or half a thousandth of an inch. blend_exact: every corner exact (G61).
     std::optional<double> blend;
     bool blend_exact = false;
+    // Runs of CL points that no circle record covers are posted as arcs where one stays within
+    // this of every point and chord; 0: every point a block. A negative value: the post tolerance.
+    double arc_fit = -1.0;
     double rapid = 5000.0;          // per minute, for the summary
     double tool_change_time = 10.0; // seconds, for the summary
     std::string input;

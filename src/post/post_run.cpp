@@ -73,6 +73,8 @@ bool prepare(Post& p, const Options& options, std::ostream& err)
     const bool mm = options.units == Units::mm;
     p.out.format.decimals = mm ? 3 : 4;
     p.tolerance = mm ? 0.001 : 0.0001;
+    if (p.options.arc_fit < 0.0)
+        p.options.arc_fit = p.tolerance;
     p.out.line_numbers = options.line_numbers;
     p.out.line_number_limit = p.dialect->line_number_limit;
     if (!load_words(p.vocabulary)) {

@@ -602,7 +602,14 @@ class Judge:
                     group["straight"] = True
             if motion["kind"] == "arc":
                 if step["circle"] is None:
-                    self.fault(isn, f"{where}: an arc where the CL data has a straight move")
+                    # An arc fitted to chords: it keeps to the chord between the CL points it
+                    # stands for, sampled along it.
+                    chord_start = previous if previous is not None else start
+                    worst = max(off_segment(path_point(motion, ta + (tb - ta) * i / 16), chord_start, point)
+                                for i in range(17))
+                    if worst > self.tol:
+                        self.fault(isn, f"{where}: an arc that leaves the straight path from {fmt(chord_start)} to "
+                                   f"{fmt(point)} by {worst:.4f}")
                 else:
                     self.check_arc(step, motion, ta, tb)
                     turned += arc_shape(motion)["sweep"] * (tb - ta) * \

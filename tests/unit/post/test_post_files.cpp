@@ -204,6 +204,8 @@ TEST(PostOptions, EveryOption)
     EXPECT_FALSE(line.options.blend_exact);
     EXPECT_EQ(parse_command_line({"--blend", "0.05", "a.CLF"}).options.blend, 0.05);
     EXPECT_TRUE(parse_command_line({"--blend=exact", "a.CLF"}).options.blend_exact);
+    EXPECT_LT(line.options.arc_fit, 0.0); // the post tolerance
+    EXPECT_EQ(parse_command_line({"--arc-fit", "0", "a.CLF"}).options.arc_fit, 0.0);
     EXPECT_EQ(parse_command_line({"--help"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"--version"}).action, CommandLine::Action::version);
     EXPECT_EQ(parse_command_line({"--version", "--help"}).action, CommandLine::Action::help);
@@ -227,6 +229,7 @@ TEST(PostOptions, Mistakes)
          "option '--tool-change-time' needs a number of seconds, 0 or more: '-1'"},
         {{"--summary=yes", "a.CLF"}, "option '--summary' takes no value"},
         {{"--blend", "0", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': '0'"},
+        {{"--arc-fit", "-0.1", "a.CLF"}, "option '--arc-fit' needs a tolerance, 0 or more: '-0.1'"},
         {{"--blend=Exact", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': 'Exact'"},
         {{"a.CLF", "b.CLF"}, "one CL data file at a time: 'a.CLF' and 'b.CLF'"},
         {{}, "no CL data file given"},
