@@ -3,7 +3,7 @@
 #include "cycles.h"
 
 #include "dialects.h"
-#include "motion.h"
+#include "moves.h"
 #include "post.h"
 #include "post_records.h"
 #include "vocab_codes.h"

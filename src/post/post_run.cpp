@@ -4,6 +4,7 @@
 #include "dialects.h"
 #include "file_names.h"
 #include "header.h"
+#include "mapping.h"
 #include "motion.h"
 #include "options.h"
 #include "post_records.h"

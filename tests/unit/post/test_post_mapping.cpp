@@ -1,5 +1,7 @@
 // Tests of every mapping row: a small CL program of each record kind, posted in each dialect,
 // against the G-code written by hand from the mapping table of docs/post.md.
+#include "dialects.h"
+#include "mapping.h"
 #include "post_fixture.h"
 
 #include <gtest/gtest.h>
@@ -455,6 +457,22 @@ TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
                                ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: none named)\n"
                                "(CUTS: none)\n(MACHINING TIME: 0.00 min, 0:00:00)\n");
     ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+} // namespace
+
+namespace {
+
+// Every dialect has its table of own rows, and no row of it is there twice.
+TEST(PostMapping, EveryDialectHasItsRows)
+{
+    for (const vorl::post::Dialect& d : vorl::post::dialects()) {
+        const auto rows = vorl::post::rows_of(d);
+        EXPECT_FALSE(rows.empty()) << d.name;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_NE(rows[i].major, rows[j].major) << d.name;
+    }
 }
 
 } // namespace

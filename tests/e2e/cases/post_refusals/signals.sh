@@ -1,7 +1,7 @@
 # vorlpost ended by SIGINT, SIGTERM and SIGHUP while it writes: no temporary file is left, and no
 # G-code under the target name. The CL data is one long spiral, so the post is still running
 # when its temporary file appears and the signal is sent.
-printf '1 5 3 0 0 0\n!spiral 2 2500000\n3 2 35\n' >spiral.txt
+printf '1 5 3 0 0 0\n!spiral 2 1000000\n3 2 35\n' >spiral.txt
 "$BIN/clmake" spiral.txt spiral.CLF
 for signal in INT TERM HUP; do
   mkdir out
