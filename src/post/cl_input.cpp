@@ -29,9 +29,7 @@ bool ClInput::open(const std::string& path)
 
 bool ClInput::fail(const std::string& why)
 {
-    if (message_.empty())
-        message_ = why;
-    return false;
+    return problem_.fail(why);
 }
 
 // What a record of Section 2 can look like: the program data and canon files share the framing,
@@ -69,7 +67,7 @@ bool ClInput::read(cl::ClRecord& area)
         have_pending_ = false;
         return true;
     }
-    if (ended_ || failed())
+    if (ended_ || problem_)
         return false;
     ++records_;
     switch (cl::read_cl_record(file_, area)) {
@@ -150,7 +148,7 @@ bool ClInput::next(Item& item)
     for (;;) {
         cl::ClRecord more;
         if (!read(more))
-            return !failed();
+            return !problem_;
         if (more.type == cl::type_motion && more.subtype == cl::subtype_continuation) {
             add_points(more, item.points);
             continue;

@@ -29,22 +29,18 @@ std::string join_words(std::initializer_list<std::string> words)
 
 bool GcodeWriter::open(const std::string& target)
 {
-    write_failed_ = false;
-    if (!file_.open(target)) {
-        problem_ = file_.problem();
-        return false;
-    }
+    if (!file_.open(target))
+        return problem_.fail(file_.problem());
     return true;
 }
 
 void GcodeWriter::write(const std::string& text)
 {
-    if (file_.stream() == nullptr || write_failed_)
+    // After the first failure nothing more is written: its reason is the one told.
+    if (file_.stream() == nullptr || problem_)
         return;
-    if (std::fwrite(text.data(), 1, text.size(), file_.stream()) != text.size()) {
-        write_failed_ = true;
-        problem_ = "cannot write " + file_.target() + ": " + std::strerror(errno);
-    }
+    if (std::fwrite(text.data(), 1, text.size(), file_.stream()) != text.size())
+        problem_.fail("cannot write " + file_.target() + ": " + std::strerror(errno));
 }
 
 void GcodeWriter::block(const std::string& words)
@@ -63,14 +59,12 @@ void GcodeWriter::block(const std::string& words)
 
 bool GcodeWriter::finish()
 {
-    if (write_failed_) {
+    if (problem_) {
         file_.abandon();
         return false;
     }
-    if (!file_.commit()) {
-        problem_ = file_.problem();
-        return false;
-    }
+    if (!file_.commit())
+        return problem_.fail(file_.problem());
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "number_format.h"
 #include "output_file.h"
+#include "problem.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     bool finish();
     // Removes the temporary file: the target is left as it was.
     void abandon() { file_.abandon(); }
-    const std::string& problem() const { return problem_; }
+    const Problem& problem() const { return problem_; }
 
     NumberFormat format;
     bool line_numbers = false;
@@ -56,8 +57,7 @@ private:
     void write(const std::string& text);
 
     OutputFile file_;
-    std::string problem_;
-    bool write_failed_ = false; // the first failure is told with its own reason
+    Problem problem_;
     std::int64_t next_number_ = 10;
 };
 

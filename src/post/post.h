@@ -4,6 +4,7 @@
 
 #include "cl_input.h"
 #include "gcode_writer.h"
+#include "problem.h"
 #include "vocabulary.h"
 
 #include <iosfwd>
@@ -105,7 +106,7 @@ struct Post {
     int title_isn = 0;
     std::ostream* messages = nullptr; // the warnings; none on the first of the two passes
     Summary summary;
-    std::string error; // the first error: posting stops
+    Problem error; // the first error: posting stops
     std::set<std::pair<int, std::string>> warned;
 
     int isn = 0; // of the record being posted

@@ -75,9 +75,7 @@ void Post::warn(const std::string& word, const std::string& text)
 
 bool Post::fail(const std::string& text)
 {
-    if (error.empty())
-        error = "ISN " + std::to_string(isn) + ": " + text;
-    return false;
+    return error.fail("ISN " + std::to_string(isn) + ": " + text);
 }
 
 bool Post::holds(double value, const std::string& what)

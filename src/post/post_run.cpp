@@ -34,7 +34,7 @@ bool post_items(Post& p, ClInput& input)
 {
     Item item;
     bool first = true;
-    while (p.error.empty() && input.next(item)) {
+    while (!p.error && input.next(item)) {
         p.isn = item.isn;
         // The part's title, when it opens the CL data, is the header's first line.
         const bool title = item.kind == ItemKind::record && item.record.type == cl::type_post &&
@@ -53,7 +53,7 @@ bool post_items(Post& p, ClInput& input)
             break;
         case ItemKind::end:
             post_end(p, item.record);
-            return p.error.empty();
+            return !p.error;
         case ItemKind::record:
             if (item.record.type == cl::type_post || item.record.type == cl::type_control)
                 routine_for(*p.dialect, item.record.subtype)(p, item.record);
@@ -91,11 +91,11 @@ bool post_pass(Post& p, const std::string& target, std::ostream& err)
 {
     ClInput input;
     if (!input.open(p.options.input)) {
-        err << "vorlpost: " << input.message() << "\n";
+        err << "vorlpost: " << input.problem().message() << "\n";
         return false;
     }
     if (!post_items(p, input)) {
-        err << "vorlpost: " << (input.failed() ? input.message() : p.error) << "\n";
+        err << "vorlpost: " << (input.problem() ? input.problem() : p.error).message() << "\n";
         err << "vorlpost: nothing written to " << target << "\n";
         return false;
     }
@@ -127,7 +127,7 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     if (!prepare(p, options, err))
         return 1;
     if (!p.out.open(target)) {
-        err << "vorlpost: " << p.out.problem() << "\n";
+        err << "vorlpost: " << p.out.problem().message() << "\n";
         return 1;
     }
     p.title = figures.title;
@@ -138,7 +138,7 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
         return 1;
     }
     if (!p.out.finish()) {
-        err << "vorlpost: " << p.out.problem() << "\n";
+        err << "vorlpost: " << p.out.problem().message() << "\n";
         return 1;
     }
     if (options.summary) {
