@@ -26,6 +26,8 @@ import tempfile
 
 # Post tolerance on every position; arcs are held to it at points along them too.
 TOLERANCE = {"mm": 0.001, "inch": 0.0001}
+# The header's comment that lists the tools.
+TOOL_LIST = "TOOLS: "
 # The corner rounding vorlpost allows LinuxCNC by default: G64 P0.01 in mm, P0.0005 in inch.
 BLEND = {"mm": 0.01, "inch": 0.0005}
 # Slack for the REAL (32-bit) CL values and float comparisons, far below either tolerance.
@@ -128,6 +130,7 @@ def read_cl_program(path, vocabulary):
     state = {"feed": None, "spindle": ("off", None), "flood": False, "mist": False, "tool": None,
              "tlo": None}
     steps, events = [], []
+    tools = []  # (word, number) of every LTL and TNO, in order
     rapid_next = False
     circle_next = circle = None
     cycle = None
@@ -182,6 +185,9 @@ def read_cl_program(path, vocabulary):
         elif word == "LTL" and numbers:
             state["tool"] = int(round(numbers[0]))
             events.append(("tool", state["tool"], isn))
+            tools.append(("LTL", state["tool"]))
+        elif word == "TNO" and numbers:
+            tools.append(("TNO", int(round(numbers[0]))))
         elif word == "TLO" and numbers:
             state["tlo"] = int(round(numbers[0]))
         elif word == "DWL" and numbers:
@@ -210,7 +216,7 @@ def read_cl_program(path, vocabulary):
             cycle = None
     # What is left after the last motion: the end of the program.
     end = {"events": events, "spindle": state["spindle"], "flood": state["flood"],
-           "mist": state["mist"]}
+           "mist": state["mist"], "tools": tools}
     return steps, end, faults
 
 
@@ -766,9 +772,29 @@ class Judge:
                 self.advance(until)
             previous = step["point"]
         self.check_end()
+        self.check_tool_list()
         if self.along:
             self.check_arc_counts()
         return list(dict.fromkeys(self.faults))
+
+    def check_tool_list(self):
+        """A header's tool list, "(TOOLS: 1, 2)", names the tools the CL data loads (LTL) or, in
+        linuxcnc, selects (TNO, T n), in the order it names them first."""
+        listed = None
+        for item in self.canon:
+            if "comment" in item and item["comment"].strip('"').startswith(TOOL_LIST):
+                listed = item
+                break
+        if listed is None:
+            return
+        text = listed["comment"].strip('"')[len(TOOL_LIST):].strip()
+        named = [] if text == "none named" else [int(t) for t in re.findall(r"\d+", text)]
+        loaded = []
+        for word, value in self.end["tools"]:
+            if (word == "LTL" or self.dialect == "linuxcnc") and value not in loaded:
+                loaded.append(value)
+        if named != loaded:
+            self.fault(None, f"the header lists the tools {named}, the CL data loads {loaded}")
 
     def check_blend(self):
         """Every move runs with the corner rounding set to at most what the part bears (G64 P),
