@@ -31,6 +31,7 @@ section1_rate=200000      # statements per second
 section2_rate=2000000     # CL points per second, listing included
 plot_seconds_per_million=2
 post_seconds_per_million=1
+post_arc_rate=5000000     # CL points per second on the arcs workload: one block an arc
 peak_limit_kb=$((32 * 1024))
 linear_limit=11           # 3,000 to 30,000 statements: time within 11 times
 copy_rate=20000           # copy statements per second, listing included
@@ -147,10 +148,14 @@ bench() {
     row "$label" "Section 2" "$points" "$rate" "pt/s" "-" "($(rate_of "$statements") stmt/s)"
   fi
 
-  # The post processor: the CL data to G-code for LinuxCNC, arcs recognised point by point.
+  # The post processor: the CL data to G-code for LinuxCNC, the points of a circle merged into
+  # one block an arc. "arc": the arcs workload's own target, a distance check a point.
   measure /dev/null "$label.post.txt" "$bin/vorlpost" --feed 1000 --output "$label.ngc" "$label.CLF"
   rate=$(rate_of "$points")
-  if [ "$target4" = yes ]; then
+  if [ "$target4" = arc ]; then
+    judge "$rate" "$post_arc_rate" "$label post: $rate points/s"
+    row "$label" "post" "$points" "$rate" "pt/s" ">= $post_arc_rate pt/s" "$ok"
+  elif [ "$target4" = yes ]; then
     judge "$rate" "$((1000000 / post_seconds_per_million))" "$label post: $rate points/s"
     row "$label" "post" "$points" "$rate" "pt/s" "1M pt < ${post_seconds_per_million} s" "$ok"
   else
@@ -186,7 +191,7 @@ bench points     points   30000       yes no  no   no
 bench points3k   points   3000        no  no  no   no
 bench canon      canon    30000       yes no  no   no
 bench contour    contour  8400        no  yes yes  yes
-bench arcs       arcs     1340        no  yes yes  yes
+bench arcs       arcs     1340        no  yes yes  arc
 bench helix      helix    670         no  yes yes  yes
 bench pocket     pocket   140         no  yes no   yes
 

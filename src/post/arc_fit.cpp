@@ -13,6 +13,8 @@ constexpr double two_pi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 // cos(0.1 degree): an axis this close to X, Y or Z is taken as that axis.
 constexpr double axis_cosine = 0.9999984769132877;
+// Half a grid step along two axes at each end of an arc: sqrt(2)/2 twice.
+constexpr double rounding_along = 1.4142135623730951;
 // Controllers treat an arc of less than about 5e-7 radians as a full circle; keep clear of it.
 constexpr double smallest_sweep = 1.0e-6;
 
@@ -129,8 +131,10 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
     PostedArc arc{};
     if (!posted_arc(start, end, centre, sense, ax, f, arc))
         return false;
+    // The ends are compared after rounding: each posted end lies within half a step of its CL
+    // point along each axis, so the sweeps may differ by that along the circle at both ends.
     const double total = turned[last - first];
-    if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol)
+    if (std::abs(arc.sweep - std::abs(total)) * circle.radius > tol + rounding_along * f.resolution())
         return false;
     // The posted arc's distance from the circle is at most the centre's offset and the radius error.
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
@@ -197,7 +201,8 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
 {
     const PlaneAxes ax = axes_of(plane);
     if (first + 1 >= points.size() || !(circle.radius > 10.0 * f.resolution()) || !std::isfinite(circle.radius) ||
-        !std::isfinite(circle.centre[0] + circle.centre[1] + circle.centre[2]))
+        !f.holds(circle.centre[0]) || !f.holds(circle.centre[1]) || !f.holds(circle.centre[2]) ||
+        !f.holds(circle.radius))
         return std::nullopt;
     const Planar p0 = planar(points[first], circle.centre, ax);
     if (std::abs(length(p0.a, p0.b) - circle.radius) > tol)
@@ -214,7 +219,7 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     const double slack = 0.5 * tol;
     std::size_t last = first;
-    const std::size_t end = first + max_steps < points.size() ? first + max_steps + 1 : points.size();
+    const std::size_t end = max_steps < points.size() - first ? first + max_steps + 1 : points.size();
     for (std::size_t k = first + 1; k < end; ++k) {
         const Planar p = planar(points[k], circle.centre, ax);
         if (std::abs(length(p.a, p.b) - circle.radius) > tol)
@@ -223,6 +228,11 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
         const double step = wrap(next - theta);
         if (std::abs(step) * circle.radius < 0.5 * f.resolution())
             break; // a repeated point: no direction to turn
+        // Two points half a turn apart tell no side: which way the arc turns between them would
+        // be the rounding's guess. Within the tolerance of a half turn the run ends there, and
+        // such a step is posted straight.
+        if ((pi - std::abs(step)) * circle.radius <= tol)
+            break;
         const int s = step > 0.0 ? 1 : -1;
         if (sense == 0)
             sense = s;
@@ -250,6 +260,137 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
             return span;
         last = last > first + back ? last - back : first;
         back *= 2;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The circle in the plane through three points; nothing when they are (nearly) on a line, where
+// the radius would pass any machine's travel.
+std::optional<Circle> circle_through(const Point& a, const Point& b, const Point& c, PlaneAxes ax)
+{
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
+               w = static_cast<std::size_t>(ax.w);
+    const double bx = b[u] - a[u], by = b[v] - a[v], cx = c[u] - a[u], cy = c[v] - a[v];
+    const double d = 2.0 * (bx * cy - by * cx);
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    if (std::abs(d) <= 1e-12 * (b2 + c2))
+        return std::nullopt;
+    const double ox = (cy * b2 - by * c2) / d, oy = (bx * c2 - cx * b2) / d;
+    Circle circle;
+    circle.centre[u] = a[u] + ox;
+    circle.centre[v] = a[v] + oy;
+    circle.centre[w] = a[w];
+    circle.axis[w] = 1.0;
+    circle.radius = length(ox, oy);
+    return circle;
+}
+
+// Whether points[first..last] stay in the plane (their axis coordinate that of the first).
+bool in_plane(const std::vector<Point>& points, std::size_t first, std::size_t last, PlaneAxes ax, double tol)
+{
+    const auto w = static_cast<std::size_t>(ax.w);
+    for (std::size_t k = first + 1; k <= last; ++k)
+        if (std::abs(points[k][w] - points[first][w]) > tol)
+            return false;
+    return true;
+}
+
+// One arc for points[first..last] in the plane: the circle through its first, middle and last
+// points, the run as posted checked by fit_arc, and the middle of every chord on the arc.
+std::optional<ArcSpan> arc_for_run(const std::vector<Point>& points, std::size_t first, std::size_t last,
+                                   const std::array<std::int64_t, 3>& start, ArcPlane plane, const NumberFormat& f,
+                                   double tol)
+{
+    const PlaneAxes ax = axes_of(plane);
+    if (!in_plane(points, first, last, ax, tol))
+        return std::nullopt;
+    auto circle = circle_through(points[first], points[(first + last) / 2], points[last], ax);
+    if (!circle)
+        return std::nullopt;
+    // The chords cut inside the circle through their ends by their sagitta: a circle half the
+    // largest sagitta smaller lies between the points and the chords' middles, half of it from
+    // each.
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v);
+    double sagitta = 0.0;
+    for (std::size_t k = first + 1; k <= last; ++k) {
+        const double du = points[k][u] - points[k - 1][u], dv = points[k][v] - points[k - 1][v];
+        sagitta = std::max(sagitta, (du * du + dv * dv) / (8.0 * circle->radius));
+    }
+    circle->radius -= 0.5 * sagitta;
+    const auto span = fit_arc(points, first, start, *circle, plane, f, tol, last - first);
+    if (!span || span->last != last)
+        return std::nullopt;
+    // Each chord against the arc as posted, at its eighths: the radius changes evenly with the
+    // angle from the start's to the end's.
+    const double cu = f.value_of(span->centre[u]), cv = f.value_of(span->centre[v]);
+    const double r1 = span->radius;
+    const double r2 = length(f.value_of(f.quantize(points[last][u])) - cu, f.value_of(f.quantize(points[last][v])) - cv);
+    const double a0 = std::atan2(f.value_of(start[v]) - cv, f.value_of(start[u]) - cu);
+    const int sense = span->counter_clockwise ? 1 : -1;
+    for (std::size_t k = first + 1; k <= last; ++k)
+        for (double t : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
+            const double qu = points[k - 1][u] + t * (points[k][u] - points[k - 1][u]) - cu;
+            const double qv = points[k - 1][v] + t * (points[k][v] - points[k - 1][v]) - cv;
+            double turned = sense * (std::atan2(qv, qu) - a0);
+            turned -= two_pi * std::floor(turned / two_pi);
+            const double r = r1 + std::clamp(turned / span->sweep, 0.0, 1.0) * (r2 - r1);
+            if (std::abs(length(qu, qv) - r) > tol)
+                return std::nullopt;
+        }
+    // And the arc against each chord, between the angles of the chord's ends: the arc as posted
+    // starts and ends on the grid, off the CL points, so its way near them is held too.
+    const auto turned_to = [&](const Point& q) {
+        double a = sense * (std::atan2(q[v] - cv, q[u] - cu) - a0);
+        a -= two_pi * std::floor(a / two_pi);
+        return a > span->sweep + 0.5 * (two_pi - span->sweep) ? 0.0 : std::min(a, span->sweep);
+    };
+    double from = 0.0;
+    for (std::size_t k = first + 1; k <= last; ++k) {
+        const double to = k == last ? span->sweep : turned_to(points[k]);
+        const double au = points[k - 1][u] - cu, av = points[k - 1][v] - cv;
+        const double du = points[k][u] - points[k - 1][u], dv = points[k][v] - points[k - 1][v];
+        const double chord2 = du * du + dv * dv;
+        for (int m = 0; m <= 8; ++m) {
+            const double angle = from + (to - from) * m / 8.0;
+            const double r = r1 + angle / span->sweep * (r2 - r1);
+            const double qu = r * std::cos(a0 + sense * angle) - au, qv = r * std::sin(a0 + sense * angle) - av;
+            const double t = chord2 > 0.0 ? std::clamp((qu * du + qv * dv) / chord2, 0.0, 1.0) : 0.0;
+            if (length(qu - t * du, qv - t * dv) > tol)
+                return std::nullopt;
+        }
+        from = to;
+    }
+    return span;
+}
+
+} // namespace
+
+std::optional<FittedArc> fit_chords(const std::vector<Point>& points, std::size_t first,
+                                    const std::array<std::int64_t, 3>& start, const NumberFormat& f, double tol)
+{
+    for (ArcPlane plane : {ArcPlane::xy, ArcPlane::zx, ArcPlane::yz}) {
+        if (first + 2 >= points.size() || !arc_for_run(points, first, first + 2, start, plane, f, tol))
+            continue;
+        // Runs twice as long while one arc holds them, then the longest between the last that
+        // held and the first that did not.
+        std::size_t good = first + 2, bad = points.size();
+        for (std::size_t step = 2; good + step < points.size(); step *= 2) {
+            if (!arc_for_run(points, first, good + step, start, plane, f, tol)) {
+                bad = good + step;
+                break;
+            }
+            good += step;
+        }
+        while (bad - good > 1) {
+            const std::size_t middle = good + (bad - good) / 2;
+            if (arc_for_run(points, first, middle, start, plane, f, tol))
+                good = middle;
+            else
+                bad = middle;
+        }
+        return FittedArc{*arc_for_run(points, first, good, start, plane, f, tol), plane};
     }
     return std::nullopt;
 }

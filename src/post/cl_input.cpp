@@ -3,12 +3,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace vorl::post {
 
 bool ClInput::open(const std::string& path)
 {
     path_ = path;
+    // Looked at before it is opened: opening a pipe waits for a writer, perhaps forever, and a
+    // device or terminal is no CL data file.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return fail("cannot read " + path + ": it is not a plain file (" +
+                    (S_ISDIR(status.st_mode)    ? "a folder"
+                     : S_ISFIFO(status.st_mode) ? "a pipe"
+                                                : "a device") +
+                    "); give the CL data file that vorlsec2 wrote");
     errno = 0;
     if (!file_.open(path)) {
         const std::string why = errno != 0 ? std::strerror(errno) : file_.problem();
@@ -19,9 +29,7 @@ bool ClInput::open(const std::string& path)
 
 bool ClInput::fail(const std::string& why)
 {
-    if (message_.empty())
-        message_ = why;
-    return false;
+    return problem_.fail(why);
 }
 
 // What a record of Section 2 can look like: the program data and canon files share the framing,
@@ -59,7 +67,7 @@ bool ClInput::read(cl::ClRecord& area)
         have_pending_ = false;
         return true;
     }
-    if (ended_ || failed())
+    if (ended_ || problem_)
         return false;
     ++records_;
     switch (cl::read_cl_record(file_, area)) {
@@ -140,7 +148,7 @@ bool ClInput::next(Item& item)
     for (;;) {
         cl::ClRecord more;
         if (!read(more))
-            return !failed();
+            return !problem_;
         if (more.type == cl::type_motion && more.subtype == cl::subtype_continuation) {
             add_points(more, item.points);
             continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cl_record.h"
+#include "problem.h"
 #include "record_file.h"
 
 #include <array>
@@ -40,15 +41,14 @@ struct Item {
 // The reader keeps one record of look-ahead, to join continuations to their motion.
 class ClInput {
 public:
-    // False, with message() set, when the file cannot be opened.
+    // False, with problem() set, when the file cannot be opened.
     bool open(const std::string& path);
 
-    // The next item; false at the end of the data or on a failure (message() then says what,
+    // The next item; false at the end of the data or on a failure (problem() then says what,
     // naming the file and the record). After the end record nothing more is read.
     bool next(Item& item);
 
-    const std::string& message() const { return message_; }
-    bool failed() const { return !message_.empty(); }
+    const Problem& problem() const { return problem_; }
 
 private:
     bool read(cl::ClRecord& area);
@@ -61,7 +61,7 @@ private:
     bool have_pending_ = false;
     bool ended_ = false;
     int records_ = 0; // records read so far
-    std::string message_;
+    Problem problem_;
 };
 
 } // namespace vorl::post

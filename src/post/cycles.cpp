@@ -3,11 +3,12 @@
 #include "cycles.h"
 
 #include "dialects.h"
-#include "motion.h"
+#include "moves.h"
 #include "post.h"
 #include "post_records.h"
 #include "vocab_codes.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace vorl::post {
@@ -115,7 +116,7 @@ bool cycle_feed(Post& p, const Cycle& c, double& feed)
             return p.fail(
                 "CYC/TAP with the spindle not turning: a tap's feed is its pitch times the speed; give SPN first");
         feed = *p.speed * c.pitch;
-        return true;
+        return p.holds(feed, "CYC/TAP's feed (pitch times speed)");
     }
     if (c.feed) {
         feed = *c.feed;
@@ -132,7 +133,9 @@ void account(Post& p, const std::vector<HoleMove>& moves, double r, double feed,
         case HoleMove::Kind::feed:
             p.summary.cut_length += std::abs(m.value - z);
             p.summary.cut_minutes += std::abs(m.value - z) / feed;
+            p.summary.extend_cut({hole[0], hole[1], z});
             z = m.value;
+            p.summary.extend_cut({hole[0], hole[1], z});
             break;
         case HoleMove::Kind::rapid:
             p.summary.rapid_length += std::abs(m.value - z);
@@ -150,8 +153,6 @@ void account(Post& p, const std::vector<HoleMove>& moves, double r, double feed,
 
 void expanded_hole(Post& p, const std::vector<HoleMove>& moves, double feed)
 {
-    const char* reverse = p.spindle == Spindle::counter_clockwise ? "M3" : "M4";
-    const char* restore = p.spindle == Spindle::counter_clockwise ? "M4" : "M3";
     for (const HoleMove& m : moves) {
         switch (m.kind) {
         case HoleMove::Kind::feed:
@@ -169,10 +170,10 @@ void expanded_hole(Post& p, const std::vector<HoleMove>& moves, double feed)
             p.out.block("G4 P" + p.out.format.text_of(m.value));
             break;
         case HoleMove::Kind::reverse_spindle:
-            p.out.block(reverse);
-            break;
         case HoleMove::Kind::restore_spindle:
-            p.out.block(restore);
+            // Only a tap turns the spindle round, and a dialect that expands its holes refuses
+            // tapping (post_cycle_on).
+            assert(false);
             break;
         }
     }
@@ -224,6 +225,11 @@ constexpr double most_pecks = 1000.0;
 void post_cycle_on(Post& p, const cl::ClRecord& r)
 {
     cancel_block(p);
+    for (int k = 1; k <= r.n / 2; ++k)
+        if (!r.slot_is_minor(k) && !p.holds(r.real(k), "CYC")) {
+            p.cycle.reset();
+            return;
+        }
     Cycle c;
     if (!cycle_of(r, c)) {
         p.cycle.reset();
@@ -233,6 +239,15 @@ void post_cycle_on(Post& p, const cl::ClRecord& r)
     if (c.kind == CycleKind::peck && c.depth / c.peck > most_pecks) {
         p.cycle.reset();
         p.fail("CYC/PEK of more than 1000 pecks to a hole: check the depth and the peck step");
+        return;
+    }
+    if (c.kind == CycleKind::tap && !p.dialect->canned_cycles) {
+        // Fed in by G1, the spindle reversed and fed out: the feed is not kept in step with the
+        // spindle, and the tap breaks.
+        p.cycle.reset();
+        p.fail("CYC/TAP: " + std::string(p.dialect->name) +
+               " cannot keep the feed in step with the spindle, and a tap fed in and out breaks; tap these "
+               "holes on a controller with a tapping cycle, or by hand");
         return;
     }
     c.isn = r.isn;
@@ -252,6 +267,8 @@ bool post_hole(Post& p, const Point& hole)
     if (!cycle_feed(p, c, feed))
         return false;
     const double r = hole[2];
+    if (!p.holds(r - c.depth, "the bottom of the hole"))
+        return false;
     // Clear of the depth reached before a peck goes on: a hundredth of an inch.
     const double clearance = p.options.units == Units::mm ? 0.254 : 0.01;
     const std::vector<HoleMove> moves = hole_moves(c, r, clearance);

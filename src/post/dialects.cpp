@@ -1,9 +1,6 @@
-// The dialect tables: what each CL record becomes for LinuxCNC and for GRBL 1.1.
+// The dialects' data: the words and limits of LinuxCNC and of GRBL 1.1.
 #include "dialects.h"
 
-#include "cycles.h"
-#include "post_records.h"
-#include "vocab_codes.h"
 
 #include <array>
 #include <cctype>
@@ -15,48 +12,6 @@ namespace vorl::post {
 
 namespace {
 
-// What every dialect maps alike.
-constexpr std::array<MappingRow, 18> common_rows{{
-    {code::tra, post_nothing, "nothing (the points already include it)"},
-    {code::copy, post_nothing, "nothing (the copies follow as CL records)"},
-    {code::idx, post_nothing, "nothing"},
-    {code::plt, post_nothing, "nothing (plotter only)"},
-    {code::display_mode, post_nothing, "nothing (plotter only)"},
-    {code::rapid, post_rapid, "the next motion segment as G0"},
-    {code::pno, post_comment_text, "(title)"},
-    {code::ppr, post_comment_text, "(text)"},
-    {code::feed, post_feed, "F with the next feed move"},
-    {code::spindle, post_spindle, "S and M3/M4; M5 for SPS or OFF"},
-    {code::coolant, post_coolant, "M8 (ON, FLOOD), M7 (MIST), M9 (OFF)"},
-    {code::dwell, post_dwell, "G4 P t"},
-    {code::delay, post_dwell, "G4 P t"},
-    {code::program_stop, post_stop, "M0"},
-    {code::optional_stop, post_optional_stop, "M1"},
-    {code::program_end, post_end, "M5 M9, then M2"},
-    {code::fin, post_end, "M5 M9, then M2 (unless END wrote them)"},
-    {code::cycle_off, post_cycle_off, "G80 when a canned cycle is in force"},
-}};
-
-// Each dialect's own rows; a row here takes the place of a common one.
-constexpr std::array<MappingRow, 6> linuxcnc_rows{{
-    {code::ins, post_insert, "the text as it stands"},
-    {code::cycle, post_cycle_on, "a canned cycle G81, G83, G82, G84, G85 at each following point"},
-    {code::load_tool, post_tool_change, "T n M6"},
-    {code::tool_number, post_tool_select, "T n"},
-    {code::tool_length, post_length_offset, "G43 H n"},
-    {code::offset_register, post_length_offset, "G43 H n"},
-}};
-
-// GRBL changes no tools, keeps no offset table and has no canned cycles.
-constexpr std::array<MappingRow, 6> grbl_rows{{
-    {code::ins, post_insert, "the text when GRBL reads every word of it, else a comment and a warning"},
-    {code::cycle, post_cycle_on, "each following point expanded into G0/G1/G4 moves"},
-    {code::load_tool, post_tool_change_by_pause, "M5, M0 (LOAD TOOL n), the spindle restarted"},
-    {code::tool_number, post_as_comment, "(TNO/n)"},
-    {code::tool_length, post_as_comment, "(TLO/n)"},
-    {code::offset_register, post_as_comment, "(OFST/n)"},
-}};
-
 // GRBL 1.1's g-code words (its wiki's list of supported commands).
 constexpr std::array<std::string_view, 62> grbl_words{{
     "G0",  "G1",    "G2",    "G3",    "G4",    "G10",   "G17", "G18",   "G19", "G20",   "G21", "G28", "G28.1",
@@ -66,16 +21,30 @@ constexpr std::array<std::string_view, 62> grbl_words{{
     "K",   "L",     "N",     "P",     "R",     "S",     "T",   "X",     "Y",   "Z",
 }};
 
+// rs274 refuses a line of more than 252 characters ("Command too long", its buffer of 256 with
+// the line's end); two kept clear.
+constexpr std::size_t linuxcnc_line = 250;
+// GRBL throws a comment away as it reads, but its serial buffer holds 128 bytes, and a sender
+// that counts characters waits forever on a line that does not fit: 127 and the line's end.
+constexpr std::size_t grbl_serial_line = 127;
+// GRBL's real-time commands (feed hold, cycle start, status report): it acts on them wherever
+// they stand, comments included. Its other real-time bytes (0x18, 0x80 and above) are never
+// written: a comment turns every byte outside printable ASCII into a blank.
+constexpr std::string_view grbl_realtime = "!~?";
+
 constexpr std::array<Dialect, 2> all_dialects{{
     // clang-format off
     {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
-     0, {}, linuxcnc_rows},
+     0, linuxcnc_line, "", true, {}},
     {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
      // clang-format on
      // GRBL keeps 80 characters of a line, the last for its end.
      79,
-     grbl_words,
-     grbl_rows},
+     grbl_serial_line,
+     grbl_realtime,
+     // GRBL's planner keeps to the path at its junction deviation setting: no G64.
+     false,
+     grbl_words},
 }};
 
 bool in_list(std::span<const std::string_view> list, std::string_view word)
@@ -90,25 +59,12 @@ bool in_list(std::span<const std::string_view> list, std::string_view word)
 
 std::span<const Dialect> dialects() { return all_dialects; }
 
-std::span<const MappingRow> common_mapping() { return common_rows; }
-
 const Dialect* find_dialect(std::string_view name)
 {
     for (const Dialect& d : all_dialects)
         if (d.name == name)
             return &d;
     return nullptr;
-}
-
-RecordRoutine routine_for(const Dialect& dialect, int subtype)
-{
-    for (const MappingRow& row : dialect.rows)
-        if (code::vocabulary_index(row.major) == subtype)
-            return row.routine;
-    for (const MappingRow& row : common_rows)
-        if (code::vocabulary_index(row.major) == subtype)
-            return row.routine;
-    return post_unmapped;
 }
 
 bool accepts_text(const Dialect& d, std::string_view text)

@@ -1,26 +1,13 @@
-// The dialects: for each, what every CL record becomes (one table of routines) and the few
-// words and limits in which the controllers differ.
+// The dialects: the few words and limits in which the controllers differ, as data. What each
+// record becomes is the routine table of mapping.h.
 #pragma once
 
-#include "cl_record.h"
-#include "types.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace vorl::post {
-
-struct Post;
-
-using RecordRoutine = void (*)(Post&, const cl::ClRecord&);
-
-// One row per record kind, by the major word whose index is the record's subtype.
-struct MappingRow {
-    Token major;
-    RecordRoutine routine;
-    std::string_view becomes; // for the mapping table of the guide and --help
-};
 
 struct CycleWords {
     std::string_view drill, peck, counterbore, tap, bore, cancel, retract_to_r;
@@ -34,19 +21,16 @@ struct Dialect {
     CycleWords cycles;
     std::int64_t line_number_limit;
     std::size_t line_limit; // characters of a block, comments and blanks not counted; 0: none
+    std::size_t comment_line_limit; // characters of a whole line that holds a comment
+    std::string_view dropped_from_comments; // bytes the controller acts on wherever they stand
+    bool path_blending;                     // G64 P tolerance and G61 exact path
     // The words the controller reads, "G17", "M3", "X" ...; an INS text made of other words
     // becomes a comment. Empty: INS text is written as it stands.
     std::span<const std::string_view> accepted_words;
-    std::span<const MappingRow> rows; // its own; the rest from common_mapping()
 };
 
 std::span<const Dialect> dialects();
-// The rows every dialect shares; a dialect's own rows come first.
-std::span<const MappingRow> common_mapping();
 const Dialect* find_dialect(std::string_view name);
-// The routine of a post-processor or control record; the one for records without a row when
-// there is none.
-RecordRoutine routine_for(const Dialect& dialect, int subtype);
 // True when every word of the G-code text is one the dialect accepts (comments skipped).
 bool accepts_text(const Dialect& dialect, std::string_view text);
 

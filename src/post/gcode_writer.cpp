@@ -1,12 +1,10 @@
 // The G-code file as it is written: blocks, line numbers, the modal words in force, the posted
-// position, and the temporary file renamed onto the target at the end.
+// position; the file itself is the shared output writer's.
 #include "gcode_writer.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorl::post {
 
@@ -29,64 +27,20 @@ std::string join_words(std::initializer_list<std::string> words)
     return out;
 }
 
-GcodeWriter::~GcodeWriter() { abandon(); }
-
 bool GcodeWriter::open(const std::string& target)
 {
-    target_ = target;
-    if (target == "-") {
-        file_ = stdout;
-        return true;
-    }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            problem_ = "cannot write " + target + ": it is a folder";
-            return false;
-        }
-        // A device or a pipe: there is no file to replace, so no temporary one either.
-        file_ = std::fopen(target.c_str(), "w");
-        if (file_ == nullptr) {
-            problem_ = "cannot write " + target + ": " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        problem_ = "cannot write " + target + ": " + std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; the program gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file_ = ::fdopen(fd, "w");
-    if (file_ == nullptr) {
-        problem_ = "cannot write " + target + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    temporary_ = pattern;
-    own_file_ = true;
-    buffer_.resize(1 << 16);
-    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+    if (!file_.open(target))
+        return problem_.fail(file_.problem());
     return true;
 }
 
 void GcodeWriter::write(const std::string& text)
 {
-    if (file_ == nullptr || write_failed_)
+    // After the first failure nothing more is written: its reason is the one told.
+    if (file_.stream() == nullptr || problem_)
         return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-        write_failed_ = true;
-        problem_ = "cannot write " + target_ + ": " + std::strerror(errno);
-    }
+    if (std::fwrite(text.data(), 1, text.size(), file_.stream()) != text.size())
+        problem_.fail("cannot write " + file_.target() + ": " + std::strerror(errno));
 }
 
 void GcodeWriter::block(const std::string& words)
@@ -105,43 +59,13 @@ void GcodeWriter::block(const std::string& words)
 
 bool GcodeWriter::finish()
 {
-    if (file_ == nullptr)
-        return false;
-    bool ok = !write_failed_;
-    if (std::fflush(file_) != 0 && ok) {
-        ok = false;
-        problem_ = "cannot write " + target_ + ": " + std::strerror(errno);
-    }
-    if (file_ != stdout) {
-        if (std::fclose(file_) != 0 && ok) {
-            ok = false;
-            problem_ = "cannot write " + target_ + ": " + std::strerror(errno);
-        }
-    }
-    file_ = nullptr;
-    if (!ok) {
-        abandon();
+    if (problem_) {
+        file_.abandon();
         return false;
     }
-    if (own_file_) {
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-            problem_ = "cannot write " + target_ + ": " + std::strerror(errno);
-            abandon();
-            return false;
-        }
-        own_file_ = false;
-    }
+    if (!file_.commit())
+        return problem_.fail(file_.problem());
     return true;
-}
-
-void GcodeWriter::abandon()
-{
-    if (file_ != nullptr && file_ != stdout)
-        std::fclose(file_);
-    file_ = nullptr;
-    if (own_file_)
-        ::unlink(temporary_.c_str());
-    own_file_ = false;
 }
 
 bool GcodeWriter::at(const GridPoint& target) const

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "number_format.h"
+#include "output_file.h"
+#include "problem.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vorl::post {
 
@@ -17,21 +17,17 @@ using GridPoint = std::array<std::int64_t, 3>;
 
 class GcodeWriter {
 public:
-    GcodeWriter() = default;
-    ~GcodeWriter();
-    GcodeWriter(const GcodeWriter&) = delete;
-    GcodeWriter& operator=(const GcodeWriter&) = delete;
-
-    // A regular file (or a name not yet taken) is written under a temporary name in the same
+    // A plain file (or a name not yet taken) is written under a temporary name in the same
     // folder and renamed by finish(); a device or pipe ("/dev/stdout", "-") is written as it
-    // is. False, with problem() set, when it cannot be opened (a folder, no permission).
+    // is; the temporary file goes when the post is ended by a signal. False, with problem()
+    // set, when it cannot be opened (a folder, no permission).
     bool open(const std::string& target);
     // Flushes, closes and renames; false, with problem() set and nothing under the target
     // name, when any write failed.
     bool finish();
     // Removes the temporary file: the target is left as it was.
-    void abandon();
-    const std::string& problem() const { return problem_; }
+    void abandon() { file_.abandon(); }
+    const Problem& problem() const { return problem_; }
 
     NumberFormat format;
     bool line_numbers = false;
@@ -60,14 +56,9 @@ public:
 private:
     void write(const std::string& text);
 
-    std::FILE* file_ = nullptr;
-    bool own_file_ = false; // a file we created and may remove
-    std::string target_;
-    std::string temporary_;
-    std::string problem_;
-    bool write_failed_ = false;
+    OutputFile file_;
+    Problem problem_;
     std::int64_t next_number_ = 10;
-    std::vector<char> buffer_; // the file's buffer: the G-code goes out in large blocks
 };
 
 // "word word" joined with a blank, empty words dropped.

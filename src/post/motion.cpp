@@ -4,36 +4,20 @@
 
 #include "arc_fit.h"
 #include "cycles.h"
+#include "moves.h"
 #include "post.h"
 #include "post_records.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vorl::post {
 
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
-// Every CL point ends a block, arcs included: the controller passes through each point the CL
-// data holds, and a block never stands for more than one chord of it.
-constexpr std::size_t steps_per_arc = 1;
-
-double distance(const Point& a, const Point& b)
-{
-    const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-void account_move(Post& p, const Point& target, double length, std::optional<double> feed)
-{
-    if (feed) {
-        p.summary.cut_length += length;
-        p.summary.cut_minutes += length / *feed;
-    } else {
-        p.summary.rapid_length += length;
-    }
-    p.summary.extend(target);
-}
+// The points on a circle are one block as far as one arc reproduces them, up to a turn.
+constexpr std::size_t steps_per_arc = std::numeric_limits<std::size_t>::max();
 
 const char* plane_word(ArcPlane plane)
 {
@@ -61,7 +45,7 @@ void extend_by_arc(Post& p, const Point& centre, double radius, double start, do
         Point q = from;
         q[static_cast<std::size_t>(ax.u)] = centre[static_cast<std::size_t>(ax.u)] + radius * std::cos(angle);
         q[static_cast<std::size_t>(ax.v)] = centre[static_cast<std::size_t>(ax.v)] + radius * std::sin(angle);
-        p.summary.extend(q);
+        p.summary.extend_cut(q);
     }
 }
 
@@ -99,7 +83,7 @@ bool arc_move(Post& p, const ArcSpan& span, const Point& target, ArcPlane plane)
     const auto w = static_cast<std::size_t>(ax.w);
     const Point from{p.out.format.value_of(start[0]), p.out.format.value_of(start[1]), p.out.format.value_of(start[2])};
     const double rise = p.out.format.value_of(end[w] - start[w]);
-    account_move(p, target, std::hypot(span.sweep * span.radius, rise), feed);
+    account_move(p, from, target, std::hypot(span.sweep * span.radius, rise), feed);
     Point centre{};
     for (std::size_t k = 0; k < 3; ++k)
         centre[k] = p.out.format.value_of(span.centre[k]);
@@ -135,53 +119,44 @@ bool circle_motion(Post& p, const Item& item, const Circle& circle, ArcPlane pla
     return true;
 }
 
-} // namespace
-
-GridPoint grid_of(const Post& p, const Point& point)
+// Points no circle record covers: arcs where one holds a run of them within --arc-fit, straight
+// moves elsewhere.
+bool chord_motion(Post& p, const Item& item)
 {
-    return {p.out.format.quantize(point[0]), p.out.format.quantize(point[1]), p.out.format.quantize(point[2])};
-}
-
-bool feed_in_force(Post& p, double& feed)
-{
-    if (p.feed)
-        feed = *p.feed;
-    else if (p.options.feed)
-        feed = *p.options.feed;
-    else
-        return p.fail("a feed move before any feed is set: give FED in the part program, or --feed");
-    return true;
-}
-
-bool straight_move(Post& p, const Point& target, bool rapid)
-{
-    const GridPoint grid = grid_of(p, target);
-    const std::optional<Point> from = p.position;
-    p.position = target;
-    if (p.out.at(grid)) {
-        p.summary.extend(target);
-        return true;
-    }
-    double feed = 0.0;
-    if (!rapid && !feed_in_force(p, feed))
+    const std::vector<Point>& points = item.points;
+    if (!straight_move(p, points[0], false))
         return false;
-    const std::string axes = p.out.axis_words(grid);
-    const std::string motion = p.out.motion_word(rapid ? "G0" : "G1");
-    p.out.block(join_words({motion, axes, rapid ? std::string() : p.out.feed_word(feed)}));
-    account_move(p, target, from ? distance(*from, target) : 0.0, rapid ? std::nullopt : std::optional<double>(feed));
+    std::size_t i = 0;
+    while (i + 1 < points.size()) {
+        if (const auto fitted = fit_chords(points, i, grid_of(p, points[i]), p.out.format, p.options.arc_fit)) {
+            if (!arc_move(p, fitted->span, points[fitted->span.last], fitted->plane))
+                return false;
+            i = fitted->span.last;
+        } else {
+            if (!straight_move(p, points[i + 1], false))
+                return false;
+            ++i;
+        }
+    }
     return true;
 }
+
+} // namespace
 
 void post_motion(Post& p, const Item& item)
 {
     if (item.points.empty())
         return;
+    constexpr const char* coordinates[3] = {"a motion point's X", "a motion point's Y", "a motion point's Z"};
     for (const Point& point : item.points)
-        for (double v : point)
-            if (!std::isfinite(v)) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (!std::isfinite(point[k])) {
                 p.fail("a motion point that is not a number: the CL data is damaged");
                 return;
             }
+            if (!p.holds(point[k], coordinates[k]))
+                return;
+        }
     resume_spindle(p);
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.
@@ -202,6 +177,10 @@ void post_motion(Post& p, const Item& item)
             circle_motion(p, item, *item.circle, *plane);
             return;
         }
+    }
+    if (p.options.arc_fit > 0.0 && !p.rapid_next) {
+        chord_motion(p, item);
+        return;
     }
     for (const Point& point : item.points) {
         if (!straight_move(p, point, p.rapid_next))

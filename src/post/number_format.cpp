@@ -7,9 +7,9 @@ namespace vorl::post {
 
 std::int64_t NumberFormat::quantize(double value) const
 {
-    // A REAL reaches 3.4e38; past what a 64-bit count holds the value is clamped, so a damaged
-    // file gives an absurd number rather than undefined behaviour.
-    constexpr double limit = 9.0e15;
+    // The post refuses what holds() refuses before it posts it; a value that comes here anyway
+    // is clamped rather than left to undefined behaviour.
+    constexpr double limit = largest_steps;
     const double scaled = value * static_cast<double>(steps_per_unit());
     if (!(scaled == scaled))
         return 0;

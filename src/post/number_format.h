@@ -17,6 +17,15 @@ struct NumberFormat {
         return powers[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
     }
     double resolution() const { return 1.0 / static_cast<double>(steps_per_unit()); }
+    // The most grid steps a posted number may have: what a 64-bit count holds with room to
+    // spare, far past any machine's travel.
+    static constexpr double largest_steps = 9.0e15;
+    // Whether the value is a number that the grid holds; the post refuses any other.
+    bool holds(double value) const
+    {
+        const double scaled = value * static_cast<double>(steps_per_unit());
+        return scaled >= -largest_steps && scaled <= largest_steps;
+    }
     // Nearest grid step, halves away from zero.
     std::int64_t quantize(double value) const;
     double value_of(std::int64_t steps) const { return static_cast<double>(steps) * resolution(); }

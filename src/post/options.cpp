@@ -72,7 +72,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             continue;
         }
         if (name != "--dialect" && name != "--units" && name != "--output" && name != "--feed" && name != "--rapid" &&
-            name != "--tool-change-time")
+            name != "--tool-change-time" && name != "--blend" && name != "--arc-fit")
             return error("unknown option '" + name + "'");
         if (!take_value())
             return error("option '" + name + "' needs a value");
@@ -92,6 +92,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 return error("option '--output' needs a file name");
             o.output = value;
+        } else if (name == "--blend") {
+            // G64 P0 would let LinuxCNC round corners as far as it likes: a tolerance is above 0.
+            if (value == "exact")
+                o.blend_exact = true;
+            else if (!cli::number_argument(value, number) || !(number > 0.0))
+                return error("option '--blend' needs a tolerance above 0 or 'exact': '" + value + "'");
+            else
+                o.blend = number;
+        } else if (name == "--arc-fit") {
+            if (!cli::number_argument(value, number) || number < 0.0)
+                return error("option '--arc-fit' needs a tolerance, 0 or more: '" + value + "'");
+            o.arc_fit = number;
         } else if (name == "--tool-change-time") {
             if (!cli::number_argument(value, number) || number < 0.0)
                 return error("option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'");
@@ -135,6 +147,11 @@ void print_help(std::ostream& out)
            "                           folder with .ngc for linuxcnc, .nc for grbl; - for stdout)\n"
            "  --feed F                 feed for moves before the CL data sets one (without it such a\n"
            "                           move is an error)\n"
+           "  --blend TOL|exact        how far linuxcnc may round a corner off the path: G64 P TOL\n"
+           "                           (default 0.01 mm, 0.0005 in); exact: G61\n"
+           "  --arc-fit TOL            runs of CL points no circle record covers as G2/G3 where an\n"
+           "                           arc stays within TOL of every point and chord (default the\n"
+           "                           post tolerance, 0.001 mm, 0.0001 in); 0: every point a block\n"
            "  --line-numbers           N10, N20, ... before every block\n"
            "  --summary                after posting, print the lengths of cutting and rapid moves,\n"
            "                           the machining time, the tools used and the extents\n"
@@ -143,8 +160,9 @@ void print_help(std::ostream& out)
            "  --help                   this text\n"
            "  --version                the version\n"
            "\n"
-           "Exit status 0 when the G-code file is written, 1 otherwise (nothing is then left under\n"
-           "its name). The mapping of every record is in docs/post.md.\n";
+           "Exit status 0 when the G-code file is written (and the summary, with --summary), 1\n"
+           "otherwise (no G-code is then left under its name). The mapping of every record is in\n"
+           "docs/post.md.\n";
 }
 
 // The version line every program of the system prints, with the project's version.

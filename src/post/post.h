@@ -4,6 +4,7 @@
 
 #include "cl_input.h"
 #include "gcode_writer.h"
+#include "problem.h"
 #include "vocabulary.h"
 
 #include <iosfwd>
@@ -25,6 +26,13 @@ struct Options {
     std::optional<double> feed; // for feed moves before the CL data sets one
     bool line_numbers = false;
     bool summary = false;
+    // How far the controller may round a corner off the path (G64 P); none given: a hundredth of
+    // a millimetre or half a thousandth of an inch. blend_exact: every corner exact (G61).
+    std::optional<double> blend;
+    bool blend_exact = false;
+    // Runs of CL points that no circle record covers are posted as arcs where one stays within
+    // this of every point and chord; 0: every point a block. A negative value: the post tolerance.
+    double arc_fit = -1.0;
     double rapid = 5000.0;          // per minute, for the summary
     double tool_change_time = 10.0; // seconds, for the summary
     std::string input;
@@ -42,6 +50,13 @@ struct Cycle {
     int isn = 0;
 };
 
+// The box round a set of points.
+struct Extents {
+    bool any = false;
+    Point low{}, high{};
+    void extend(const Point& p);
+};
+
 // What the summary adds up.
 struct Summary {
     double cut_length = 0.0;
@@ -50,9 +65,15 @@ struct Summary {
     double dwell_seconds = 0.0;
     int tool_changes = 0;
     std::vector<int> tools;
-    bool any_point = false;
-    Point low{}, high{};
-    void extend(const Point& p);
+    Extents extents;     // of every move
+    Extents cut_extents; // of the cutting moves (feed moves, arcs, holes below their plane)
+    void extend(const Point& p) { extents.extend(p); }
+    // A point the tool cuts at: in both boxes.
+    void extend_cut(const Point& p)
+    {
+        extents.extend(p);
+        cut_extents.extend(p);
+    }
 };
 
 enum class Spindle { off, clockwise, counter_clockwise };
@@ -70,6 +91,10 @@ struct Post {
     Spindle spindle = Spindle::off;
     bool spindle_resume = false; // stopped for a tool change: turns again at the next motion
     bool coolant = false;
+    // The file's last word for the spindle was M5, for the coolant M9: the end need not repeat it.
+    bool spindle_said_off = false;
+    bool coolant_said_off = false;
+    std::optional<int> length_offset; // the G43 H in force
     bool rapid_next = false;      // the next motion segment is rapid
     std::optional<Cycle> cycle;   // CYC ... CCO
     bool cycle_block_out = false; // the canned cycle block of this cycle is in force in the file
@@ -77,15 +102,21 @@ struct Post {
     bool ended = false;            // the program end (M2) is written
     std::optional<Point> position; // where the tool is, exactly as the CL data says
 
-    std::ostream* messages = nullptr; // the warnings
+    std::optional<std::string> title; // the PNO text that opens the CL data, for the header
+    int title_isn = 0;
+    std::ostream* messages = nullptr; // the warnings; none on the first of the two passes
     Summary summary;
-    std::string error; // the first error: posting stops
+    Problem error; // the first error: posting stops
     std::set<std::pair<int, std::string>> warned;
 
     int isn = 0; // of the record being posted
     // One warning line for each ISN and word.
     void warn(const std::string& word, const std::string& text);
     bool fail(const std::string& text);
+    // True when the number format holds the value; otherwise the error naming `what` (the word
+    // and its part: "FED", "a motion point's X"), for a damaged or mistyped CL file is refused,
+    // never posted clamped.
+    bool holds(double value, const std::string& what);
 };
 
 } // namespace vorl::post

@@ -1,12 +1,14 @@
 // What the post-processor, text and control records become.
 #include "post_records.h"
 
+#include "comments.h"
 #include "dialects.h"
 #include "post.h"
 #include "vocab_codes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 namespace vorl::post {
@@ -15,7 +17,8 @@ namespace {
 
 int minor_of(Token code) { return code::vocabulary_index(code); }
 
-// The statement's text of a text record: its bytes after the word and "/", trimmed.
+} // namespace
+
 std::string record_text(const cl::ClRecord& r)
 {
     std::string text;
@@ -36,6 +39,8 @@ std::string record_text(const cl::ClRecord& r)
     return text.substr(first, last - first + 1);
 }
 
+namespace {
+
 // The first real among a record's slots, counted from `from`.
 std::optional<double> first_real(const cl::ClRecord& r, int from = 1)
 {
@@ -55,6 +60,7 @@ bool whole_number(double value, int& number)
 
 void spindle_words(Post& p)
 {
+    p.spindle_said_off = false;
     p.out.block(join_words(
         {p.speed ? p.out.speed_word(*p.speed) : std::string(), p.spindle == Spindle::clockwise ? "M3" : "M4"}));
 }
@@ -69,16 +75,27 @@ void Post::warn(const std::string& word, const std::string& text)
 
 bool Post::fail(const std::string& text)
 {
-    if (error.empty())
-        error = "ISN " + std::to_string(isn) + ": " + text;
-    return false;
+    return error.fail("ISN " + std::to_string(isn) + ": " + text);
 }
 
-void Summary::extend(const Point& p)
+bool Post::holds(double value, const std::string& what)
 {
-    if (!any_point) {
+    if (out.format.holds(value))
+        return true;
+    if (value != value)
+        return fail(what + " is not a number: the CL data is damaged");
+    char largest[32];
+    std::snprintf(largest, sizeof largest, "%g", NumberFormat::largest_steps * out.format.resolution());
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    return fail(what + " of " + shown + " is beyond the G-code's numbers (at most " + largest + ")");
+}
+
+void Extents::extend(const Point& p)
+{
+    if (!any) {
         low = high = p;
-        any_point = true;
+        any = true;
         return;
     }
     for (std::size_t k = 0; k < 3; ++k) {
@@ -87,28 +104,16 @@ void Summary::extend(const Point& p)
     }
 }
 
-std::string comment(std::string_view text)
+std::string record_word(const Post& p, const cl::ClRecord& r)
 {
-    std::string out = "(";
-    for (char c : text) {
-        if (c == '(')
-            c = '[';
-        else if (c == ')')
-            c = ']';
-        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            c = ' ';
-        out.push_back(c);
-    }
-    out.push_back(')');
-    return out;
+    const int major = code::major_base + r.subtype;
+    const std::string word = p.vocabulary.word_of(major);
+    return word.empty() ? "WORD " + std::to_string(major) : word;
 }
 
 std::string statement_text(const Post& p, const cl::ClRecord& r)
 {
-    const int major = code::major_base + r.subtype;
-    std::string word = p.vocabulary.word_of(major);
-    if (word.empty())
-        word = "WORD " + std::to_string(major);
+    const std::string word = record_word(p, r);
     std::string values;
     const auto add = [&values](const std::string& value) {
         if (!values.empty())
@@ -142,14 +147,34 @@ void write_preamble(Post& p)
         return;
     p.preamble_out = true;
     p.out.block(join_words({p.options.units == Units::mm ? "G21" : "G20", std::string(p.dialect->preamble)}));
+    if (p.dialect->path_blending) {
+        // What the part can bear off its path at a corner the controller rounds to keep its speed.
+        const double blend = p.options.blend ? *p.options.blend : p.options.units == Units::mm ? 0.01 : 0.0005;
+        p.out.block(p.options.blend_exact ? "G61" : "G64 P" + p.out.format.text_of(blend));
+    }
 }
 
-void post_comment_text(Post& p, const cl::ClRecord& r)
+namespace {
+
+void text_comment(Post& p, const cl::ClRecord& r, std::string_view label)
 {
     const std::string text = record_text(r);
     if (!text.empty())
-        p.out.block(comment(text));
+        p.out.block(comment(p, label, text));
 }
+
+// A record as its statement, as a comment: the word and its "/" lead.
+std::string record_comment(Post& p, const std::string& statement)
+{
+    const auto slash = statement.find('/');
+    return comment(p, std::string_view(statement).substr(0, slash + 1), std::string_view(statement).substr(slash + 1));
+}
+
+} // namespace
+
+void post_title(Post& p, const cl::ClRecord& r) { text_comment(p, r, "TITLE: "); }
+
+void post_remark(Post& p, const cl::ClRecord& r) { text_comment(p, r, "PPR: "); }
 
 void post_insert(Post& p, const cl::ClRecord& r)
 {
@@ -162,7 +187,7 @@ void post_insert(Post& p, const cl::ClRecord& r)
     }
     p.warn("INS", "INS/ " + text + ": " + std::string(p.dialect->name) +
                       " cannot read it (a word it does not know, or more than 79 characters); written as a comment");
-    p.out.block(comment("INS/ " + text));
+    p.out.block(comment(p, "INS/ ", text));
 }
 
 void post_feed(Post& p, const cl::ClRecord& r)
@@ -173,6 +198,8 @@ void post_feed(Post& p, const cl::ClRecord& r)
             return;
         }
     const auto feed = first_real(r);
+    if (feed && !p.holds(*feed, "FED"))
+        return;
     if (!feed || !(*feed > 0.0)) {
         post_unmapped(p, r);
         return;
@@ -192,6 +219,8 @@ void post_spindle(Post& p, const cl::ClRecord& r)
                 return;
             }
             speed = r.real(k);
+            if (!p.holds(*speed, "SPN"))
+                return;
             continue;
         }
         const int word = r.slot_minor(k);
@@ -215,6 +244,7 @@ void post_spindle(Post& p, const cl::ClRecord& r)
     if (stop) {
         p.out.block("M5");
         p.spindle = Spindle::off;
+        p.spindle_said_off = true;
         return;
     }
     if (speed) {
@@ -251,12 +281,15 @@ void post_coolant(Post& p, const cl::ClRecord& r)
     if (word == minor_of(code::on) || word == flood) {
         p.out.block("M8");
         p.coolant = true;
+        p.coolant_said_off = false;
     } else if (word == mist) {
         p.out.block("M7");
         p.coolant = true;
+        p.coolant_said_off = false;
     } else if (word == minor_of(code::off)) {
         p.out.block("M9");
         p.coolant = false;
+        p.coolant_said_off = true;
     } else {
         post_unmapped(p, r);
     }
@@ -281,7 +314,14 @@ void count_tool(Post& p, int tool)
         p.summary.tools.push_back(tool);
 }
 
-} // namespace
+// G43 H n, unless it is the offset in force.
+void length_offset(Post& p, int offset)
+{
+    if (p.length_offset == offset)
+        return;
+    p.length_offset = offset;
+    p.out.block("G43 H" + std::to_string(offset));
+}
 
 // The spindle stops for the change (M6 stops it; a manual change needs it stopped); the cut
 // after it expects it turning as before. It starts again at the next motion, not here: the new
@@ -292,22 +332,32 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     if (!tool_number_of(p, r, tool))
         return;
     const bool turning = p.spindle != Spindle::off;
-    if (!by_pause)
+    if (!by_pause) {
+        // The new tool's length offset before its first move, as the tool table holds it: the
+        // offset in force belongs to the tool that went out.
         p.out.block("T" + std::to_string(tool) + " M6");
-    else
-        p.out.block(join_words({turning ? "M5" : "", "M0 " + comment("LOAD TOOL " + std::to_string(tool))}));
+        p.length_offset.reset();
+        length_offset(p, tool);
+    } else
+        p.out.block(join_words({turning ? "M5" : "", "M0 " + comment(p, "LOAD TOOL ", std::to_string(tool))}));
+    if (by_pause && turning)
+        p.spindle_said_off = true;
     count_tool(p, tool);
     if (turning)
         p.spindle_resume = true;
 }
+
+} // namespace
 
 void resume_spindle(Post& p)
 {
     if (!p.spindle_resume)
         return;
     p.spindle_resume = false;
-    if (p.spindle != Spindle::off)
+    if (p.spindle != Spindle::off) {
         p.out.block(p.spindle == Spindle::clockwise ? "M3" : "M4");
+        p.spindle_said_off = false;
+    }
 }
 
 void post_tool_change(Post& p, const cl::ClRecord& r) { change_tool(p, r, false); }
@@ -329,14 +379,16 @@ void post_length_offset(Post& p, const cl::ClRecord& r)
     int offset = 0;
     if (!tool_number_of(p, r, offset))
         return;
-    p.out.block("G43 H" + std::to_string(offset));
+    length_offset(p, offset);
 }
 
-void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(comment(statement_text(p, r))); }
+void post_as_comment(Post& p, const cl::ClRecord& r) { p.out.block(record_comment(p, statement_text(p, r))); }
 
 void post_dwell(Post& p, const cl::ClRecord& r)
 {
     const auto seconds = first_real(r);
+    if (seconds && !p.holds(*seconds, record_word(p, r)))
+        return;
     if (r.n != 2 || !seconds || *seconds < 0.0) {
         post_unmapped(p, r);
         return;
@@ -356,7 +408,9 @@ void post_end(Post& p, const cl::ClRecord&)
     if (p.cycle_block_out)
         p.out.block(std::string(p.dialect->cycles.cancel));
     p.cycle_block_out = false;
-    p.out.block("M5 M9");
+    // Each state said once: what the file last said stays said. A state it never said is said
+    // here, whatever the CL data did, so the machine stops whatever it was doing before.
+    p.out.block(join_words({p.spindle_said_off ? "" : "M5", p.coolant_said_off ? "" : "M9"}));
     p.out.block("M2");
     p.spindle = Spindle::off;
     p.coolant = false;
@@ -370,7 +424,7 @@ void post_nothing(Post&, const cl::ClRecord&) {}
 void post_unmapped(Post& p, const cl::ClRecord& r)
 {
     const std::string text = statement_text(p, r);
-    p.out.block(comment(text));
+    p.out.block(record_comment(p, text));
     const auto slash = text.find('/');
     p.warn(text.substr(0, slash),
            text + " has no mapping in " + std::string(p.dialect->name) + "; written as a comment");

@@ -10,7 +10,8 @@ namespace vorl::post {
 
 struct Post;
 
-void post_comment_text(Post& post, const cl::ClRecord& record);         // PNO, PPR
+void post_title(Post& post, const cl::ClRecord& record);                // PNO: (TITLE: text)
+void post_remark(Post& post, const cl::ClRecord& record);               // PPR: (PPR: text)
 void post_insert(Post& post, const cl::ClRecord& record);               // INS
 void post_feed(Post& post, const cl::ClRecord& record);                 // FED and the pocket feed
 void post_spindle(Post& post, const cl::ClRecord& record);              // SPN
@@ -32,8 +33,11 @@ void post_unmapped(Post& post, const cl::ClRecord& record);             // a com
 void resume_spindle(Post& post);
 // Writes the units and modal words once, before the first machine word.
 void write_preamble(Post& post);
-// "(text)" with the brackets a comment cannot hold replaced.
-std::string comment(std::string_view text);
+// The statement's text of a text record (PNO, PPR, INS): its bytes after the word and "/",
+// trimmed, line ends made blanks.
+std::string record_text(const cl::ClRecord& record);
+// The record's major word: "DWL", "CRC"; "WORD n" for one the vocabulary does not name.
+std::string record_word(const Post& post, const cl::ClRecord& record);
 // The record as its statement would read: "CRC/OFF", "SEQ/10,10".
 std::string statement_text(const Post& post, const cl::ClRecord& record);
 

@@ -2,6 +2,9 @@
 #include "post_run.h"
 
 #include "dialects.h"
+#include "file_names.h"
+#include "header.h"
+#include "mapping.h"
 #include "motion.h"
 #include "options.h"
 #include "post_records.h"
@@ -31,21 +34,26 @@ bool post_items(Post& p, ClInput& input)
 {
     Item item;
     bool first = true;
-    while (p.error.empty() && input.next(item)) {
+    while (!p.error && input.next(item)) {
         p.isn = item.isn;
-        // The part's title comes before the preamble when it opens the CL data.
+        // The part's title, when it opens the CL data, is the header's first line.
         const bool title = item.kind == ItemKind::record && item.record.type == cl::type_post &&
                            item.record.subtype == code::vocabulary_index(code::pno);
-        if (!(first && title))
-            write_preamble(p);
+        if (first && title) {
+            first = false;
+            p.title = record_text(item.record);
+            p.title_isn = item.isn;
+            continue;
+        }
         first = false;
+        write_preamble(p);
         switch (item.kind) {
         case ItemKind::motion:
             post_motion(p, item);
             break;
         case ItemKind::end:
             post_end(p, item.record);
-            return p.error.empty();
+            return !p.error;
         case ItemKind::record:
             if (item.record.type == cl::type_post || item.record.type == cl::type_control)
                 routine_for(*p.dialect, item.record.subtype)(p, item.record);
@@ -55,49 +63,93 @@ bool post_items(Post& p, ClInput& input)
     return false;
 }
 
-int run_post(const Options& options, std::ostream& out, std::ostream& err)
+namespace {
+
+// A post ready to run (its dialect known): numbers, tolerance, line numbers, vocabulary. False,
+// with the message on err, when the vocabulary cannot be read.
+bool prepare(Post& p, const Options& options, std::ostream& err)
 {
-    Post p;
     p.options = options;
-    p.messages = &err;
     p.dialect = find_dialect(options.dialect);
-    if (p.dialect == nullptr) {
-        err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
-        return 1;
-    }
     const bool mm = options.units == Units::mm;
     p.out.format.decimals = mm ? 3 : 4;
     p.tolerance = mm ? 0.001 : 0.0001;
+    if (p.options.arc_fit < 0.0)
+        p.options.arc_fit = p.tolerance;
     p.out.line_numbers = options.line_numbers;
     p.out.line_number_limit = p.dialect->line_number_limit;
     if (!load_words(p.vocabulary)) {
         err << "vorlpost: cannot read the vocabulary VORL.TBL (looked for in the current folder, beside "
                "the program and along PATH)\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// One pass over the CL data; false, with the message on err, on the first error.
+bool post_pass(Post& p, const std::string& target, std::ostream& err)
+{
     ClInput input;
-    if (!input.open(options.input)) {
-        err << "vorlpost: " << input.message() << "\n";
-        return 1;
-    }
-    const std::string target =
-        options.output ? *options.output : default_output_name(options.input, p.dialect->extension);
-    if (!p.out.open(target)) {
-        err << "vorlpost: " << p.out.problem() << "\n";
-        return 1;
+    if (!input.open(p.options.input)) {
+        err << "vorlpost: " << input.problem().message() << "\n";
+        return false;
     }
     if (!post_items(p, input)) {
-        p.out.abandon();
-        err << "vorlpost: " << (input.failed() ? input.message() : p.error) << "\n";
+        err << "vorlpost: " << (input.problem() ? input.problem() : p.error).message() << "\n";
         err << "vorlpost: nothing written to " << target << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int run_post(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const Dialect* dialect = find_dialect(options.dialect);
+    if (dialect == nullptr) {
+        err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
+        return 1;
+    }
+    const std::string target = options.output ? *options.output : default_output_name(options.input, dialect->extension);
+    if (const std::string replaced = input_replaced_by(target, std::span(&options.input, 1)); !replaced.empty()) {
+        err << "vorlpost: the output " << target << " would replace the CL data file " << replaced
+            << ": give another --output\n";
+        return 1;
+    }
+    // The header tells the whole program's figures before its first block: a first pass that
+    // writes nothing (and warns of nothing) adds them up.
+    Post figures;
+    if (!prepare(figures, options, err) || !post_pass(figures, target, err))
+        return 1;
+    Post p;
+    p.messages = &err;
+    if (!prepare(p, options, err))
+        return 1;
+    if (!p.out.open(target)) {
+        err << "vorlpost: " << p.out.problem().message() << "\n";
+        return 1;
+    }
+    p.title = figures.title;
+    p.title_isn = figures.title_isn;
+    write_header(p, figures.summary, machining_minutes(figures));
+    if (!post_pass(p, target, err)) {
+        p.out.abandon();
         return 1;
     }
     if (!p.out.finish()) {
-        err << "vorlpost: " << p.out.problem() << "\n";
+        err << "vorlpost: " << p.out.problem().message() << "\n";
         return 1;
     }
-    if (options.summary)
-        print_summary(p, target, target == "-" ? err : out);
+    if (options.summary) {
+        std::ostream& shown = target == "-" ? err : out;
+        print_summary(p, target, shown);
+        if (!shown.flush()) {
+            err << "vorlpost: cannot write the summary: " << (&shown == &out ? "standard output" : "standard error")
+                << " failed\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

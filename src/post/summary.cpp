@@ -33,6 +33,19 @@ std::string clock_time(double minutes)
 
 } // namespace
 
+std::string extents_text(const Extents& e, int decimals)
+{
+    constexpr char axes[3] = {'X', 'Y', 'Z'};
+    std::string text;
+    for (std::size_t k = 0; k < 3; ++k)
+        text += std::string(k ? " " : "") + axes[k] + " " + fixed(e.low[k], decimals) + " to " + fixed(e.high[k], decimals);
+    return text;
+}
+
+std::string minutes_text(double minutes) { return fixed(minutes, 2) + " min"; }
+
+std::string clock_text(double minutes) { return clock_time(minutes); }
+
 double machining_minutes(const Post& p)
 {
     const Summary& s = p.summary;
@@ -54,7 +67,7 @@ void print_summary(const Post& p, const std::string& output, std::ostream& out)
         << "/min\n";
     out << "  dwells            " << fixed(s.dwell_seconds, 1) << " s\n";
     out << "  tool changes      " << s.tool_changes << " at " << fixed(p.options.tool_change_time, 1) << " s\n";
-    out << "  machining time    " << fixed(machining_minutes(p), 2) << " min (" << clock_time(machining_minutes(p))
+    out << "  machining time    " << minutes_text(machining_minutes(p)) << " (" << clock_text(machining_minutes(p))
         << ")\n";
     out << "  tools used        ";
     if (s.tools.empty())
@@ -62,12 +75,8 @@ void print_summary(const Post& p, const std::string& output, std::ostream& out)
     for (std::size_t k = 0; k < s.tools.size(); ++k)
         out << (k ? ", " : "") << s.tools[k];
     out << "\n";
-    if (s.any_point) {
-        constexpr char axes[3] = {'X', 'Y', 'Z'};
-        out << "  extents          ";
-        for (std::size_t k = 0; k < 3; ++k)
-            out << " " << axes[k] << " " << fixed(s.low[k], decimals) << " to " << fixed(s.high[k], decimals);
-        out << "\n";
+    if (s.extents.any) {
+        out << "  extents           " << extents_text(s.extents, decimals) << "\n";
     } else {
         out << "  extents           no motion\n";
     }

@@ -7,6 +7,13 @@
 namespace vorl::post {
 
 struct Post;
+struct Extents;
+
+// "X -51.962 to 51.962 Y ... Z ...", at the unit's decimals.
+std::string extents_text(const Extents& extents, int decimals);
+// "6.34 min", and the same as "0:06:21".
+std::string minutes_text(double minutes);
+std::string clock_text(double minutes);
 
 // Machining time in minutes: cutting at the program's feeds, rapids at --rapid, dwells, tool
 // changes at --tool-change-time.

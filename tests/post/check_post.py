@@ -6,10 +6,11 @@ commands; they are compared with the CL data file read here on its own: every CL
 in order, within the post tolerance, at the end of a move (with --along: or on its way); arcs on their CL circles
 and turning the short way between the points; rapids only where the CL data marks them; feeds,
 spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
-drilled to its depth. For the grbl dialect the words of the program are also held against the
+drilled to its depth; in linuxcnc, every move under a corner rounding of at most --blend (G64 P) or
+exact (G61); with --along, the points of each CL circle as one arc a turn. For the grbl dialect the words of the program are also held against the
 table of what GRBL 1.1 accepts.
 
-check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--along] [--rs274 PATH]
+check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--along] [--blend TOL] [--rs274 PATH]
               [--canon FILE] [--vocabulary VORL.TBL] FILE.CLF PROGRAM
 Prints one line per fault and "OK ..." when there is none; exit status 0 when the program passes,
 1 when it does not, 2 on bad usage or unreadable input.
@@ -25,6 +26,10 @@ import tempfile
 
 # Post tolerance on every position; arcs are held to it at points along them too.
 TOLERANCE = {"mm": 0.001, "inch": 0.0001}
+# The header's comment that lists the tools.
+TOOL_LIST = "TOOLS: "
+# The corner rounding vorlpost allows LinuxCNC by default: G64 P0.01 in mm, P0.0005 in inch.
+BLEND = {"mm": 0.01, "inch": 0.0005}
 # Slack for the REAL (32-bit) CL values and float comparisons, far below either tolerance.
 SLACK = 1e-6
 # Tool length offsets of the judge's tool table: tool n is n eighths of an inch long.
@@ -125,6 +130,7 @@ def read_cl_program(path, vocabulary):
     state = {"feed": None, "spindle": ("off", None), "flood": False, "mist": False, "tool": None,
              "tlo": None}
     steps, events = [], []
+    tools = []  # (word, number) of every LTL and TNO, in order
     rapid_next = False
     circle_next = circle = None
     cycle = None
@@ -179,6 +185,9 @@ def read_cl_program(path, vocabulary):
         elif word == "LTL" and numbers:
             state["tool"] = int(round(numbers[0]))
             events.append(("tool", state["tool"], isn))
+            tools.append(("LTL", state["tool"]))
+        elif word == "TNO" and numbers:
+            tools.append(("TNO", int(round(numbers[0]))))
         elif word == "TLO" and numbers:
             state["tlo"] = int(round(numbers[0]))
         elif word == "DWL" and numbers:
@@ -207,7 +216,7 @@ def read_cl_program(path, vocabulary):
             cycle = None
     # What is left after the last motion: the end of the program.
     end = {"events": events, "spindle": state["spindle"], "flood": state["flood"],
-           "mist": state["mist"]}
+           "mist": state["mist"], "tools": tools}
     return steps, end, faults
 
 
@@ -227,7 +236,7 @@ def read_canon(lines):
     position = [0.0, 0.0, 0.0]
     plane = PLANES["CANON_PLANE_XY"]
     state = {"feed": 0.0, "speed": 0.0, "direction": "off", "flood": False, "mist": False,
-             "tool": None, "tlo": 0.0, "units": None, "sync": None}
+             "tool": None, "tlo": 0.0, "units": None, "sync": None, "blend": None}
     selected = None
     items = []
     for number, line in enumerate(lines, 1):
@@ -279,6 +288,11 @@ def read_canon(lines):
             state["tlo"] = values[2]
         elif name == "USE_LENGTH_UNITS":
             state["units"] = "inch" if "INCHES" in arguments else "mm"
+        elif name == "SET_MOTION_CONTROL_MODE":
+            # How far the controller may round corners: a tolerance, 0 for "as far as it likes",
+            # or "exact" for G61 and G61.1.
+            state["blend"] = values[0] if "CONTINUOUS" in arguments and values else \
+                (0.0 if "CONTINUOUS" in arguments else "exact")
         elif name == "START_SPEED_FEED_SYNC":
             state["sync"] = values[0]
         elif name == "STOP_SPEED_FEED_SYNCH":
@@ -428,8 +442,13 @@ def names_tool(comment, tool):
 
 
 class Judge:
-    def __init__(self, steps, end, canon, dialect, units, feed, along=False):
+    def __init__(self, steps, end, canon, dialect, units, feed, along=False, blend=None):
         self.steps, self.end, self.canon = steps, end, canon
+        # The corner rounding the program may allow (G64 P) in linuxcnc.
+        self.blend = blend if blend is not None else BLEND[units]
+        # For each CL circle record: the arcs that pass its points, the angle they turn, and
+        # whether any of its steps was not an arc.
+        self.circles = {}
         self.dialect, self.units, self.default_feed = dialect, units, feed
         self.along = along  # a CL point may be passed along a move, not only at its end
         self.tol = TOLERANCE[units] + SLACK
@@ -580,9 +599,23 @@ class Judge:
             self.check_state(step, motion, self.feed_of(step))
             if start is None:
                 continue  # the first move starts wherever the machine is
+            if step["circle"] is not None:
+                group = self.circles.setdefault(id(step["circle"]), {"isn": isn, "arcs": set(), "turned": 0.0,
+                                                                      "straight": False, "radius": step["circle"]["radius"]})
+                if motion["kind"] == "arc":
+                    group["arcs"].add(motion["line"])
+                else:
+                    group["straight"] = True
             if motion["kind"] == "arc":
                 if step["circle"] is None:
-                    self.fault(isn, f"{where}: an arc where the CL data has a straight move")
+                    # An arc fitted to chords: it keeps to the chord between the CL points it
+                    # stands for, sampled along it.
+                    chord_start = previous if previous is not None else start
+                    worst = max(off_segment(path_point(motion, ta + (tb - ta) * i / 16), chord_start, point)
+                                for i in range(17))
+                    if worst > self.tol:
+                        self.fault(isn, f"{where}: an arc that leaves the straight path from {fmt(chord_start)} to "
+                                   f"{fmt(point)} by {worst:.4f}")
                 else:
                     self.check_arc(step, motion, ta, tb)
                     turned += arc_shape(motion)["sweep"] * (tb - ta) * \
@@ -592,6 +625,11 @@ class Judge:
                 self.fault(isn, f"{where}: leaves the straight path from {fmt(start)} to {fmt(point)}")
         if last_arc is not None and previous is not None:
             self.check_sweep(step, turned, last_arc, previous)
+        if step["circle"] is not None and previous is not None and start is not None and \
+                id(step["circle"]) in self.circles:
+            circle = step["circle"]
+            self.circles[id(circle)]["turned"] += signed_angle(radial(previous, circle)[1],
+                                                               radial(point, circle)[1], unit(circle["axis"]))
 
     def check_arc(self, step, motion, ta, tb, count=16):
         circle = step["circle"]
@@ -711,6 +749,8 @@ class Judge:
         units = next((item["after"]["units"] for item in self.canon if "end" in item), None)
         if units is not None and units != self.units:
             self.fault(None, f"the program moves in {units}, {self.units} asked")
+        if self.dialect == "linuxcnc":
+            self.check_blend()
         previous = None
         for step in self.steps:
             until = self.find(step["point"])
@@ -732,7 +772,61 @@ class Judge:
                 self.advance(until)
             previous = step["point"]
         self.check_end()
+        self.check_tool_list()
+        if self.along:
+            self.check_arc_counts()
         return list(dict.fromkeys(self.faults))
+
+    def check_tool_list(self):
+        """A header's tool list, "(TOOLS: 1, 2)", names the tools the CL data loads (LTL) or, in
+        linuxcnc, selects (TNO, T n), in the order it names them first."""
+        listed = None
+        for item in self.canon:
+            if "comment" in item and item["comment"].strip('"').startswith(TOOL_LIST):
+                listed = item
+                break
+        if listed is None:
+            return
+        text = listed["comment"].strip('"')[len(TOOL_LIST):].strip()
+        named = [] if text == "none named" else [int(t) for t in re.findall(r"\d+", text)]
+        loaded = []
+        for word, value in self.end["tools"]:
+            if (word == "LTL" or self.dialect == "linuxcnc") and value not in loaded:
+                loaded.append(value)
+        if named != loaded:
+            self.fault(None, f"the header lists the tools {named}, the CL data loads {loaded}")
+
+    def check_blend(self):
+        """Every move runs with the corner rounding set to at most what the part bears (G64 P),
+        or exact (G61)."""
+        for item in self.canon:
+            if "end" not in item:
+                continue
+            blend = item["state"]["blend"]
+            where = f"{item['text']} (canon line {item['line']})"
+            if blend is None:
+                self.fault(None, f"{where}: no G64 P or G61 before it: the controller may round corners as far as it likes")
+            elif blend != "exact" and blend <= 0.0:
+                self.fault(None, f"{where}: G64 without a tolerance: the controller may round corners as far as it likes")
+            elif blend != "exact" and blend > self.blend + SLACK:
+                self.fault(None, f"{where}: corners may be rounded by {blend:g}, more than {self.blend:g}")
+            else:
+                continue
+            return  # one fault tells it
+
+    def check_arc_counts(self):
+        """The points of a CL circle are as few arcs as there are turns (rounded up): one block an
+        arc, split only at each full turn. A circle some of whose steps are straight is left out."""
+        for group in self.circles.values():
+            if group["straight"] or not group["arcs"]:
+                continue
+            turns = abs(group["turned"]) / (2 * math.pi)
+            # The CL points' angles are good to the tolerance along the circle.
+            slack = 2 * self.tol / (2 * math.pi * group["radius"]) if group["radius"] > 0 else 0.0
+            wanted = max(1, math.ceil(turns - slack))
+            if len(group["arcs"]) != wanted:
+                self.fault(group["isn"], f"the CL circle's points are {len(group['arcs'])} arcs for "
+                           f"{turns:.3f} turns: {wanted} expected, one a turn")
 
     def check_end(self):
         rest = self.canon[self.at:]
@@ -825,7 +919,7 @@ def run_rs274(rs274, program):
     return run.returncode, run.stdout.splitlines(), errors
 
 
-def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None, along=False):
+def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None, along=False, blend=None):
     """Every fault of the G-code file program against the CL data read by read_cl_program, and
     the number of moves rs274 reported."""
     steps, end, faults = cl_program
@@ -838,7 +932,7 @@ def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=
     if status != 0 or errors:
         faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
     canon = read_canon(canon_lines)
-    faults += Judge(steps, end, canon, dialect, units, feed, along).run()
+    faults += Judge(steps, end, canon, dialect, units, feed, along, blend).run()
     if dialect == "grbl":
         faults += grbl_faults(program_text)
     return faults, sum(1 for c in canon if "end" in c)
@@ -863,6 +957,8 @@ def main():
     parser.add_argument("--canon", help="judge this saved rs274 -g output instead of running rs274")
     parser.add_argument("--along", action="store_true",
                         help="a CL point may be passed along a move (one arc or line for several points)")
+    parser.add_argument("--blend", type=float, default=None,
+                        help="the corner rounding (G64 P) linuxcnc may be allowed (default 0.01 mm, 0.0005 in)")
     parser.add_argument("--vocabulary", default=os.path.join(os.path.dirname(__file__), "..", "..", "data", "VORL.TBL"))
     parser.add_argument("clf")
     parser.add_argument("program")
@@ -874,7 +970,7 @@ def main():
             with open(args.canon) as saved:
                 canon_lines = saved.read().splitlines()
         faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274,
-                              canon_lines, args.along)
+                              canon_lines, args.along, args.blend)
     except (OSError, ValueError) as problem:
         fail_usage(str(problem))
     report(os.path.basename(args.program), faults, len(cl_program[0]), moves)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The post check's proof of itself: the hand-written programs for fixtures/judge.src pass, and
 every change of fixtures/changes.txt is judged as the table says (the fault it must report,
-"passes", or "passes along": passes when CL points may lie along a move).
+"passes", or "passes along": passes when CL points may lie along a move; "along: fault": that
+fault, CL points allowed along a move).
 
 judge_fixtures.py [--vocabulary VORL.TBL] judge.CLF FIXTURES_FOLDER; exit status 0 when all are.
 """
@@ -15,8 +16,10 @@ import tempfile
 import check_post
 
 PROGRAMS = {"judge.ngc": "linuxcnc", "judge.nc": "grbl"}
-# The verdict of a change judged with points allowed along a move (check_post.py --along).
+# The verdict of a change judged with points allowed along a move (check_post.py --along), and the
+# start of a fault so judged.
 PASSES_ALONG = "passes along"
+ALONG = "along: "
 
 
 def read_changes(path):
@@ -68,8 +71,9 @@ def main():
                     print(f"change '{name}': no lines '{old}' in {program}")
                     status = 1
                     continue
-                along = verdict == PASSES_ALONG
-                verdicts.append((name, "passes" if along else verdict, pool.submit(run, index, program, text, along)))
+                along = verdict == PASSES_ALONG or verdict.startswith(ALONG)
+                wanted = "passes" if verdict == PASSES_ALONG else verdict.removeprefix(ALONG)
+                verdicts.append((name, wanted, pool.submit(run, index, program, text, along)))
             for name, future in plain.items():
                 faults, moves = future.result()
                 check_post.report(name, faults, len(cl_program[0]), moves)

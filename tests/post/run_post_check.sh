@@ -3,6 +3,11 @@
 #   run_post_check.sh fixtures BIN       the judge itself (judge_fixtures.py): the hand-written
 #                                        programs for fixtures/judge.src pass, every change
 #                                        of fixtures/changes.txt is judged as it says
+#   run_post_check.sh comments BIN       the comment check (check_comments.py): the CL data of
+#                                        fixtures/comments/injection.txt, whose texts begin with
+#                                        every word a controller acts on, posted in both dialects,
+#                                        with and without line numbers, and judged; the check
+#                                        itself fails each wrong program of fixtures/comments
 #   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
 #                                        in both dialects, mm and inch (with line numbers),
 #                                        each program judged
@@ -41,6 +46,28 @@ fixtures)
   cl_data "$here/fixtures/judge.src"
   python3 "$here/judge_fixtures.py" --vocabulary "$source_dir/data/VORL.TBL" "$work/judge.CLF" "$here/fixtures" || status=1
   ;;
+comments)
+  comments=("python3" "$here/check_comments.py")
+  fixtures=$here/fixtures/comments
+  "${comments[@]}" "$fixtures/good.ngc" >/dev/null || { echo "the comment check refuses good.ngc"; status=1; }
+  for wrong in message.ngc print.ngc log.ngc long.ngc realtime.nc; do
+    dialect=linuxcnc; [ "${wrong##*.}" = nc ] && dialect=grbl
+    "${comments[@]}" --dialect $dialect "$fixtures/$wrong" >/dev/null && { echo "the comment check passes $wrong"; status=1; }
+  done
+  "$bin_dir/clmake" "$fixtures/injection.txt" "$work/injection.CLF" || exit 1
+  for dialect in linuxcnc grbl; do
+    for numbers in "" --line-numbers; do
+      program="$work/injection.$dialect$numbers.txt"
+      if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --feed 100 $numbers --output "$program" \
+          injection.CLF >post.out 2>&1 </dev/null); then
+        echo "injection ($dialect $numbers): vorlpost failed:"; cat "$work/post.out"; status=1; continue
+      fi
+      grep -q "ISN 15: a comment of .* characters is longer than $dialect takes; cut to" "$work/post.out" ||
+        { echo "injection ($dialect $numbers): no warning for the comment cut to fit:"; cat "$work/post.out"; status=1; }
+      "${comments[@]}" --dialect $dialect "$program" || status=1
+    done
+  done
+  ;;
 example)
   name=$3
   if [ ! -x "$bin_dir/vorlpost" ]; then
@@ -56,15 +83,28 @@ example)
       program="$work/$name.$units.$extension"
       # The inch programs carry line numbers too, so rs274 reads those as well.
       numbers=(); [ $units = inch ] && numbers=(--line-numbers)
+      # GRBL cannot tap: a program with a tapping cycle is refused, naming the cycle's ISN.
+      if [ $dialect = grbl ] && grep -q '^CYC/TAP' "$source_dir/examples/$name.src"; then
+        if (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
+            --output "$program" "$name.CLF" >post.out 2>&1 </dev/null) ||
+            ! grep -q '^vorlpost: ISN [0-9]*: CYC/TAP: grbl cannot keep the feed in step' "$work/post.out" ||
+            [ -e "$program" ]; then
+          echo "$name ($dialect, $units): the tapping cycle is not refused:"; cat "$work/post.out"; status=1
+        else
+          echo "OK $name ($dialect, $units): the tapping cycle refused"
+        fi
+        continue
+      fi
       if ! (cd "$work" && "$bin_dir/vorlpost" --dialect $dialect --units $units --feed $feed \
           "${numbers[@]}" --output "$program" "$name.CLF" >post.out 2>&1 </dev/null); then
         echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
       fi
-      "${check[@]}" --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
+      # One block may pass several CL points on its way: an arc through the points of a circle.
+      "${check[@]}" --along --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
     done
   done
   ;;
 *)
-  echo "usage: run_post_check.sh fixtures BIN | example BIN NAME"; exit 2 ;;
+  echo "usage: run_post_check.sh fixtures BIN | comments BIN | example BIN NAME"; exit 2 ;;
 esac
 exit $status

@@ -100,9 +100,16 @@ private:
     std::vector<cl::ClRecord> records_;
 };
 
+// The units word and the modal words every program starts with; linuxcnc's blending after them.
+inline std::string preamble_of(const std::string& dialect, const char* units = "G21", const char* blend = "G64 P0.01")
+{
+    return std::string(units) + " G17 G90 G94 G40 G49 G80\n" + (dialect == "linuxcnc" ? std::string(blend) + "\n" : "");
+}
+
 struct Posted {
     int status = 0;
-    std::string gcode; // empty when no file was left
+    std::string header; // the comment lines the program starts with (the test of the header)
+    std::string gcode;  // the rest: empty when no file was left
     bool file_left = false;
     std::string out, err;
 };
@@ -129,6 +136,18 @@ inline Posted post_file(const std::string& clf, vorl::post::Options options, con
         std::ostringstream text;
         text << in.rdbuf();
         result.gcode = text.str();
+        // The header's lines are comments, with the line numbers in front when there are any.
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t open = at;
+            if (result.gcode.compare(at, 1, "N") == 0)
+                open = result.gcode.find(' ', at) + 1;
+            if (result.gcode.compare(open, 1, "(") != 0)
+                break;
+            at = result.gcode.find('\n', at) + 1;
+        }
+        result.header = result.gcode.substr(0, at);
+        result.gcode.erase(0, at);
     }
     return result;
 }

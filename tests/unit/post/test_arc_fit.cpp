@@ -263,3 +263,90 @@ TEST(PostArcFit, NoPostedArcLeavesACLPoint)
 }
 
 } // namespace
+
+namespace {
+
+struct RoundingCase {
+    int decimals; // 3: mm, 4: inch; the tolerance is one step of the last decimal
+    double radius, start_degrees, sweep_degrees;
+};
+
+// Clean circles about the origin whose ends, rounded to the grid, move along the circle in
+// opposite ways, so that the posted sweep differs from the CL points' by more than the
+// tolerance along the circle (checked below), while every posted point stays within it.
+const RoundingCase rounding_cases[] = {
+    {3, 3.0, 46.62, 200.0},  {3, 25.4, 341.5, 60.0}, {3, 10.0, 152.28, 60.0},
+    {4, 5.0, 208.69, 200.0}, {4, 1.0, 216.26, 135.0}, {4, 2.54, 35.61, 200.0},
+};
+
+} // namespace
+
+TEST(PostArcFit, RoundedEndsThatDriftAlongTheCircleStillMakeOneBlock)
+{
+    for (const RoundingCase& c : rounding_cases) {
+        NumberFormat f;
+        f.decimals = c.decimals;
+        const double tol = f.resolution();
+        const double a0 = c.start_degrees * pi / 180, sweep = c.sweep_degrees * pi / 180;
+        const int n = static_cast<int>(c.sweep_degrees / 5.0) + 1;
+        const auto points = circle_points({0, 0, 0}, c.radius, axes_of(ArcPlane::xy), a0, sweep, n);
+        const GridPoint s = grid(f, points.front()), e = grid(f, points.back());
+        const double posted_sweep =
+            std::remainder(std::atan2(f.value_of(e[1]), f.value_of(e[0])) - std::atan2(f.value_of(s[1]), f.value_of(s[0])) -
+                               sweep,
+                           2 * pi) +
+            sweep;
+        ASSERT_GT(std::abs(posted_sweep - sweep) * c.radius, tol) << c.radius << " does not drift";
+        const auto span = fit_arc(points, 0, s, circle_of({0, 0, 0}, {0, 0, 1}, c.radius), ArcPlane::xy, f, tol, 100000);
+        ASSERT_TRUE(span) << c.radius;
+        EXPECT_EQ(span->last, points.size() - 1) << c.radius << " at " << c.decimals << " decimals";
+        EXPECT_NEAR(span->sweep, posted_sweep, 1e-9) << c.radius;
+    }
+}
+
+// Runs of CL points that no circle record covers: one arc where it keeps to every point and
+// every chord, none where the points lie on a line, leave the plane, or their chords cut deeper
+// than the tolerance.
+TEST(PostChordFit, ArcsOnlyWhereEveryPointAndChordFits)
+{
+    NumberFormat f;
+    const double tol = 0.001;
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        std::optional<std::size_t> last; // the run of the first arc from point 0
+        std::optional<ArcPlane> plane;
+    };
+    // Radius 30 with chords of 0.2: a sagitta of 0.00017. With chords of 2: 0.017, too deep.
+    const auto fine = circle_points({0, 0, -5}, 30.0, axes_of(ArcPlane::xy), 0.1, 60 * 0.2 / 30.0, 60, -5.0);
+    const auto coarse = circle_points({0, 0, -5}, 30.0, axes_of(ArcPlane::xy), 0.1, 10 * 2.0 / 30.0, 10, -5.0);
+    const auto side = circle_points({0, 4, 0}, 25.0, axes_of(ArcPlane::zx), 0.0, 50 * 0.2 / 25.0, 50, 4.0);
+    auto tilted = fine;
+    for (std::size_t k = 0; k < tilted.size(); ++k)
+        tilted[k][2] = -5.0 + 0.01 * static_cast<double>(k); // a ramp: no arc of G17
+    std::vector<Point> line;
+    for (int k = 0; k <= 20; ++k)
+        line.push_back({0.5 * k, 0.25 * k, 0.0});
+    // Half on the circle, then straight on along its tangent: the arc ends where the line starts.
+    auto bend = circle_points({0, 0, 0}, 30.0, axes_of(ArcPlane::xy), 0.0, 20 * 0.2 / 30.0, 20);
+    const double a = 20 * 0.2 / 30.0;
+    for (int k = 1; k <= 10; ++k)
+        bend.push_back({30 * std::cos(a) - 0.2 * k * std::sin(a), 30 * std::sin(a) + 0.2 * k * std::cos(a), 0.0});
+    const Case cases[] = {
+        {"fine chords of a circle", fine, fine.size() - 1, ArcPlane::xy},
+        {"in the ZX plane", side, side.size() - 1, ArcPlane::zx},
+        {"chords too deep", coarse, std::nullopt, std::nullopt},
+        {"a ramp", tilted, std::nullopt, std::nullopt},
+        {"a line", line, std::nullopt, std::nullopt},
+        {"an arc, then its tangent", bend, 20, ArcPlane::xy},
+    };
+    for (const Case& c : cases) {
+        const auto fitted = fit_chords(c.points, 0, grid(f, c.points[0]), f, tol);
+        ASSERT_EQ(fitted.has_value(), c.last.has_value()) << c.name;
+        if (!fitted)
+            continue;
+        EXPECT_GE(fitted->span.last, *c.last) << c.name;
+        EXPECT_LE(fitted->span.last, *c.last + 1) << c.name;
+        EXPECT_EQ(fitted->plane, *c.plane) << c.name;
+    }
+}

@@ -111,6 +111,11 @@ const BadInput bad_inputs[] = {
      },
      "record 1 is a motion record of 0 data words, not whole points"},
     {"missing", [](const fs::path&) {}, "cannot open"},
+    // Not plain files: opening one may wait or act, and none is CL data. (A pipe is the e2e
+    // case post_refusals, under a time limit.)
+    {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "it is not a plain file (a folder)"},
+    {"a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+     "it is not a plain file (a device); give the CL data file that vorlsec2 wrote"},
 };
 
 TEST(PostFiles, BadInputsLeaveNothing)
@@ -170,7 +175,7 @@ TEST(PostFiles, AFailedRunKeepsTheOldTarget)
     good_program().write((folder / "part.CLF").string());
     posted = post_file((folder / "part.CLF").string(), Options{}, target.string());
     EXPECT_EQ(posted.status, 0);
-    EXPECT_EQ(posted.gcode, "G21 G17 G90 G94 G40 G49 G80\nG0 X0 Y0 Z0\nG1 X1 F100\nM5 M9\nM2\n");
+    EXPECT_EQ(posted.gcode, preamble_of("linuxcnc") + "G0 X0 Y0 Z0\nG1 X1 F100\nM5 M9\nM2\n");
     EXPECT_EQ(entries_in(folder), 2u);
 }
 
@@ -195,6 +200,12 @@ TEST(PostOptions, EveryOption)
     EXPECT_EQ(line.options.units, vorl::post::Units::mm);
     EXPECT_FALSE(line.options.feed);
     EXPECT_EQ(line.options.rapid, 5000.0);
+    EXPECT_FALSE(line.options.blend);
+    EXPECT_FALSE(line.options.blend_exact);
+    EXPECT_EQ(parse_command_line({"--blend", "0.05", "a.CLF"}).options.blend, 0.05);
+    EXPECT_TRUE(parse_command_line({"--blend=exact", "a.CLF"}).options.blend_exact);
+    EXPECT_LT(line.options.arc_fit, 0.0); // the post tolerance
+    EXPECT_EQ(parse_command_line({"--arc-fit", "0", "a.CLF"}).options.arc_fit, 0.0);
     EXPECT_EQ(parse_command_line({"--help"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"--version"}).action, CommandLine::Action::version);
     EXPECT_EQ(parse_command_line({"--version", "--help"}).action, CommandLine::Action::help);
@@ -217,6 +228,9 @@ TEST(PostOptions, Mistakes)
         {{"--tool-change-time", "-1", "a.CLF"},
          "option '--tool-change-time' needs a number of seconds, 0 or more: '-1'"},
         {{"--summary=yes", "a.CLF"}, "option '--summary' takes no value"},
+        {{"--blend", "0", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': '0'"},
+        {{"--arc-fit", "-0.1", "a.CLF"}, "option '--arc-fit' needs a tolerance, 0 or more: '-0.1'"},
+        {{"--blend=Exact", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': 'Exact'"},
         {{"a.CLF", "b.CLF"}, "one CL data file at a time: 'a.CLF' and 'b.CLF'"},
         {{}, "no CL data file given"},
     };

@@ -1,5 +1,7 @@
 // Tests of every mapping row: a small CL program of each record kind, posted in each dialect,
 // against the G-code written by hand from the mapping table of docs/post.md.
+#include "dialects.h"
+#include "mapping.h"
 #include "post_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +20,16 @@ struct MappingCase {
     std::function<void(ClProgram&)> records; // between the preamble and FIN
     const char* body;                        // the G-code between the preamble and the end
     const char* warning;                     // the one stderr line, or ""
+    const char* stops = "M5 M9\n";           // what the end says that the body has not said
 };
 
-const std::string preamble = "G21 G17 G90 G94 G40 G49 G80\n";
+const std::string preamble = preamble_of("linuxcnc");
 const std::string ending = "M5 M9\nM2\n";
 
 // ISNs: record k of a program has ISN k + 1, so the records below start at ISN 2.
 const MappingCase mapping_cases[] = {
     {"PPR as a comment", "linuxcnc", [](ClProgram& p) { p.text(code::ppr, "PPR/ SET (THE) VICE"); },
-     "(SET [THE] VICE)\n", ""},
+     "(PPR: SET [THE] VICE)\n", ""},
     {"INS as it stands", "linuxcnc", [](ClProgram& p) { p.text(code::ins, "INS/G54"); }, "G54\n", ""},
     {"INS that GRBL reads", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/G54 (VICE)"); }, "G54 (VICE)\n", ""},
     {"INS that GRBL does not read", "grbl", [](ClProgram& p) { p.text(code::ins, "INS/ O4711"); }, "(INS/ O4711)\n",
@@ -67,21 +70,21 @@ const MappingCase mapping_cases[] = {
          p.post(code::spindle, {600.0, Minor{code::ccw}}).post(code::spindle, {Minor{code::off}});
          p.post(code::spindle, {Minor{code::spindle_stop}});
      },
-     "S600 M4\nM5\nM5\n", ""},
+     "S600 M4\nM5\nM5\n", "", "M9\n"},
     {"CLN ON and OFF", "linuxcnc",
      [](ClProgram& p) { p.post(code::coolant, {Minor{code::on}}).post(code::coolant, {Minor{code::off}}); }, "M8\nM9\n",
-     ""},
-    {"LTL: T n M6, the spindle turning again at the next motion", "linuxcnc",
+     "", "M5\n"},
+    {"LTL: T n M6 and the tool's length offset, the spindle turning again at the next motion", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nM3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\nT3 M6\nG43 H3\nM3\nG0 X0 Y0 Z10\n", ""},
     {"LTL with the new tool's SPN before the next motion: no restart at the old speed", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0});
          p.post(code::spindle, {2400.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\nT3 M6\nG43 H3\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
     {"LTL in grbl: a stop naming the tool", "grbl",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
@@ -91,7 +94,10 @@ const MappingCase mapping_cases[] = {
      [](ClProgram& p) {
          p.post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "T3 M6\nG0 X0 Y0 Z10\n", ""},
+     "T3 M6\nG43 H3\nG0 X0 Y0 Z10\n", ""},
+    {"TLO after LTL of the same tool: its offset is in force already", "linuxcnc",
+     [](ClProgram& p) { p.post(code::load_tool, {3.0}).post(code::tool_length, {3.0}).post(code::tool_length, {4.0}); },
+     "T3 M6\nG43 H3\nG43 H4\n", ""},
     {"TLO and OFST: G43 H n", "linuxcnc",
      [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n",
      ""},
@@ -119,12 +125,12 @@ const MappingCase mapping_cases[] = {
      "(SPN/1000,HI)\n", "vorlpost: warning: ISN 2: SPN/1000,HI has no mapping in linuxcnc; written as a comment\n"},
     {"one warning for an ISN", "grbl", [](ClProgram& p) { p.post(code::bmill, {}); }, "(BMILL/)\n",
      "vorlpost: warning: ISN 2: BMILL/ has no mapping in grbl; written as a comment\n"},
-    {"an arc: G2/G3 with I and J", "linuxcnc",
+    {"an arc: one G3 with I and J through every point on the circle", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
          p.gto({{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
      },
-     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X0 Y10 I-10 J0\nX-10 Y0 I0 J-10\n", ""},
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
     {"a clockwise helix step", "grbl",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({0, 10, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
@@ -155,17 +161,49 @@ TEST(PostMapping, EveryRowInItsDialect)
         options.dialect = c.dialect;
         const Posted posted = post_program(program, options);
         EXPECT_EQ(posted.status, 0) << c.name << ": " << posted.err;
-        EXPECT_EQ(posted.gcode, preamble + c.body + ending) << c.name;
+        EXPECT_EQ(posted.gcode, preamble_of(c.dialect) + c.body + c.stops + "M2\n") << c.name;
         EXPECT_EQ(posted.err, c.warning) << c.name;
     }
 }
 
-TEST(PostMapping, TitleBeforeThePreamble)
+// LinuxCNC may round a corner by the --blend tolerance (G64 P), or must keep to it (G61); GRBL has
+// neither word.
+TEST(PostMapping, BlendingAfterThePreamble)
+{
+    struct Case {
+        const char* dialect;
+        vorl::post::Units units;
+        std::optional<double> blend;
+        bool exact;
+        std::string preamble;
+    };
+    const Case cases[] = {
+        {"linuxcnc", vorl::post::Units::mm, std::nullopt, false, preamble_of("linuxcnc")},
+        {"linuxcnc", vorl::post::Units::inch, std::nullopt, false, preamble_of("linuxcnc", "G20", "G64 P0.0005")},
+        {"linuxcnc", vorl::post::Units::mm, 0.05, false, preamble_of("linuxcnc", "G21", "G64 P0.05")},
+        {"linuxcnc", vorl::post::Units::mm, std::nullopt, true, preamble_of("linuxcnc", "G21", "G61")},
+        {"grbl", vorl::post::Units::mm, 0.05, false, preamble_of("grbl")},
+        {"grbl", vorl::post::Units::mm, std::nullopt, true, preamble_of("grbl")},
+    };
+    for (const Case& c : cases) {
+        ClProgram program;
+        program.from({0, 0, 1}).fin();
+        Options options;
+        options.dialect = c.dialect;
+        options.units = c.units;
+        options.blend = c.blend;
+        options.blend_exact = c.exact;
+        EXPECT_EQ(post_program(program, options).gcode, c.preamble + "G0 X0 Y0 Z1\n" + ending) << c.preamble;
+    }
+}
+
+TEST(PostMapping, TheTitleOpensTheHeader)
 {
     ClProgram program;
     program.text(code::pno, "PNO/ FIRST PART").fin();
     const Posted posted = post_program(program);
-    EXPECT_EQ(posted.gcode, "(FIRST PART)\n" + preamble + ending);
+    EXPECT_EQ(posted.header.substr(0, posted.header.find('\n') + 1), "(TITLE: FIRST PART)\n");
+    EXPECT_EQ(posted.gcode, preamble + ending);
 }
 
 TEST(PostMapping, EndWritesTheEndOnce)
@@ -228,11 +266,6 @@ const CycleCase cycle_cases[] = {
          p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
      },
      "G99 G84 Z-10 R2 P0 F400\nX20\nG80\n"},
-    {"TAP expanded", "grbl",
-     [](ClProgram& p) {
-         p.post(code::spindle, {400.0, Minor{code::clw}}).post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0});
-     },
-     "G1 Z-10 F400\nM4\nZ2\nM3\nG0 X20\nG1 Z-10\nM4\nZ2\nM3\n"},
     {"BOR canned", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::cycle, {Minor{code::cycle_bore}, 21.0, 40.0});
@@ -257,9 +290,26 @@ TEST(PostMapping, CyclesCannedAndExpanded)
         const Posted posted = post_program(program, options);
         ASSERT_EQ(posted.status, 0) << c.name << ": " << posted.err;
         const std::string spindle = std::string(c.name).rfind("TAP", 0) == 0 ? "S400 M3\n" : "";
-        EXPECT_EQ(posted.gcode, preamble + "G0 X0 Y0 Z50\n" + spindle + "X10 Z2\n" + c.body + ending) << c.name;
+        EXPECT_EQ(posted.gcode, preamble_of(c.dialect) + "G0 X0 Y0 Z50\n" + spindle + "X10 Z2\n" + c.body + ending)
+            << c.name;
         EXPECT_EQ(posted.err, "") << c.name;
     }
+}
+
+// GRBL cannot keep Z in step with the spindle: a tap fed in and out by G1 breaks.
+TEST(PostMapping, TapIsRefusedInGrbl)
+{
+    ClProgram program;
+    program.from({0, 0, 50}).post(code::spindle, {400.0, Minor{code::clw}});
+    program.post(code::cycle, {Minor{code::cycle_tap}, 12.0, 1.0}).gto({{10, 0, 2}}).fin();
+    Options options;
+    options.dialect = "grbl";
+    const Posted posted = post_program(program, options);
+    EXPECT_EQ(posted.status, 1);
+    EXPECT_FALSE(posted.file_left);
+    EXPECT_EQ(posted.err.substr(0, posted.err.find('\n') + 1),
+              "vorlpost: ISN 4: CYC/TAP: grbl cannot keep the feed in step with the spindle, and a tap fed in and "
+              "out breaks; tap these holes on a controller with a tapping cycle, or by hand\n");
 }
 
 TEST(PostMapping, AHoleOffTheRetractPlaneRestartsTheCycle)
@@ -357,8 +407,9 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     options.rapid = 100.0;
     options.tool_change_time = 6.0;
     const Posted posted = post_program(program, options);
-    EXPECT_EQ(posted.gcode, "N10 G20 G17 G90 G94 G40 G49 G80\nN20 G0 X0 Y0 Z1\nN30 G1 X1.2346 F10\nN40 T2 M6\n"
-                            "N50 G4 P30\nN60 M5 M9\nN70 M2\n");
+    // N10 to N60: the header.
+    EXPECT_EQ(posted.gcode, "N70 G20 G17 G90 G94 G40 G49 G80\nN80 G64 P0.0005\nN90 G0 X0 Y0 Z1\nN100 G1 X1.2346 F10\n"
+                            "N110 T2 M6\nN120 G43 H2\nN130 G4 P30\nN140 M5 M9\nN150 M2\n");
     // 1.2346 in at 10 in/min: 0.123 min; dwell 30 s and one change of 6 s: 0.6 min; 0.72 min.
     EXPECT_NE(posted.out.find("  cutting moves     1.2346 in, 0.12 min at the program's feeds\n"), std::string::npos)
         << posted.out;
@@ -367,6 +418,61 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     EXPECT_NE(posted.out.find("  extents           X 0.0000 to 1.2346 Y 0.0000 to 0.0000 Z 1.0000 to 1.0000\n"),
               std::string::npos)
         << posted.out;
+}
+
+} // namespace
+
+namespace {
+
+// The header, worked out by hand: a plunge from z 10 to -1 (11) and a cut to (20, 5, -1)
+// (sqrt(425) = 20.6155) at F100 are 0.3162 min, the change to tool 2 10 s: 0.4828 min, 29 s.
+TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
+{
+    ::setenv("SOURCE_DATE_EPOCH", "1000000000", 1); // 2001-09-09 01:46:40 UTC
+    ClProgram program;
+    program.text(code::pno, "PNO/ BRACKET").post(code::feed, {100.0}).from({0, 0, 10});
+    program.post(code::load_tool, {2.0}).gto({{0, 0, -1}, {20, 5, -1}}).fin();
+    const std::string clf = "part.CLF";
+    const Posted mm = post_program(program);
+    EXPECT_EQ(mm.header, "(TITLE: BRACKET)\n(CL DATA: " + clf +
+                             ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: 2)\n"
+                             "(CUTS: X 0.000 to 20.000 Y 0.000 to 5.000 Z -1.000 to 10.000)\n"
+                             "(MACHINING TIME: 0.48 min, 0:00:29)\n");
+    Options grbl;
+    grbl.dialect = "grbl";
+    grbl.units = vorl::post::Units::inch;
+    grbl.feed = 50.0;
+    grbl.blend = 0.05; // GRBL has no blending: not said
+    grbl.line_numbers = true;
+    const Posted inch = post_program(program, grbl);
+    EXPECT_EQ(inch.header, "N10 (TITLE: BRACKET)\nN20 (CL DATA: " + clf +
+                               ")\nN30 (POSTED: 2001-09-09 01:46)\nN40 (FOR: grbl, inch, --feed 50, --line-numbers)\n"
+                               "N50 (TOOLS: 2)\nN60 (CUTS: X 0.0000 to 20.0000 Y 0.0000 to 5.0000 Z -1.0000 to 10.0000)\n"
+                               "N70 (MACHINING TIME: 0.48 min, 0:00:29)\n");
+    // A program that cuts nothing and names no tool, and no title.
+    ClProgram empty;
+    empty.from({0, 0, 10}).fin();
+    const Posted none = post_program(empty);
+    EXPECT_EQ(none.header, "(CL DATA: " + clf +
+                               ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: none named)\n"
+                               "(CUTS: none)\n(MACHINING TIME: 0.00 min, 0:00:00)\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+} // namespace
+
+namespace {
+
+// Every dialect has its table of own rows, and no row of it is there twice.
+TEST(PostMapping, EveryDialectHasItsRows)
+{
+    for (const vorl::post::Dialect& d : vorl::post::dialects()) {
+        const auto rows = vorl::post::rows_of(d);
+        EXPECT_FALSE(rows.empty()) << d.name;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_NE(rows[i].major, rows[j].major) << d.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+// The header of the G-code: title, source, date, how it was posted, tools, extents and time.
+#include "header.h"
+
+#include "clock.h"
+#include "comments.h"
+#include "dialects.h"
+#include "post.h"
+#include "summary.h"
+
+#include <cstdio>
+
+namespace vorl::post {
+
+namespace {
+
+std::string posted_at()
+{
+    const clock::Date d = clock::current_date();
+    const clock::TimeOfDay t = clock::current_time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, t.hour, t.minute);
+    return text;
+}
+
+std::string how_posted(const Post& p)
+{
+    const Options& o = p.options;
+    const bool mm = o.units == Units::mm;
+    std::string text = std::string(p.dialect->name) + ", " + (mm ? "mm" : "inch");
+    if (p.dialect->path_blending)
+        text += o.blend_exact ? ", G61" : ", G64 P" + p.out.format.text_of(o.blend ? *o.blend : mm ? 0.01 : 0.0005);
+    if (o.arc_fit != p.tolerance)
+        text += ", --arc-fit " + p.out.format.text_of(o.arc_fit);
+    if (o.feed)
+        text += ", --feed " + p.out.format.text_of(*o.feed);
+    if (o.line_numbers)
+        text += ", --line-numbers";
+    return text;
+}
+
+} // namespace
+
+void write_header(Post& p, const Summary& figures, double minutes)
+{
+    const int decimals = p.out.format.decimals;
+    if (p.title && !p.title->empty()) {
+        const int isn = p.isn;
+        p.isn = p.title_isn;
+        p.out.block(comment(p, "TITLE: ", *p.title));
+        p.isn = isn;
+    }
+    // The file's name alone: the program reads the same however the post was run.
+    const std::string& input = p.options.input;
+    p.out.block(comment(p, "CL DATA: ", input.substr(input.rfind('/') + 1)));
+    p.out.block(comment(p, "POSTED: ", posted_at()));
+    p.out.block(comment(p, "FOR: ", how_posted(p)));
+    std::string tools;
+    for (std::size_t k = 0; k < figures.tools.size(); ++k)
+        tools += (k ? ", " : "") + std::to_string(figures.tools[k]);
+    p.out.block(comment(p, "TOOLS: ", tools.empty() ? "none named" : tools));
+    p.out.block(comment(p, "CUTS: ", figures.cut_extents.any ? extents_text(figures.cut_extents, decimals) : "none"));
+    p.out.block(comment(p, "MACHINING TIME: ", minutes_text(minutes) + ", " + clock_text(minutes)));
+}
+
+} // namespace vorl::post
