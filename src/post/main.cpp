@@ -1,4 +1,5 @@
 // vorlpost: posts a CL data file to G-code for LinuxCNC or GRBL.
+#include "option_parser.h"
 #include "options.h"
 #include "post_run.h"
 
@@ -9,7 +10,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorl::post;
-    const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLine line = parse_command_line(vorl::cli::arguments_of(argc, argv));
     switch (line.action) {
     case CommandLine::Action::help:
         print_help(std::cout);
@@ -18,8 +19,8 @@ int main(int argc, char** argv)
         print_version(std::cout);
         return 0;
     case CommandLine::Action::error:
-        std::cerr << "vorlpost: " << line.message << "\nTry 'vorlpost --help'.\n";
-        return 1;
+        vorl::cli::report_usage_error(std::cerr, "vorlpost", line.message);
+        return vorl::cli::usage_status;
     case CommandLine::Action::post:
         break;
     }

@@ -1,8 +1,9 @@
-// The command line of vorlpost: long options in either form "--name value" or "--name=value".
+// The command line of vorlpost: the shared option table, then what each option means to the post.
 #include "options.h"
 
 #include "command_line.h"
 #include "dialects.h"
+#include "option_parser.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,104 +21,84 @@ CommandLine error(const std::string& message)
     return line;
 }
 
+constexpr cli::OptionSpec option_specs[] = {
+    {"--dialect", true}, {"--units", true},         {"--output", true},   {"--feed", true},
+    {"--rapid", true},   {"--tool-change-time", true}, {"--blend", true}, {"--arc-fit", true},
+    {"--line-numbers"},  {"--summary"},
+};
+
+// The problem with an option's value, empty when it was taken.
+std::string apply_option(Options& o, std::string_view name, const std::string& value)
+{
+    const std::string option(name);
+    double number = 0.0;
+    if (name == "--line-numbers") {
+        o.line_numbers = true;
+    } else if (name == "--summary") {
+        o.summary = true;
+    } else if (name == "--dialect") {
+        if (find_dialect(value) == nullptr)
+            return "unknown dialect '" + value + "' (linuxcnc or grbl)";
+        o.dialect = value;
+    } else if (name == "--units") {
+        if (value == "mm")
+            o.units = Units::mm;
+        else if (value == "inch")
+            o.units = Units::inch;
+        else
+            return "unknown units '" + value + "' (mm or inch)";
+    } else if (name == "--output") {
+        if (value.empty())
+            return "option '--output' needs a file name";
+        o.output = value;
+    } else if (name == "--blend") {
+        // G64 P0 would let LinuxCNC round corners as far as it likes: a tolerance is above 0.
+        if (value == "exact")
+            o.blend_exact = true;
+        else if (!cli::number_argument(value, number) || !(number > 0.0))
+            return "option '--blend' needs a tolerance above 0 or 'exact': '" + value + "'";
+        else
+            o.blend = number;
+    } else if (name == "--arc-fit") {
+        if (!cli::number_argument(value, number) || number < 0.0)
+            return "option '--arc-fit' needs a tolerance, 0 or more: '" + value + "'";
+        o.arc_fit = number;
+    } else if (name == "--tool-change-time") {
+        if (!cli::number_argument(value, number) || number < 0.0)
+            return "option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'";
+        o.tool_change_time = number;
+    } else {
+        if (!cli::number_argument(value, number) || !(number > 0.0))
+            return "option '" + option + "' needs a feed above 0: '" + value + "'";
+        if (name == "--feed")
+            o.feed = number;
+        else
+            o.rapid = number;
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     Options& o = line.options;
-    bool have_input = false;
-    bool only_files = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        if (only_files || argument.size() < 2 || argument.rfind("--", 0) != 0) {
-            if (!only_files && argument.size() > 1 && argument[0] == '-')
-                return error("unknown option '" + argument + "'");
-            if (have_input)
-                return error("one CL data file at a time: '" + o.input + "' and '" + argument + "'");
-            o.input = argument;
-            have_input = true;
-            continue;
-        }
-        if (argument == "--") {
-            only_files = true;
-            continue;
-        }
-        std::string name = argument, value;
-        bool has_value = false;
-        if (const auto eq = argument.find('='); eq != std::string::npos) {
-            name = argument.substr(0, eq);
-            value = argument.substr(eq + 1);
-            has_value = true;
-        }
-        const auto take_value = [&]() -> bool {
-            if (has_value)
-                return true;
-            if (i + 1 >= arguments.size())
-                return false;
-            value = arguments[++i];
-            return true;
-        };
-        if (name == "--help" || name == "--version" || name == "--line-numbers" || name == "--summary") {
-            if (has_value)
-                return error("option '" + name + "' takes no value");
-            if (name == "--help")
-                line.action = CommandLine::Action::help;
-            else if (name == "--version" && line.action != CommandLine::Action::help)
-                line.action = CommandLine::Action::version;
-            else if (name == "--line-numbers")
-                o.line_numbers = true;
-            else if (name == "--summary")
-                o.summary = true;
-            continue;
-        }
-        if (name != "--dialect" && name != "--units" && name != "--output" && name != "--feed" && name != "--rapid" &&
-            name != "--tool-change-time" && name != "--blend" && name != "--arc-fit")
-            return error("unknown option '" + name + "'");
-        if (!take_value())
-            return error("option '" + name + "' needs a value");
-        double number = 0.0;
-        if (name == "--dialect") {
-            if (find_dialect(value) == nullptr)
-                return error("unknown dialect '" + value + "' (linuxcnc or grbl)");
-            o.dialect = value;
-        } else if (name == "--units") {
-            if (value == "mm")
-                o.units = Units::mm;
-            else if (value == "inch")
-                o.units = Units::inch;
-            else
-                return error("unknown units '" + value + "' (mm or inch)");
-        } else if (name == "--output") {
-            if (value.empty())
-                return error("option '--output' needs a file name");
-            o.output = value;
-        } else if (name == "--blend") {
-            // G64 P0 would let LinuxCNC round corners as far as it likes: a tolerance is above 0.
-            if (value == "exact")
-                o.blend_exact = true;
-            else if (!cli::number_argument(value, number) || !(number > 0.0))
-                return error("option '--blend' needs a tolerance above 0 or 'exact': '" + value + "'");
-            else
-                o.blend = number;
-        } else if (name == "--arc-fit") {
-            if (!cli::number_argument(value, number) || number < 0.0)
-                return error("option '--arc-fit' needs a tolerance, 0 or more: '" + value + "'");
-            o.arc_fit = number;
-        } else if (name == "--tool-change-time") {
-            if (!cli::number_argument(value, number) || number < 0.0)
-                return error("option '--tool-change-time' needs a number of seconds, 0 or more: '" + value + "'");
-            o.tool_change_time = number;
-        } else {
-            if (!cli::number_argument(value, number) || !(number > 0.0))
-                return error("option '" + name + "' needs a feed above 0: '" + value + "'");
-            if (name == "--feed")
-                o.feed = number;
-            else
-                o.rapid = number;
-        }
-    }
-    if (line.action == CommandLine::Action::post && !have_input)
+    const cli::ParsedCommandLine parsed = cli::parse_command_line(option_specs, arguments);
+    if (!parsed.error.empty())
+        return error(parsed.error);
+    for (const cli::ParsedOption& option : parsed.options)
+        if (std::string problem = apply_option(o, option.name, option.value); !problem.empty())
+            return error(problem);
+    if (parsed.help)
+        line.action = CommandLine::Action::help;
+    else if (parsed.version)
+        line.action = CommandLine::Action::version;
+    if (parsed.operands.size() > 1)
+        return error("one CL data file at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
+    if (!parsed.operands.empty())
+        o.input = parsed.operands[0];
+    else if (line.action == CommandLine::Action::post)
         return error("no CL data file given");
     return line;
 }
