@@ -111,6 +111,12 @@ std::string record_word(const Post& p, const cl::ClRecord& r)
     return word.empty() ? "WORD " + std::to_string(major) : word;
 }
 
+namespace {
+
+constexpr int bmill_kind_part_surface = 51;
+
+} // namespace
+
 std::string statement_text(const Post& p, const cl::ClRecord& r)
 {
     const std::string word = record_word(p, r);
@@ -129,8 +135,17 @@ std::string statement_text(const Post& p, const cl::ClRecord& r)
         }
         first_slot = 2;
     }
+    // A ball mill record of kind 51 ends with the part surface's modifier: the minor word's code
+    // itself (799 for TO), not an ordinal, and a second word that means nothing (the listing
+    // shows both as integers).
+    const bool modifier_slot_last = r.type == cl::type_post && r.subtype == cl::subtype_bmill && r.n >= 2 &&
+                                    r.word(1) == bmill_kind_part_surface;
     for (int k = first_slot; k <= r.n / 2; ++k) {
-        if (r.slot_is_minor(k)) {
+        if (modifier_slot_last && k == r.n / 2) {
+            const std::string name = p.vocabulary.word_of(r.word(2 * k - 1));
+            add(name.empty() ? std::to_string(r.word(2 * k - 1)) : name);
+            add(std::to_string(r.word(2 * k)));
+        } else if (r.slot_is_minor(k)) {
             const int minor = code::minor_base + r.slot_minor(k);
             const std::string name = p.vocabulary.word_of(minor);
             add(name.empty() ? "WORD " + std::to_string(minor) : name);

@@ -58,6 +58,19 @@ public:
             r.add_word(static_cast<vorl::Word>(w));
         return *this;
     }
+    // A ball mill record of kind 51: the part surface's normal and distance, then its modifier as
+    // the minor word's code and the word after it that carries nothing.
+    ClProgram& bmill_part_surface(std::array<double, 3> normal, double d, int modifier, int spare)
+    {
+        cl::ClRecord& r = add(cl::type_post, cl::subtype_bmill);
+        r.add_word(51);
+        r.add_word(6);
+        for (double v : {normal[0], normal[1], normal[2], d})
+            r.add_real(static_cast<float>(v));
+        r.add_word(static_cast<vorl::Word>(modifier));
+        r.add_word(static_cast<vorl::Word>(spare));
+        return *this;
+    }
     ClProgram& motion(int subtype, std::initializer_list<std::array<double, 3>> points)
     {
         cl::ClRecord& r = add(cl::type_motion, subtype);

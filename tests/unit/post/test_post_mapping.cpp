@@ -125,6 +125,9 @@ const MappingCase mapping_cases[] = {
      "(SPN/1000,HI)\n", "vorlpost: warning: ISN 2: SPN/1000,HI has no mapping in linuxcnc; written as a comment\n"},
     {"one warning for an ISN", "grbl", [](ClProgram& p) { p.post(code::bmill, {}); }, "(BMILL/)\n",
      "vorlpost: warning: ISN 2: BMILL/ has no mapping in grbl; written as a comment\n"},
+    {"BMILL's part surface: its modifier by name, the spare word as it stands", "linuxcnc",
+     [](ClProgram& p) { p.bmill_part_surface({0, 0, 1}, -2.5, 799, 16256); }, "(BMILL/51,6,0,0,1,-2.5,TO,16256)\n",
+     "vorlpost: warning: ISN 2: BMILL/51,6,0,0,1,-2.5,TO,16256 has no mapping in linuxcnc; written as a comment\n"},
     {"an arc: one G3 with I and J through every point on the circle", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
