@@ -32,11 +32,13 @@ constexpr std::size_t grbl_serial_line = 127;
 // written: a comment turns every byte outside printable ASCII into a blank.
 constexpr std::string_view grbl_realtime = "!~?";
 
+// The names and extensions are vorl's too: one table in the shared kernel, in its order.
+static_assert(std::size(dialect_names) == 2);
 constexpr std::array<Dialect, 2> all_dialects{{
     // clang-format off
-    {"linuxcnc", ".ngc", "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
+    {dialect_names[0].name, dialect_names[0].extension, "G17 G90 G94 G40 G49 G80", true, {"G81", "G83", "G82", "G84", "G85", "G80", "G99"}, 99999,
      0, linuxcnc_line, "", true, {}},
-    {"grbl", ".nc", "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
+    {dialect_names[1].name, dialect_names[1].extension, "G17 G90 G94 G40 G49 G80", false, {"", "", "", "", "", "", ""}, 9999999,
      // clang-format on
      // GRBL keeps 80 characters of a line, the last for its end.
      79,

@@ -2,6 +2,7 @@
 // record becomes is the routine table of mapping.h.
 #pragma once
 
+#include "dialect_names.h"
 
 #include <cstdint>
 #include <span>

@@ -38,7 +38,7 @@ std::string apply_option(Options& o, std::string_view name, const std::string& v
         o.summary = true;
     } else if (name == "--dialect") {
         if (find_dialect(value) == nullptr)
-            return "unknown dialect '" + value + "' (linuxcnc or grbl)";
+            return "unknown dialect '" + value + "' (" + dialect_choices() + ")";
         o.dialect = value;
     } else if (name == "--units") {
         if (value == "mm")

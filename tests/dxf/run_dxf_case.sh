@@ -15,16 +15,11 @@
 # them into a part program of two lines around the GET, and judges its canon; the long spline
 # must be reduced with a warning, the entities off the XY plane skipped with warnings that name
 # their handles.
-# Exit status 77 (skipped) while vorldxf is not built.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
 shift 3
 python=/usr/bin/python3
 here=$source_dir/tests/dxf
-if [ ! -x "$bin_dir/vorldxf" ]; then
-  echo "vorldxf is not built: the drawing check of $name is skipped"
-  exit 77
-fi
 if ! "$python" -c 'import ezdxf, numpy' 2>/dev/null; then
   echo "$python lacks ezdxf or numpy (Debian packages python3-ezdxf, python3-numpy)"
   exit 1

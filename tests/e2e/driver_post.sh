@@ -4,12 +4,10 @@
 # lines of README; the G-code is what vorlpost writes run by hand; the grbl dialect and the post's
 # options pass through; a Section 2 error stops before the post (status 2, no G-code, no
 # picture); a program without a feed stops at the post with its message, and --feed passed on
-# posts it; the drawing's command of README runs from the DXF to G-code and a picture. Skipped
-# (77) while vorlpost is not built.
+# posts it; the drawing's command of README runs from the DXF to G-code and a picture.
 # driver_post.sh <bin dir> <source dir> <vorldump>
 set -u
 bin=$(cd "$1" && pwd) source=$(cd "$2" && pwd) dump=$(realpath "$3")
-[ -x "$bin/vorlpost" ] || { echo "skipped: vorlpost is not built here"; exit 77; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorl-driver-post.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC VORL_DISPLAY=headless

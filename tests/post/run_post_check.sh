@@ -11,7 +11,7 @@
 #   run_post_check.sh example BIN NAME   examples/NAME.src through vorlsec1, vorlsec2 and vorlpost
 #                                        in both dialects, mm and inch (with line numbers),
 #                                        each program judged
-# Exit status 77 (skipped) when rs274 or vorlpost is missing; under CI rs274 must be there.
+# Exit status 77 (skipped) when rs274 is missing; under CI it must be there.
 set -u
 mode=$1 bin_dir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,10 +70,6 @@ comments)
   ;;
 example)
   name=$3
-  if [ ! -x "$bin_dir/vorlpost" ]; then
-    echo "vorlpost is not built: the post check of $name is skipped"
-    exit 77
-  fi
   cl_data "$source_dir/examples/$name.src"
   # The examples set no feed before some cuts; the post is given one.
   feed=250

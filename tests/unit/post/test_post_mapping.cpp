@@ -467,6 +467,20 @@ TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
 namespace {
 
 // Every dialect has its table of own rows, and no row of it is there twice.
+// vorl names the post's output from the shared table: the post must write what vorl expects.
+TEST(PostMapping, DialectsAreTheSharedTableInItsOrder)
+{
+    const auto all = vorl::post::dialects();
+    ASSERT_EQ(all.size(), std::size(vorl::dialect_names));
+    const std::pair<std::string_view, std::string_view> expected[] = {{"linuxcnc", ".ngc"}, {"grbl", ".nc"}};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].name, expected[i].first);
+        EXPECT_EQ(all[i].extension, expected[i].second);
+        EXPECT_EQ(vorl::find_dialect_name(all[i].name)->extension, all[i].extension);
+    }
+    EXPECT_EQ(vorl::dialect_choices(), "linuxcnc or grbl");
+}
+
 TEST(PostMapping, EveryDialectHasItsRows)
 {
     for (const vorl::post::Dialect& d : vorl::post::dialects()) {
