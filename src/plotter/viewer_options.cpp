@@ -148,7 +148,7 @@ void band_for_segment(Plotter& p, const Vec3& from, const Vec3& to)
     if (!p.viewer || !p.viewer->band)
         return;
     const PlotOptions& o = p.state.options;
-    const Real diameter = o.cutter_diameter > 0.0f ? o.cutter_diameter : cutter_at(p.viewer->cutters, p.state.area.isn);
+    const Real diameter = o.cutter_diameter > 0.0f ? o.cutter_diameter : cutter_at(p.viewer->cutters, p.state.area.isn).diameter;
     draw_band_segment(p.screen, p.state.plot_matrix, from, to, diameter);
 }
 

@@ -1,0 +1,171 @@
+// The command line of vorlsim: long options in either form "--name value" or "--name=value".
+#include "options.h"
+
+#include "command_line.h"
+
+#include <ostream>
+#include <sstream>
+
+namespace vorl::sim {
+
+namespace {
+
+CommandLine error(const std::string& message)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::error;
+    line.message = message;
+    return line;
+}
+
+// Numbers separated by commas, each a whole decimal number.
+bool number_list(const std::string& text, std::vector<double>& numbers)
+{
+    numbers.clear();
+    std::stringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        double value = 0.0;
+        if (!cli::number_argument(part, value))
+            return false;
+        numbers.push_back(value);
+    }
+    return !text.empty() && text.back() != ',';
+}
+
+DrawingName drawing_name(const std::string& value)
+{
+    // DRAWING:LAYER; a name ending in ".dxf" takes no layer.
+    const auto colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return {value, ""};
+    return {value.substr(0, colon), value.substr(colon + 1)};
+}
+
+} // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    Options& o = line.options;
+    bool have_input = false, only_files = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (only_files || argument.size() < 2 || argument.rfind("--", 0) != 0) {
+            if (!only_files && argument.size() > 1 && argument[0] == '-')
+                return error("unknown option '" + argument + "'");
+            if (have_input)
+                return error("one CL data file at a time: '" + o.input + "' and '" + argument + "'");
+            o.input = argument;
+            have_input = true;
+            continue;
+        }
+        if (argument == "--") {
+            only_files = true;
+            continue;
+        }
+        std::string name = argument, value;
+        bool has_value = false;
+        if (const auto eq = argument.find('='); eq != std::string::npos) {
+            name = argument.substr(0, eq);
+            value = argument.substr(eq + 1);
+            has_value = true;
+        }
+        if (name == "--help" || name == "--version") {
+            if (has_value)
+                return error("option '" + name + "' takes no value");
+            if (name == "--help")
+                line.action = CommandLine::Action::help;
+            else if (line.action != CommandLine::Action::help)
+                line.action = CommandLine::Action::version;
+            continue;
+        }
+        static const char* const valued[] = {"--cutter", "--stock",      "--grid",   "--floor",
+                                             "--tolerance", "--report",
+                                             "--threads"};
+        bool known = false;
+        for (const char* v : valued)
+            known = known || name == v;
+        if (!known)
+            return error("unknown option '" + name + "'");
+        if (!has_value) {
+            if (i + 1 >= arguments.size())
+                return error("option '" + name + "' needs a value");
+            value = arguments[++i];
+        }
+        std::vector<double> numbers;
+        double number = 0.0;
+        if (name == "--cutter") {
+            if (!number_list(value, numbers) || numbers.empty() || numbers.size() > 2 || !(numbers[0] > 0.0) ||
+                (numbers.size() == 2 && (numbers[1] < 0.0 || numbers[1] > numbers[0] / 2.0)))
+                return error("option '--cutter' needs D[,R]: a diameter above 0 and a corner radius from 0 to half "
+                             "the diameter: '" + value + "'");
+            o.cutter_diameter = numbers[0];
+            o.cutter_corner = numbers.size() == 2 ? numbers[1] : 0.0;
+        } else if (name == "--stock") {
+            if (!number_list(value, numbers) || numbers.size() != 6 || !(numbers[3] > numbers[0]) ||
+                !(numbers[4] > numbers[1]) || !(numbers[5] > numbers[2]))
+                return error("option '--stock' needs x0,y0,z0,x1,y1,z1 with each first value below its second: '" +
+                             value + "'");
+            o.stock = Stock{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
+        } else if (name == "--stock-dxf" || name == "--part") {
+            if (value.empty())
+                return error("option '" + name + "' needs a drawing: DRAWING[:LAYER]");
+            (name == "--part" ? o.part : o.stock_drawing) = drawing_name(value);
+        } else if (name == "--report") {
+            if (value.empty())
+                return error("option '--report' needs a file name");
+            o.report = value;
+        } else if (name == "--threads") {
+            if (!cli::number_argument(value, number) || number < 1.0 || number > 256.0 || number != static_cast<int>(number))
+                return error("option '--threads' needs a whole number from 1 to 256: '" + value + "'");
+            o.threads = static_cast<int>(number);
+        } else if (!cli::number_argument(value, number)) {
+            return error("option '" + name + "' needs a number: '" + value + "'");
+        } else if (name == "--grid" || name == "--tolerance") {
+            if (!(number > 0.0))
+                return error("option '" + name + "' needs a number above 0: '" + value + "'");
+            (name == "--grid" ? o.grid.emplace() : o.tolerance) = number;
+        } else if (name == "--floor") {
+            o.floor = number;
+        } else {
+            o.part_depth = number;
+        }
+    }
+    if (line.action != CommandLine::Action::simulate)
+        return line;
+    if (!have_input)
+        return error("no CL data file given");
+    if (o.stock && o.stock_drawing)
+        return error("options '--stock' and '--stock-dxf' both give the stock: one of them");
+    if (o.part_depth && !o.part)
+        return error("option '--part-depth' needs '--part'");
+    return line;
+}
+
+void print_help(std::ostream& out)
+{
+    out << "Usage: vorlsim [options] FILE.CLF\n"
+           "Cuts the stock in the computer with the CL data file FILE.CLF and the cutters of the\n"
+           "FILE.PRO beside it, and tells where the path makes a rapid into stock, cuts below the\n"
+           "floor, gouges the part or leaves material uncut.\n"
+           "\n"
+           "Options:\n"
+           "  --cutter D[,R]           the cutter for every move: diameter and corner radius (0 flat,\n"
+           "                           D/2 a ball end); without it the CUTR statements of FILE.PRO\n"
+           "  --stock x0,y0,z0,x1,y1,z1  the stock block (default: around the cutting moves)\n"
+           "  --grid STEP              the cell size (default: the finest within 4000000 cells)\n"
+           "  --floor Z                the table or fixture: a cut below it is a fault\n"
+           "  --tolerance T            the depth a fault must pass (default 0.01)\n"
+           "  --report FILE            the report as JSON as well (- for standard output)\n"
+           "  --threads N              threads that cut (default: the processors there are)\n"
+           "  --help                   this text\n"
+           "  --version                the version\n"
+           "\n"
+           "Exit status 0 when no fault is found, 2 when one is, 1 when the simulation could not\n"
+           "run. The model and the report are described in docs/sim.md.\n";
+}
+
+void print_version(std::ostream& out) { out << cli::version_line("vorlsim") << '\n'; }
+
+} // namespace vorl::sim

@@ -1,0 +1,182 @@
+// The run of vorlsim: the cutters, the stock (given or around the cutting moves), the field at its
+// step, the moves swept in batches, the report and its outputs.
+#include "sim_run.h"
+
+#include "cl_moves.h"
+#include "file_names.h"
+#include "output_file.h"
+#include "report.h"
+#include "simulate.h"
+#include "sweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+namespace vorl::sim {
+
+namespace {
+
+// Moves held at once: the batch the threads cut before the next is read (a few MB).
+constexpr std::size_t batch_moves = 32'768;
+// Around the cutting moves the default stock leaves the cutter's radius and a tenth of its
+// diameter more, so that the outer edge of the cut shows as a wall.
+constexpr double margin_share = 0.2;
+
+struct Extent {
+    bool any = false;
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    double radius = 0.0; // the largest cutter's
+    void add(double x, double y, double z)
+    {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            z0 = z1 = z;
+            any = true;
+        }
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+        z0 = std::min(z0, z), z1 = std::max(z1, z);
+    }
+};
+
+bool read_moves(const std::string& input, const std::vector<CutterChange>& cutters, const std::optional<Cutter>& given,
+                const std::function<void(const std::vector<Move>&)>& take, MoveReader& reader, std::string& problem)
+{
+    if (!reader.open(input, cutters, given)) {
+        problem = reader.message();
+        return false;
+    }
+    std::vector<Move> batch;
+    batch.reserve(batch_moves);
+    while (reader.next(batch, batch_moves)) {
+        take(batch);
+        batch.clear();
+    }
+    if (reader.failed()) {
+        problem = reader.message();
+        return false;
+    }
+    return true;
+}
+
+std::string cutter_text(double diameter, double corner)
+{
+    const double radius = diameter / 2.0;
+    std::string text = "D " + fixed(diameter);
+    if (corner <= 0.0)
+        return text + " flat";
+    if (corner >= radius)
+        return text + " ball";
+    return text + " R " + fixed(corner) + " bull nose";
+}
+
+} // namespace
+
+int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
+{
+    const auto fail = [&err](const std::string& why) {
+        err << "vorlsim: " << why << "\n";
+        return 1;
+    };
+    Report report;
+    report.input = o.input;
+
+    // The cutters.
+    std::vector<CutterChange> cutters;
+    std::optional<Cutter> given;
+    const std::string program_file = derive_name(o.input, "PRO");
+    if (o.cutter_diameter) {
+        given = Cutter{*o.cutter_diameter / 2.0, *o.cutter_corner};
+        report.cutters.push_back(cutter_text(*o.cutter_diameter, *o.cutter_corner) + " (--cutter)");
+    } else {
+        std::string message;
+        cutters = cutters_of_program_file(program_file, message);
+        if (cutters.empty())
+            return fail("no cutter: " + program_file + ": " + message + "; give --cutter D[,R]");
+        for (const CutterChange& c : cutters)
+            report.cutters.push_back(cutter_text(c.diameter, std::min<double>(c.corner, c.diameter / 2.0)) +
+                                     " from ISN " + std::to_string(c.isn));
+    }
+
+    // The outputs must spare the inputs.
+    std::vector<std::string> inputs{o.input, program_file};
+    for (const std::string& output : {o.report})
+        if (!output.empty() && output != "-")
+            if (const std::string hit = input_replaced_by(output, inputs); !hit.empty())
+                return fail(replaced_input_message(output, hit));
+
+    // The stock: given, or around the cutting moves.
+    MoveReader reader;
+    std::string problem;
+    Stock stock;
+    if (o.stock) {
+        stock = *o.stock;
+        report.stock_source = "given";
+    } else {
+        Extent e;
+        const auto take = [&e](const std::vector<Move>& moves) {
+            for (const Move& m : moves) {
+                e.radius = std::max(e.radius, m.cutter.radius);
+                if (m.rapid)
+                    continue;
+                const Box b = move_box(m);
+                e.add(b.x0 + m.cutter.radius, b.y0 + m.cutter.radius, m.from[2]);
+                e.add(b.x1 - m.cutter.radius, b.y1 - m.cutter.radius, m.to[2]);
+            }
+        };
+        if (!read_moves(o.input, cutters, given, take, reader, problem))
+            return fail(problem);
+        if (!e.any)
+            return fail(o.input + ": no cutting move to put a stock around: give --stock");
+        const double margin = e.radius * (1.0 + margin_share);
+        stock = {e.x0 - margin, e.y0 - margin, e.z0, e.x1 + margin, e.y1 + margin, e.z1};
+        if (!(stock.z1 > stock.z0))
+            return fail(o.input + ": the cutting moves all lie at Z " + fixed(stock.z0) +
+                        ": no stock between the lowest cut and the highest feed move: give --stock");
+        report.stock_source = "around the cutting moves: their extent, the cutter radius and " +
+                              fixed(e.radius * margin_share) + " more, from the lowest cut to the highest feed move";
+    }
+
+    // The field.
+    HeightField field;
+    const double step = o.grid ? *o.grid : default_step(stock);
+    report.grid_source = o.grid ? "given" : "the finest within " + std::to_string(most_cells) + " cells";
+    if (!make_field(field, stock, step, {})) {
+        const double cells = std::ceil((stock.x1 - stock.x0) / step) * std::ceil((stock.y1 - stock.y0) / step);
+        return fail("a grid of " + fixed(step, 4) + " over the stock has " + fixed(cells, 0) + " cells, more than " +
+                    std::to_string(most_cells) + ": give a coarser --grid");
+    }
+    report.field = &field;
+
+    // The cut.
+    SimulationSettings settings;
+    settings.tolerance = o.tolerance;
+    settings.floor = o.floor;
+    settings.threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Simulation simulation(field, settings);
+    MoveReader cutting;
+    if (!read_moves(o.input, cutters, given, [&simulation](const std::vector<Move>& m) { simulation.run(m); }, cutting,
+                    problem))
+        return fail(problem);
+    report.simulation = &simulation;
+    report.floor_checked = o.floor.has_value();
+    report.volume = removed_volume(field);
+    report.isn_without_cutter = cutting.first_isn_without_cutter();
+
+    // The outputs.
+    print_report(report, out);
+    if (!o.report.empty()) {
+        if (o.report == "-") {
+            out << json_report(report);
+        } else if (!write_output_file(o.report, json_report(report), problem)) {
+            return fail(o.report + ": " + problem);
+        }
+    }
+    return report.any_fault() ? 2 : 0;
+}
+
+} // namespace vorl::sim
