@@ -80,9 +80,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 line.action = CommandLine::Action::version;
             continue;
         }
-        static const char* const valued[] = {"--cutter", "--stock",      "--grid",   "--floor",
-                                             "--tolerance", "--report",
-                                             "--threads"};
+        static const char* const valued[] = {"--cutter", "--stock",      "--stock-dxf", "--grid",   "--floor",
+                                             "--part",   "--part-depth", "--tolerance", "--report", "--threads"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -154,8 +153,14 @@ void print_help(std::ostream& out)
            "  --cutter D[,R]           the cutter for every move: diameter and corner radius (0 flat,\n"
            "                           D/2 a ball end); without it the CUTR statements of FILE.PRO\n"
            "  --stock x0,y0,z0,x1,y1,z1  the stock block (default: around the cutting moves)\n"
+           "  --stock-dxf DRAWING[:LAYER]  the stock: the closed outline of the drawing, from the\n"
+           "                           lowest cut to the highest feed move\n"
            "  --grid STEP              the cell size (default: the finest within 4000000 cells)\n"
            "  --floor Z                the table or fixture: a cut below it is a fault\n"
+           "  --part DRAWING[:LAYER]   the finished part's closed outline (inner chains are holes):\n"
+           "                           gouges into it and material left joined to it\n"
+           "  --part-depth Z           the part's bottom, down to which it is judged (default the\n"
+           "                           stock's bottom)\n"
            "  --tolerance T            the depth a fault must pass (default 0.01)\n"
            "  --report FILE            the report as JSON as well (- for standard output)\n"
            "  --threads N              threads that cut (default: the processors there are)\n"

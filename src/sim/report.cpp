@@ -10,6 +10,19 @@ namespace {
 
 std::string place(const Point& p) { return "X " + fixed(p[0]) + " Y " + fixed(p[1]) + " Z " + fixed(p[2]); }
 
+void print_area(const char* title, const AreaFault& f, std::ostream& out)
+{
+    out << title;
+    if (f.cells == 0) {
+        out << "none\n";
+        return;
+    }
+    out << "area " << fixed(f.area) << ", the deepest " << fixed(f.worst->depth) << " at " << place(f.worst->at);
+    if (f.worst->isn > 0)
+        out << " (ISN " << f.worst->isn << ")";
+    out << "\n";
+}
+
 std::string json_number(double value)
 {
     char text[64];
@@ -57,7 +70,10 @@ std::string fixed(double value, int decimals)
 
 bool Report::any_fault() const
 {
-    return simulation->rapid.moves > 0 || simulation->floor.moves > 0;
+    bool fault = simulation->rapid.moves > 0 || simulation->floor.moves > 0;
+    for (const RegionFaults& r : part)
+        fault = fault || r.gouge.cells > 0 || r.uncut.cells > 0;
+    return fault;
 }
 
 void print_report(const Report& r, std::ostream& out)
@@ -105,6 +121,11 @@ void print_report(const Report& r, std::ostream& out)
         out << sim.floor.moves << (sim.floor.moves == 1 ? " move" : " moves") << ", the first at ISN "
             << sim.floor.first->isn << ", " << place(sim.floor.first->at) << "; the lowest Z " << fixed(sim.floor.lowest)
             << "\n";
+    for (const RegionFaults& region : r.part) {
+        out << "  against           " << r.part_source << " down to Z " << fixed(region.depth) << "\n";
+        print_area("  gouge             ", region.gouge, out);
+        print_area("  left uncut        ", region.uncut, out);
+    }
 }
 
 std::string json_report(const Report& r)
@@ -135,7 +156,18 @@ std::string json_report(const Report& r)
         j += "{\"moves\": " + std::to_string(sim.floor.moves) + ", \"first\": " + json_place(sim.floor.first) + "}";
     else
         j += "null";
-    j += "\n  },\n";
+    j += ",\n    \"part\": [";
+    for (std::size_t k = 0; k < r.part.size(); ++k) {
+        const RegionFaults& region = r.part[k];
+        const auto area = [](const AreaFault& f) {
+            return "{\"cells\": " + std::to_string(f.cells) + ", \"area\": " + json_number(f.area) +
+                   ", \"worst\": " + json_place(f.worst) + "}";
+        };
+        j += std::string(k ? ", " : "") + "{\"region\": " + json_string(region.name) + ", \"depth\": " +
+             json_number(region.depth) + ", \"gouge\": " + area(region.gouge) + ", \"uncut\": " +
+             area(region.uncut) + "}";
+    }
+    j += "]\n  },\n";
     j += std::string("  \"fault\": ") + (r.any_fault() ? "true" : "false") + "\n}\n";
     return j;
 }

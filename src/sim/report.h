@@ -2,6 +2,7 @@
 #pragma once
 
 #include "height_field.h"
+#include "part_check.h"
 #include "simulate.h"
 
 #include <iosfwd>
@@ -20,6 +21,8 @@ struct Report {
     const Simulation* simulation = nullptr;
     bool floor_checked = false;
     int isn_without_cutter = 0;
+    std::vector<RegionFaults> part; // empty without --part
+    std::string part_source;
 
     bool any_fault() const;
 };

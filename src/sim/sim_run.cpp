@@ -5,6 +5,8 @@
 #include "cl_moves.h"
 #include "file_names.h"
 #include "output_file.h"
+#include "part_check.h"
+#include "part_drawing.h"
 #include "report.h"
 #include "simulate.h"
 #include "sweep.h"
@@ -102,6 +104,7 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
                                      " from ISN " + std::to_string(c.isn));
     }
 
+    std::string problem;
     // The outputs must spare the inputs.
     std::vector<std::string> inputs{o.input, program_file};
     for (const std::string& output : {o.report})
@@ -109,9 +112,15 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
             if (const std::string hit = input_replaced_by(output, inputs); !hit.empty())
                 return fail(replaced_input_message(output, hit));
 
+    // The drawings: the blank, and the part.
+    std::vector<Outline> blank, part;
+    if (o.stock_drawing && !read_outlines(o.stock_drawing->file, o.stock_drawing->layer, blank, problem))
+        return fail(problem);
+    if (o.part && !read_outlines(o.part->file, o.part->layer, part, problem))
+        return fail(problem);
+
     // The stock: given, or around the cutting moves.
     MoveReader reader;
-    std::string problem;
     Stock stock;
     if (o.stock) {
         stock = *o.stock;
@@ -139,13 +148,25 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
                         ": no stock between the lowest cut and the highest feed move: give --stock");
         report.stock_source = "around the cutting moves: their extent, the cutter radius and " +
                               fixed(e.radius * margin_share) + " more, from the lowest cut to the highest feed move";
+        if (!blank.empty()) {
+            stock.x0 = stock.x1 = blank[0].x[0];
+            stock.y0 = stock.y1 = blank[0].y[0];
+            for (const Outline& b : blank)
+                for (std::size_t k = 0; k < b.x.size(); ++k) {
+                    stock.x0 = std::min(stock.x0, b.x[k]), stock.x1 = std::max(stock.x1, b.x[k]);
+                    stock.y0 = std::min(stock.y0, b.y[k]), stock.y1 = std::max(stock.y1, b.y[k]);
+                }
+            report.stock_source = "the outline of " + o.stock_drawing->file +
+                                  (o.stock_drawing->layer.empty() ? "" : ":" + o.stock_drawing->layer) +
+                                  ", from the lowest cut to the highest feed move";
+        }
     }
 
     // The field.
     HeightField field;
     const double step = o.grid ? *o.grid : default_step(stock);
     report.grid_source = o.grid ? "given" : "the finest within " + std::to_string(most_cells) + " cells";
-    if (!make_field(field, stock, step, {})) {
+    if (!make_field(field, stock, step, blank)) {
         const double cells = std::ceil((stock.x1 - stock.x0) / step) * std::ceil((stock.y1 - stock.y0) / step);
         return fail("a grid of " + fixed(step, 4) + " over the stock has " + fixed(cells, 0) + " cells, more than " +
                     std::to_string(most_cells) + ": give a coarser --grid");
@@ -166,6 +187,35 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     report.floor_checked = o.floor.has_value();
     report.volume = removed_volume(field);
     report.isn_without_cutter = cutting.first_isn_without_cutter();
+
+    // The part: one solid region down to its depth.
+    if (o.part) {
+        double reach = given ? given->radius : 0.0;
+        for (const CutterChange& c : cutters)
+            if (reach == 0.0 || c.diameter / 2.0 < reach)
+                reach = c.diameter / 2.0;
+        const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
+        report.part = check_part(field, {region}, reach, o.tolerance);
+        report.part_source = o.part->file + (o.part->layer.empty() ? "" : ":" + o.part->layer);
+        // The move that first cut into the part at the deepest gouge.
+        for (RegionFaults& r : report.part) {
+            if (!r.gouge.worst)
+                continue;
+            FaultPlace& worst = *r.gouge.worst;
+            const double limit = worst.at[2] + worst.depth - o.tolerance;
+            MoveReader again;
+            bool found = false;
+            const auto take = [&](const std::vector<Move>& moves) {
+                for (const Move& m : moves)
+                    if (!found && lowest_over(m, worst.at[0], worst.at[1]) < limit) {
+                        worst.isn = m.isn;
+                        found = true;
+                    }
+            };
+            if (!read_moves(o.input, cutters, given, take, again, problem))
+                return fail(problem);
+        }
+    }
 
     // The outputs.
     print_report(report, out);
