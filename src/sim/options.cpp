@@ -71,6 +71,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             value = argument.substr(eq + 1);
             has_value = true;
         }
+        if (name == "--no-picture") {
+            if (has_value)
+                return error("option '--no-picture' takes no value");
+            o.no_picture = true;
+            continue;
+        }
         if (name == "--help" || name == "--version") {
             if (has_value)
                 return error("option '" + name + "' takes no value");
@@ -81,7 +87,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             continue;
         }
         static const char* const valued[] = {"--cutter", "--stock",      "--stock-dxf", "--grid",   "--floor",
-                                             "--part",   "--part-depth", "--tolerance", "--report", "--threads"};
+                                             "--part",   "--part-depth", "--tolerance", "--report", "--picture", "--threads"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -111,10 +117,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 return error("option '" + name + "' needs a drawing: DRAWING[:LAYER]");
             (name == "--part" ? o.part : o.stock_drawing) = drawing_name(value);
-        } else if (name == "--report") {
+        } else if (name == "--report" || name == "--picture") {
             if (value.empty())
-                return error("option '--report' needs a file name");
-            o.report = value;
+                return error("option '" + name + "' needs a file name");
+            (name == "--report" ? o.report : o.picture) = value;
         } else if (name == "--threads") {
             if (!cli::number_argument(value, number) || number < 1.0 || number > 256.0 || number != static_cast<int>(number))
                 return error("option '--threads' needs a whole number from 1 to 256: '" + value + "'");
@@ -163,6 +169,9 @@ void print_help(std::ostream& out)
            "                           stock's bottom)\n"
            "  --tolerance T            the depth a fault must pass (default 0.01)\n"
            "  --report FILE            the report as JSON as well (- for standard output)\n"
+           "  --picture FILE           the picture (default PART.sim.png beside FILE.CLF, PART its\n"
+           "                           name up to the first dot)\n"
+           "  --no-picture             no picture\n"
            "  --threads N              threads that cut (default: the processors there are)\n"
            "  --help                   this text\n"
            "  --version                the version\n"

@@ -27,6 +27,8 @@ struct Options {
     std::optional<double> part_depth;
     double tolerance = 0.01;
     std::string report;  // the JSON report, "" for none
+    std::string picture; // "" for PART.sim.png beside the CL data
+    bool no_picture = false;
     int threads = 0;     // 0: as many as the machine has
 };
 

@@ -7,6 +7,7 @@
 #include "output_file.h"
 #include "part_check.h"
 #include "part_drawing.h"
+#include "picture.h"
 #include "report.h"
 #include "simulate.h"
 #include "sweep.h"
@@ -105,9 +106,23 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     }
 
     std::string problem;
+    std::string picture = o.picture;
+    if (picture.empty() && !o.no_picture) {
+        const auto slash = o.input.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : o.input.substr(0, slash + 1);
+        std::string name = o.input.substr(folder.size());
+        name = name.substr(0, name.find('.'));
+        picture = folder + (name.empty() ? "part" : name) + ".sim.png";
+    }
+    if (o.no_picture)
+        picture.clear();
     // The outputs must spare the inputs.
     std::vector<std::string> inputs{o.input, program_file};
-    for (const std::string& output : {o.report})
+    if (o.part)
+        inputs.push_back(o.part->file);
+    if (o.stock_drawing)
+        inputs.push_back(o.stock_drawing->file);
+    for (const std::string& output : {o.report, picture})
         if (!output.empty() && output != "-")
             if (const std::string hit = input_replaced_by(output, inputs); !hit.empty())
                 return fail(replaced_input_message(output, hit));
@@ -225,6 +240,20 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         } else if (!write_output_file(o.report, json_report(report), problem)) {
             return fail(o.report + ": " + problem);
         }
+    }
+    if (!picture.empty()) {
+        PictureFaults marks;
+        marks.rapid_marks = &simulation.rapid.marks;
+        if (simulation.floor.first)
+            marks.floor_marks.push_back(simulation.floor.first->at);
+        marks.part = &report.part;
+        char grid[64];
+        std::snprintf(grid, sizeof grid, "%.4g", field.step);
+        const std::string title = o.input + ": grid " + grid + ", " + std::to_string(field.nx) + " x " +
+                                  std::to_string(field.ny) + " cells";
+        if (!write_picture(picture, title, field, marks, problem))
+            return fail(picture + ": " + problem);
+        out << "Picture " << picture << "\n";
     }
     return report.any_fault() ? 2 : 0;
 }

@@ -42,12 +42,14 @@ void Simulation::cut_band(Band& band, const std::vector<Move>& moves)
         const int i0 = std::max(0, static_cast<int>(std::floor((b.x0 - f.stock.x0) / f.step - 0.5)));
         const int i1 = std::min(f.nx - 1, static_cast<int>(std::ceil((b.x1 - f.stock.x0) / f.step - 0.5)));
         const long number = moves_done_ + static_cast<long>(k);
+        // No place of the cutter is below its tip.
+        const auto tip = static_cast<float>(std::min(m.from[2], m.to[2]));
         bool hit = false;
         for (int j = j0; j <= j1; ++j) {
             const double y = f.y_of(j);
             for (int i = i0; i <= i1; ++i) {
                 float& z = f.at(i, j);
-                if (!(z > bottom_f))
+                if (!(z > bottom_f) || z <= tip)
                     continue;
                 const double low = lowest_over(m, f.x_of(i), y);
                 if (!(low < static_cast<double>(z)))

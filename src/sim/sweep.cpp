@@ -15,11 +15,12 @@ constexpr double two_pi = 2.0 * pi;
 // A line whose XY travel is below this is a plunge: its cutter covers the same places all along.
 constexpr double least_travel = 1.0e-9;
 // The bull nose's corner on a ramp or helix: its lowest point is where the height's slope along
-// the path changes sign, found by halving; 60 halvings reach the rounding of a double.
-constexpr int halvings = 60;
+// the path changes sign, found by halving; 44 halvings narrow a stretch of a turn to 1e-13 of it,
+// far below the float heights of the field.
+constexpr int halvings = 44;
 // ... and along a helix, where the slope is not monotonic, its sign is looked at in this many
-// pieces of the stretch that covers the place (each piece under a sixth of a turn).
-constexpr int helix_pieces = 12;
+// pieces of the stretch that covers the place (each piece under a third of a turn).
+constexpr int helix_pieces = 6;
 
 double square(double v) { return v * v; }
 
