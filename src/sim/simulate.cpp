@@ -47,7 +47,24 @@ void Simulation::cut_band(Band& band, const std::vector<Move>& moves)
         bool hit = false;
         for (int j = j0; j <= j1; ++j) {
             const double y = f.y_of(j);
-            for (int i = i0; i <= i1; ++i) {
+            int from = i0, to = i1;
+            if (!m.arc) {
+                // A line's cutter covers, on this row, no more than the stretch of the line within
+                // its radius of the row, widened by the radius: long slanted moves stay narrow.
+                const double R = m.cutter.radius, dy = m.to[1] - m.from[1];
+                double t0 = 0.0, t1 = 1.0;
+                if (dy != 0.0) {
+                    const double ta = (y - R - m.from[1]) / dy, tb = (y + R - m.from[1]) / dy;
+                    t0 = std::max(0.0, std::min(ta, tb));
+                    t1 = std::min(1.0, std::max(ta, tb));
+                    if (t0 > t1)
+                        continue;
+                }
+                const double xa = m.from[0] + t0 * (m.to[0] - m.from[0]), xb = m.from[0] + t1 * (m.to[0] - m.from[0]);
+                from = std::max(i0, static_cast<int>(std::floor((std::min(xa, xb) - R - f.stock.x0) / f.step - 0.5)));
+                to = std::min(i1, static_cast<int>(std::ceil((std::max(xa, xb) + R - f.stock.x0) / f.step - 0.5)));
+            }
+            for (int i = from; i <= to; ++i) {
                 float& z = f.at(i, j);
                 if (!(z > bottom_f) || z <= tip)
                     continue;

@@ -23,6 +23,9 @@ constexpr int halvings = 44;
 constexpr int helix_pieces = 6;
 
 double square(double v) { return v * v; }
+// The plain root of the sum of squares: std::hypot guards against overflow that coordinates of a
+// part never reach, at several times the cost, and this runs for every cell of every move.
+double length(double a, double b) { return std::sqrt(a * a + b * b); }
 
 // The slope of the profile, infinite at the rim of a rounded corner.
 double profile_slope(const Cutter& c, double d)
@@ -58,10 +61,10 @@ double lowest_over_line(const Move& m, double x, double y)
     const Cutter& c = m.cutter;
     const double R = c.radius;
     const double ux = m.to[0] - m.from[0], uy = m.to[1] - m.from[1];
-    const double L = std::hypot(ux, uy);
+    const double L = length(ux, uy);
     const double px = x - m.from[0], py = y - m.from[1];
     if (L < least_travel) {
-        const double d = std::hypot(px, py);
+        const double d = length(px, py);
         return d > R ? unreached : std::min(m.from[2], m.to[2]) + cutter_profile(c, d);
     }
     // Along the path (a) and across it (e), from the start of the move.
@@ -74,11 +77,12 @@ double lowest_over_line(const Move& m, double x, double y)
     if (lo > hi)
         return unreached;
     const double s = (m.to[2] - m.from[2]) / L; // rise per unit of travel
-    const auto height = [&](double t) { return m.from[2] + s * t + cutter_profile(c, std::hypot(a - t, e)); };
+    // A flat end is level across its radius: the tip's height wherever it covers the place.
+    if (c.corner <= 0.0)
+        return m.from[2] + s * (s > 0.0 ? lo : hi);
+    const auto height = [&](double t) { return m.from[2] + s * t + cutter_profile(c, length(a - t, e)); };
     if (s == 0.0)
         return height(std::clamp(a, lo, hi));
-    if (c.corner <= 0.0)
-        return height(s > 0.0 ? lo : hi);
     if (c.corner >= R) {
         // A ball on a ramp: its centre runs the line, and the lowest point of the swept ball over
         // the place is where the line's slope meets the sphere's: t - a = -s sqrt((R^2 - e^2) / (1 + s^2)).
@@ -88,7 +92,7 @@ double lowest_over_line(const Move& m, double x, double y)
     // A bull nose on a ramp: the height along the path is convex (a convex rising profile of a
     // convex distance), so its lowest point is where its slope turns.
     const auto slope = [&](double t) {
-        const double d = std::hypot(a - t, e);
+        const double d = length(a - t, e);
         return d > 0.0 ? s + profile_slope(c, d) * (t - a) / d : s;
     };
     return lowest_by_slope(height, slope, lo, hi, 1);
@@ -98,7 +102,7 @@ double lowest_over_arc(const Move& m, double x, double y)
 {
     const Cutter& c = m.cutter;
     const double R = c.radius;
-    const double rho = std::hypot(x - m.cx, y - m.cy);
+    const double rho = length(x - m.cx, y - m.cy);
     const double beta = std::atan2(y - m.cy, x - m.cx);
     const double Rc = m.radius;
     const double k = (m.to[2] - m.from[2]) / m.sweep; // rise per radian of turn

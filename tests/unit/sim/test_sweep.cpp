@@ -230,3 +230,31 @@ TEST(Sweep, RapidIntoStockAndAbove)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sweep, ThreadsCutTheSameField)
+{
+    // Bands of rows cut in any order by any number of threads leave the same heights, and the
+    // same first rapid into the stock.
+    std::vector<Move> moves;
+    for (int k = 0; k < 40; ++k)
+        moves.push_back(line({-5.0 + k, -5.0, -0.1 * k}, {25.0 - k, 25.0, -4.0 + 0.05 * k}, {2.0, k % 3 == 0 ? 2.0 : 0.5},
+                             k % 7 == 3));
+    for (std::size_t k = 0; k < moves.size(); ++k)
+        moves[k].isn = static_cast<int>(k) + 1;
+    HeightField one = field_over(0, 0, 20, 20, 0.1), many = field_over(0, 0, 20, 20, 0.1);
+    SimulationSettings s;
+    Simulation a(one, s);
+    a.run(moves);
+    s.threads = 5;
+    Simulation b(many, s);
+    b.run(moves);
+    EXPECT_EQ(one.z, many.z);
+    ASSERT_TRUE(a.rapid.first && b.rapid.first);
+    EXPECT_EQ(a.rapid.moves, b.rapid.moves);
+    EXPECT_EQ(a.rapid.first->isn, b.rapid.first->isn);
+    EXPECT_EQ(a.rapid.first->at, b.rapid.first->at);
+}
+
+} // namespace
