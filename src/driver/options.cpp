@@ -20,6 +20,9 @@ const std::string_view usage_text =
     "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
     "  --plot-options OPTS  plot options for ORBISCO, split at blanks: '/SC0.15 /PX20 /PY20';\n"
     "                       implies --plot\n"
+    "  --sim[=OPTS]         simulate the cut with vorlsim into PART.sim.png after Section 2 (and\n"
+    "                       the post), OPTS split at blanks: '--stock 0,0,-5,40,40,0 --floor -5';\n"
+    "                       a drawing's outline is the part (--part); faults stop the run\n"
     "  --outdir DIR         write every output in DIR, created when missing (default: the\n"
     "                       folder of PART.src); the inputs are never written\n"
     "  --listing            print each stage's listing instead of writing it to a file\n"
@@ -29,8 +32,8 @@ const std::string_view usage_text =
     "\n"
     "Files, PART being the name of PART.src (or DRAWING.dxf) up to its first \".\": PART.src\n"
     "(drawing, listing PART.LD), PART.PRO and PART.CAN (Section 1, listing PART.L1), PART.CLF\n"
-    "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PPLOT.TEM and\n"
-    "PPLOT1.PNG (plotter, listing PART.LP).\n"
+    "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PART.sim.png\n"
+    "(simulation, listing PART.LS), PPLOT.TEM and PPLOT1.PNG (plotter, listing PART.LP).\n"
     "The stage programs are taken from vorl's own folder, else from $PATH.\n"
     "Exit status: 0 when every stage ended with 0 errors, 2 when a stage reported errors, 1 when\n"
     "a program or file is missing or a stage could not run to its end.\n";
@@ -64,7 +67,8 @@ std::vector<std::string> split_at_blanks(std::string_view text)
 
 namespace {
 
-enum class Takes { nothing, value };
+// optional: a value only after "=".
+enum class Takes { nothing, value, optional };
 
 struct OptionRow {
     std::string_view name;
@@ -75,7 +79,7 @@ constexpr OptionRow option_rows[] = {
     {"--dxf-options", Takes::value}, {"--post", Takes::value},         {"--post-options", Takes::value},
     {"--plot", Takes::nothing},      {"--plot-options", Takes::value}, {"--outdir", Takes::value},
     {"--listing", Takes::nothing},   {"--keep-going", Takes::nothing}, {"--help", Takes::nothing},
-    {"--version", Takes::nothing},
+    {"--version", Takes::nothing},   {"--sim", Takes::optional},
 };
 
 const OptionRow* find_option(std::string_view name)
@@ -120,6 +124,15 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.plot = true;
         for (std::string& word : split_at_blanks(value))
             options.plot_options.push_back(std::move(word));
+    } else if (name == "--sim") {
+        options.sim = true;
+        for (std::string& word : split_at_blanks(value)) {
+            // vorl names the picture beside the other outputs, and the CL data last.
+            const std::string bare = word.substr(0, word.find('='));
+            if (bare == "--picture" || bare == "--no-picture" || word == "--")
+                return "--sim cannot hold " + bare + ": vorl sets it (PART.sim.png in the output folder)";
+            options.sim_options.push_back(std::move(word));
+        }
     } else if (name == "--outdir") {
         if (value.empty())
             return "--outdir needs a folder name";
@@ -166,6 +179,9 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments)
                 value = arguments[++i];
             else
                 return {std::nullopt, std::string(name) + " needs a value"};
+        } else if (row->takes == Takes::optional) {
+            if (equals != std::string::npos)
+                value = argument.substr(equals + 1);
         } else if (equals != std::string::npos) {
             return {std::nullopt, std::string(name) + " takes no value"};
         }

@@ -190,9 +190,10 @@ private:
         if (files.empty())
             files = " nothing";
 
-        // The post and vorldxf have no summary line: they stop at their first error, with a
-        // status other than 0, and say why on standard error (with what they did or did not write).
-        const bool counted_by_status = stage.kind == StageKind::post || stage.kind == StageKind::drawing;
+        // The post, vorldxf and vorlsim have no summary line: they stop at their first error, or
+        // end with the faults found, with a status other than 0 (and say why on standard error).
+        const bool counted_by_status =
+            stage.kind == StageKind::post || stage.kind == StageKind::drawing || stage.kind == StageKind::simulate;
         int errors = report.error_count();
         if (counted_by_status)
             errors = exit.status == 0 ? 0 : 1;
