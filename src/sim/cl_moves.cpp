@@ -227,11 +227,14 @@ bool MoveReader::next(std::vector<Move>& moves, std::size_t most)
     while (!ended_ && !failed() && moves.size() + 3 * cl::max_motion_points <= before + most) {
         if (!read(r))
             return false;
-        if (r.type != cl::type_motion || r.subtype != cl::subtype_continuation) {
-            if (r.type != cl::type_circle) {
-                circle_.reset();
-                continuing_circle_ = false;
-            }
+        // A circle record holds for the motion record right after it and that motion's
+        // continuations.
+        const bool circle_before = circle_read_;
+        circle_read_ = r.type == cl::type_circle;
+        if (r.type != cl::type_circle && !(r.type == cl::type_motion && r.subtype == cl::subtype_continuation) &&
+            !(circle_before && r.type == cl::type_motion && r.subtype == cl::subtype_gto)) {
+            circle_.reset();
+            continuing_circle_ = false;
         }
         switch (r.type) {
         case cl::type_motion:

@@ -78,6 +78,7 @@ private:
     };
     std::optional<CircleMark> circle_; // the circle record before the motion being read
     bool continuing_circle_ = false;   // continuation records go on along the same circle
+    bool circle_read_ = false;         // the record just read was a circle record
     bool tilted_ = false;              // the last TRA matrix turns Z away
 };
 

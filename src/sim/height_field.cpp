@@ -31,8 +31,8 @@ std::vector<float> HeightField::initial_row(int j) const
         return row;
     const std::vector<double> stretches = inside_stretches(blank, y_of(j));
     for (std::size_t k = 0; k + 1 < stretches.size(); k += 2) {
-        const int i0 = std::max(0, static_cast<int>(std::ceil((stretches[k] - stock.x0) / step - 0.5)));
-        const int i1 = std::min(nx - 1, static_cast<int>(std::floor((stretches[k + 1] - stock.x0) / step - 0.5)));
+        const int i0 = std::max(0, bounded_cell(std::ceil((stretches[k] - stock.x0) / step - 0.5)));
+        const int i1 = std::min(nx - 1, bounded_cell(std::floor((stretches[k + 1] - stock.x0) / step - 0.5)));
         for (int i = i0; i <= i1; ++i)
             row[static_cast<std::size_t>(i)] = static_cast<float>(stock.z1);
     }
@@ -42,14 +42,16 @@ std::vector<float> HeightField::initial_row(int j) const
 double default_step(const Stock& s)
 {
     const double w = s.x1 - s.x0, h = s.y1 - s.y0;
-    double step = std::sqrt(w * h / static_cast<double>(most_cells));
-    if (!(step > 0.0))
-        step = std::max(w, h) / std::sqrt(static_cast<double>(most_cells));
-    // Up to two significant digits, then up by those digits until the grid fits.
+    const auto cells = [&](double step) { return std::ceil(w / step) * std::ceil(h / step); };
+    const double most = static_cast<double>(most_cells);
+    // A narrow stock is one cell across: its length alone then bounds the step.
+    double step = std::max(std::sqrt(w * h / most), std::max(w, h) / most);
+    // Up to two significant digits, then up by those digits until the grid fits (a few steps at
+    // most; by a hundredth after a hundred, should rounding hold it back).
     const double unit = std::pow(10.0, std::floor(std::log10(step)) - 1.0);
     step = std::ceil(step / unit - 1.0e-9) * unit;
-    while (std::ceil(w / step) * std::ceil(h / step) > static_cast<double>(most_cells))
-        step += unit;
+    for (int k = 0; cells(step) > most; ++k)
+        step = k < 100 ? step + unit : step * 1.01;
     return step;
 }
 

@@ -1,10 +1,18 @@
 // The stock as a height field (Z-map): one height of material per cell of a regular XY grid.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace vorl::sim {
+
+// A whole number of cells as an int, held within a billion either way (a NaN gives 0) so that a
+// place far off the field converts safely; callers clamp it to the field.
+inline int bounded_cell(double cells)
+{
+    return cells == cells ? static_cast<int>(std::clamp(cells, -1.0e9, 1.0e9)) : 0;
+}
 
 struct Stock {
     double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;

@@ -92,15 +92,15 @@ std::vector<RegionFaults> check_part(const HeightField& field, const std::vector
         faults.name = region.name;
         faults.depth = region.depth;
         // The grid padded by the cutter's reach, so the cutter may stand beyond the stock.
-        const int pad = static_cast<int>(std::ceil(reach / field.step)) + 2;
+        const int pad = bounded_cell(std::ceil(reach / field.step)) + 2;
         const int w = field.nx + 2 * pad, h = field.ny + 2 * pad;
         const auto index = [w](int i, int j) { return static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i); };
         std::vector<std::uint8_t> part(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         for (int j = 0; j < h; ++j) {
             const std::vector<double> s = inside_stretches(region.outlines, field.y_of(j - pad));
             for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
-                const int i0 = std::max(0, static_cast<int>(std::ceil((s[k] - field.stock.x0) / field.step - 0.5)) + pad);
-                const int i1 = std::min(w - 1, static_cast<int>(std::floor((s[k + 1] - field.stock.x0) / field.step - 0.5)) + pad);
+                const int i0 = std::max(0, bounded_cell(std::ceil((s[k] - field.stock.x0) / field.step - 0.5)) + pad);
+                const int i1 = std::min(w - 1, bounded_cell(std::floor((s[k + 1] - field.stock.x0) / field.step - 0.5)) + pad);
                 for (int i = i0; i <= i1; ++i)
                     part[index(i, j)] = 1;
             }

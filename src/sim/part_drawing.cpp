@@ -27,7 +27,7 @@ using Chain = std::vector<std::array<double, 2>>;
 void add_arc(Chain& chain, double cx, double cy, double r, double a0, double sweep)
 {
     const double step = r > chord_tolerance ? 2.0 * std::acos(1.0 - chord_tolerance / r) : pi / 2.0;
-    const int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
+    const int n = std::max(1, bounded_cell(std::ceil(std::abs(sweep) / step)));
     for (int k = 0; k <= n && chain.size() < most_points; ++k) {
         const double a = a0 + sweep * k / n;
         chain.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});

@@ -87,7 +87,7 @@ public:
                     if (r.marks[k])
                         marks_[k] = r.marks[k];
         const auto mark = [&](const Point& p, std::uint8_t kind) {
-            const int i = static_cast<int>((p[0] - f.stock.x0) / f.step), j = static_cast<int>((p[1] - f.stock.y0) / f.step);
+            const int i = bounded_cell((p[0] - f.stock.x0) / f.step), j = bounded_cell((p[1] - f.stock.y0) / f.step);
             // A hundredth of the stock round each (two cells at least), so that a single hit shows.
             const int r = std::max(2, static_cast<int>(0.01 * std::max(f.nx, f.ny)));
             for (int b = j - r; b <= j + r; ++b)

@@ -177,6 +177,10 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         }
     }
 
+    if (!(stock.x1 > stock.x0 && stock.y1 > stock.y0 && stock.z1 > stock.z0))
+        return fail("the stock X " + fixed(stock.x0) + " to " + fixed(stock.x1) + ", Y " + fixed(stock.y0) + " to " +
+                    fixed(stock.y1) + ", Z " + fixed(stock.z0) + " to " + fixed(stock.z1) + " holds nothing");
+
     // The field.
     HeightField field;
     const double step = o.grid ? *o.grid : default_step(stock);

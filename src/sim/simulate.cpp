@@ -37,10 +37,10 @@ void Simulation::cut_band(Band& band, const std::vector<Move>& moves)
     for (std::size_t k = 0; k < moves.size(); ++k) {
         const Move& m = moves[k];
         const Box b = move_box(m);
-        const int j0 = std::max(band.j0, static_cast<int>(std::floor((b.y0 - f.stock.y0) / f.step - 0.5)));
-        const int j1 = std::min(band.j1 - 1, static_cast<int>(std::ceil((b.y1 - f.stock.y0) / f.step - 0.5)));
-        const int i0 = std::max(0, static_cast<int>(std::floor((b.x0 - f.stock.x0) / f.step - 0.5)));
-        const int i1 = std::min(f.nx - 1, static_cast<int>(std::ceil((b.x1 - f.stock.x0) / f.step - 0.5)));
+        const int j0 = std::max(band.j0, bounded_cell(std::floor((b.y0 - f.stock.y0) / f.step - 0.5)));
+        const int j1 = std::min(band.j1 - 1, bounded_cell(std::ceil((b.y1 - f.stock.y0) / f.step - 0.5)));
+        const int i0 = std::max(0, bounded_cell(std::floor((b.x0 - f.stock.x0) / f.step - 0.5)));
+        const int i1 = std::min(f.nx - 1, bounded_cell(std::ceil((b.x1 - f.stock.x0) / f.step - 0.5)));
         const long number = moves_done_ + static_cast<long>(k);
         // No place of the cutter is below its tip.
         const auto tip = static_cast<float>(std::min(m.from[2], m.to[2]));
@@ -61,8 +61,8 @@ void Simulation::cut_band(Band& band, const std::vector<Move>& moves)
                         continue;
                 }
                 const double xa = m.from[0] + t0 * (m.to[0] - m.from[0]), xb = m.from[0] + t1 * (m.to[0] - m.from[0]);
-                from = std::max(i0, static_cast<int>(std::floor((std::min(xa, xb) - R - f.stock.x0) / f.step - 0.5)));
-                to = std::min(i1, static_cast<int>(std::ceil((std::max(xa, xb) + R - f.stock.x0) / f.step - 0.5)));
+                from = std::max(i0, bounded_cell(std::floor((std::min(xa, xb) - R - f.stock.x0) / f.step - 0.5)));
+                to = std::min(i1, bounded_cell(std::ceil((std::max(xa, xb) + R - f.stock.x0) / f.step - 0.5)));
             }
             for (int i = from; i <= to; ++i) {
                 float& z = f.at(i, j);
