@@ -35,7 +35,7 @@ bool number_list(const std::string& text, std::vector<double>& numbers)
 
 DrawingName drawing_name(const std::string& value)
 {
-    // DRAWING:LAYER; a name ending in ".dxf" takes no layer.
+    // DRAWING:LAYER, the layer after the last colon; a name without one is every layer.
     const auto colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0)
         return {value, ""};
