@@ -5,9 +5,13 @@
 # bash run-example.sh [example [plot options]]: another program of examples/, e.g. plate.
 set -eu
 cd "$(dirname "$0")"
-bash scripts/prerequisites.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target vorl_programs
+# VORL_EXAMPLE_BUILT=1: the programs are in build/bin already (as for the test of the README's
+# commands), so nothing is installed or built.
+if [ "${VORL_EXAMPLE_BUILT:-}" != 1 ]; then
+  bash scripts/prerequisites.sh
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target vorl_programs
+fi
 example=${1:-square}
 shift || true
 # Plot options: scale and translation that fit the square on the screen; any other example is

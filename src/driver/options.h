@@ -21,6 +21,7 @@ struct Options {
     std::string outdir;                    // empty: beside the source
     bool listing = false;                  // stage listings to standard output, not to files
     bool keep_going = false;
+    bool strict = false; // a stage's warnings stop the run as errors do
     bool help = false;
     bool version = false;
 };
@@ -35,9 +36,6 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments);
 // A source whose name ends in ".dxf", in any case, is a drawing that vorldxf turns into the
 // part program first.
 bool is_drawing(std::string_view source);
-
-// "--units inch  --feed 300" gives its words: one option argument carries several.
-std::vector<std::string> split_at_blanks(std::string_view text);
 
 extern const std::string_view usage_text;
 

@@ -1,6 +1,7 @@
 // Before the first stage: the source, the output folder and its link to the source, the programs.
 #include "prepare_run.h"
 
+#include "drawing_program.h"
 #include "stage_runner.h"
 
 #include <filesystem>
@@ -59,6 +60,41 @@ bool choose_section1_source(const Options& options, PreparedRun& run, std::strin
     return true;
 }
 
+// A line of the file, false when it is longer than any line vorldxf begins a program with
+// (nothing more is read then).
+bool read_short_line(std::istream& in, std::string& line)
+{
+    char text[256] = {};
+    in.getline(text, sizeof text);
+    if (in.fail() && !in.eof())
+        return false;
+    line = text;
+    if (line.ends_with('\r'))
+        line.pop_back();
+    return true;
+}
+
+// vorldxf replaces the part program it writes: a file of that name that it did not make from
+// this drawing is the user's and stays.
+bool program_is_replaceable(const fs::path& program, const std::string& drawing, const std::string& shown,
+                            std::string& problem)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(program, error);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    bool ours = false;
+    if (fs::is_regular_file(program, error)) {
+        std::ifstream in(program);
+        std::string first, second;
+        ours = read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
+    }
+    if (!ours)
+        problem =
+            shown + " was not made from " + drawing + " and is kept: choose another folder with --outdir, or remove it";
+    return ours;
+}
+
 } // namespace
 
 std::optional<PreparedRun> prepare_run(const Options& options, const std::string& own_directory,
@@ -102,7 +138,9 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
         std::vector<std::string> written = stage.outputs;
         written.push_back(stage.listing);
         for (const std::string& name : written) {
-            if (same_file(fs::path(run.output_path) / name, run.source_path)) {
+            // While Section 1 runs, its name for the source is a link in the output folder.
+            const bool is_link = stage.kind == StageKind::section1 && !link.empty() && name == file_of(link);
+            if (is_link || same_file(fs::path(run.output_path) / name, run.source_path)) {
                 problem =
                     stage.program + " would write " + run.plan.display_prefix + name + ", " + source_kind + " itself";
                 return std::nullopt;
@@ -116,6 +154,9 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
         }
         run.programs[stage.program] = path;
     }
+    if (drawing && !program_is_replaceable(fs::path(run.output_path) / run.plan.names.source, file_of(options.source),
+                                           run.plan.display_prefix + run.plan.names.source, problem))
+        return std::nullopt;
     return run;
 }
 

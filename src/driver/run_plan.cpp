@@ -1,7 +1,10 @@
 // Planning a run: the stage commands and the names of everything each stage reads and writes.
 #include "run_plan.h"
 
+#include "dialect_names.h"
 #include "file_names.h"
+
+#include <cassert>
 
 namespace vorl::driver {
 
@@ -108,7 +111,9 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
     plan.stages.push_back(section2);
 
     if (!options.post_dialect.empty()) {
-        std::string program = n.stem + (options.post_dialect == "grbl" ? ".nc" : ".ngc");
+        const DialectName* dialect = find_dialect_name(options.post_dialect);
+        assert(dialect != nullptr && "parse_options takes only the table's dialects");
+        std::string program = n.stem + std::string(dialect->extension);
         Stage post = stage_of(StageKind::post, "Post", "vorlpost", {"--dialect", options.post_dialect});
         post.arguments.insert(post.arguments.end(), options.post_options.begin(), options.post_options.end());
         post.arguments.insert(post.arguments.end(), {"--output", program, n.clf});

@@ -1,6 +1,7 @@
 // The stage loop: listing file, spawn, what was written, the stage line, and whether to go on.
 #include "run_stages.h"
 
+#include "cutter_check.h"
 #include "stage_runner.h"
 
 #include <cerrno>
@@ -63,6 +64,14 @@ std::string errors_text(int count)
     return std::to_string(count) + (count == 1 ? " error" : " errors");
 }
 
+// "0 errors", "2 errors, 1 warning": the warnings are named when there are any.
+std::string counts_text(int errors, std::size_t warnings)
+{
+    if (warnings == 0)
+        return errors_text(errors);
+    return errors_text(errors) + ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
 class StageLoop {
 public:
     StageLoop(const PreparedRun& run, const Options& options, std::ostream& out, std::ostream& err)
@@ -75,8 +84,8 @@ public:
         int status = 0;
         for (const Stage& stage : plan_.stages) {
             const Outcome outcome = run_one(stage);
-            if (int signal = interrupting_signal())
-                end_by_signal(signal);
+            if (interrupting_signal() != 0)
+                return 1; // the caller tidies up and ends by the signal
             if (outcome == Outcome::failed)
                 return 1;
             if (outcome == Outcome::stop)
@@ -162,8 +171,6 @@ private:
         bool listing_closed = listing_fd == STDOUT_FILENO || ::close(listing_fd) == 0;
 
         std::vector<std::string> wrote;
-        if (!options_.listing && listing_closed)
-            wrote.push_back(shown(stage.listing));
         for (std::size_t i = 0; i < stage.outputs.size(); ++i) {
             if (changed(before[i], stamp_of(in_output(stage.outputs[i])))) {
                 written_.insert(stage.outputs[i]);
@@ -178,8 +185,18 @@ private:
         return std::string("vorl: ") + (going_on ? "going on after " : "stopped after ") + stage.title + ": " + why;
     }
 
-    Outcome judge(const Stage& stage, const StageCommand& command, const StageExit& exit, const StageReport& report,
-                  const std::vector<std::string>& wrote, bool listing_closed)
+    // What vorl itself finds in the files the stage wrote.
+    std::vector<std::string> own_warnings(const Stage& stage) const
+    {
+        std::vector<std::string> warnings;
+        if (stage.kind == StageKind::section2)
+            if (auto warning = no_cutter_warning(in_output(plan_.names.pro)))
+                warnings.push_back("vorl: warning: " + *warning);
+        return warnings;
+    }
+
+    void say_stage(const Stage& stage, const StageCommand& command, const std::string& happened,
+                   const std::vector<std::string>& wrote)
     {
         std::string ran;
         for (const std::string& word : command.arguments)
@@ -187,57 +204,89 @@ private:
         std::string files;
         for (const std::string& name : wrote)
             files += " " + name;
-        if (files.empty())
-            files = " nothing";
+        say(stage.title + ": " + ran + ": " + happened + "; wrote" + (files.empty() ? " nothing" : files));
+    }
 
-        // The post, vorldxf and vorlsim have no summary line: they stop at their first error, or
-        // end with the faults found, with a status other than 0 (and say why on standard error).
-        const bool counted_by_status =
-            stage.kind == StageKind::post || stage.kind == StageKind::drawing || stage.kind == StageKind::simulate;
-        int errors = report.error_count();
-        if (counted_by_status)
-            errors = exit.status == 0 ? 0 : 1;
-        say(stage.title + ": " + ran + ": " + errors_text(errors) + "; wrote" + files);
-
+    // The stage line says what happened: the counts of a stage that ran to its end, else how it
+    // ended (killed, refused ...), and only the files that the stage really wrote; the listing of
+    // a stage that did not run to its end is named where vorl says why.
+    Outcome judge(const Stage& stage, const StageCommand& command, const StageExit& exit, const StageReport& report,
+                  std::vector<std::string> wrote, bool listing_closed)
+    {
         const std::string listing_note = options_.listing ? "" : " (listing in " + shown(stage.listing) + ")";
         if (!exit.started || !exit.problem.empty()) {
+            say_stage(stage, command, exit.started ? "not seen to its end" : "not started", wrote);
             complain("vorl: " + stage.title + ": " + exit.problem);
             return Outcome::failed;
         }
-        if (!listing_closed) {
-            complain("vorl: the listing " + shown(stage.listing) + " could not be written");
-            return Outcome::failed;
-        }
         if (exit.signal != 0) {
+            const char* name = sigabbrev_np(exit.signal);
+            say_stage(stage, command, "killed by " + (name ? "SIG" + std::string(name) : std::to_string(exit.signal)),
+                      wrote);
             repeat(report.problem_lines());
             complain("vorl: " + stage.program + " was ended by signal " + std::to_string(exit.signal) + " (" +
                      strsignal(exit.signal) + ")" + listing_note);
             return Outcome::failed;
         }
-        if (counted_by_status && exit.status != 0) {
-            repeat(report.stderr_lines());
-            // Nothing can follow a drawing that gave no part program.
-            const bool going_on = options_.keep_going && stage.kind != StageKind::drawing;
-            complain(stopping(stage, errors_text(errors) + listing_note, going_on));
-            return going_on ? Outcome::errors : Outcome::stop;
-        }
-        if (exit.status != 0) {
+        // The post and vorldxf have no summary line: they stop at their first error, with a
+        // status other than 0, and say why on standard error (with what they did or did not write).
+        // vorlsim, like the post and vorldxf, counts by its status: 2 for the faults it found.
+        const bool counted_by_status =
+            stage.kind == StageKind::post || stage.kind == StageKind::drawing || stage.kind == StageKind::simulate;
+        if (!counted_by_status && exit.status != 0) {
+            say_stage(stage, command, wrote.empty() ? "refused" : "ended with status " + std::to_string(exit.status),
+                      wrote);
             repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended with status " + std::to_string(exit.status) + listing_note);
             return Outcome::failed;
         }
         if (!counted_by_status && !report.summary_seen() && report.error_lines_seen() == 0) {
+            say_stage(stage, command, "no error summary", wrote);
             repeat(report.problem_lines());
             complain("vorl: " + stage.program + " ended without its error summary" + listing_note);
             return Outcome::failed;
         }
+
+        const int errors = counted_by_status ? (exit.status == 0 ? 0 : 1) : report.error_count();
+        std::vector<std::string> warnings = report.warning_lines();
+        const std::vector<std::string> found = own_warnings(stage);
+        warnings.insert(warnings.end(), found.begin(), found.end());
+        const std::size_t warning_count = report.warning_lines_seen() + found.size();
+        const std::string counts = counts_text(errors, warning_count);
+        const bool listing_whole = listing_closed && exit.listing_problem.empty();
+        if (!options_.listing && listing_whole)
+            wrote.insert(wrote.begin(), shown(stage.listing));
+        say_stage(stage, command, counts, wrote);
+        if (!listing_whole) {
+            complain("vorl: the listing " + (options_.listing ? "on standard output" : shown(stage.listing)) +
+                     " could not be written" + (exit.listing_problem.empty() ? "" : ": " + exit.listing_problem));
+            return Outcome::failed;
+        }
+        if (counted_by_status && exit.status != 0) {
+            // Its standard error holds its warnings too, in their order.
+            repeat(report.stderr_lines());
+            // Nothing can follow a drawing that gave no part program.
+            const bool going_on = options_.keep_going && stage.kind != StageKind::drawing;
+            complain(stopping(stage, counts + listing_note, going_on));
+            return going_on ? Outcome::errors : Outcome::stop;
+        }
+        if (!options_.listing)
+            for (const std::string& line : report.summary_lines())
+                say(line);
+        repeat(warnings);
+        if (report.warning_lines_seen() > report.warning_lines().size())
+            complain("vorl: ... and " + std::to_string(report.warning_lines_seen() - report.warning_lines().size()) +
+                     " more warnings in the listing");
         if (errors > 0) {
             repeat(report.problem_lines());
             if (report.problem_lines_seen() > report.problem_lines().size())
                 complain("vorl: ... and " +
                          std::to_string(report.problem_lines_seen() - report.problem_lines().size()) +
                          " more lines in the listing");
-            complain(stopping(stage, errors_text(errors) + listing_note, options_.keep_going));
+        }
+        if (errors > 0 || (options_.strict && warning_count > 0)) {
+            complain(
+                stopping(stage, counts + (errors == 0 ? " under --strict" : "") + listing_note, options_.keep_going));
             return options_.keep_going ? Outcome::errors : Outcome::stop;
         }
         return Outcome::clean;

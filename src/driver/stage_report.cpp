@@ -1,6 +1,8 @@
 // Reading a stage's listing as it goes by: its summary line, error lines and failure messages.
 #include "stage_report.h"
 
+#include "error_reporter.h"
+
 namespace vorl::driver {
 
 namespace {
@@ -24,8 +26,7 @@ void keep(std::vector<std::string>& lines, std::string_view line)
 
 std::optional<int> summary_count(std::string_view line)
 {
-    // " **** " + the count in 3 columns + " ERRORS ****"
-    constexpr std::string_view head = " **** ", tail = " ERRORS ****";
+    constexpr std::string_view head = report_text::summary_head, tail = report_text::summary_tail;
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     if (!line.starts_with(head) || !line.ends_with(tail))
@@ -46,13 +47,26 @@ std::optional<int> summary_count(std::string_view line)
     return count;
 }
 
-bool is_error_line(std::string_view line) { return line.starts_with(" **** ERROR #"); }
+bool is_error_line(std::string_view line) { return line.starts_with(report_text::error_head); }
 
 bool is_message_line(std::string_view line)
 {
+    constexpr std::string_view plot_banner = "**** Press ENTER to begin plotting ****";
     std::string_view text = trim(line);
-    return text.starts_with("***") || text.starts_with("-[");
+    return (text.starts_with("***") || text.starts_with("-[")) && text != plot_banner;
 }
+
+bool is_warning_line(std::string_view line)
+{
+    if (trim(line).starts_with("**** WARNING:") || line.starts_with(" CUTTER BAND NOT DRAWN:"))
+        return true;
+    // "program: warning: ", the program's name a word of its own
+    const std::size_t colon = line.find(": warning: ");
+    return colon != std::string_view::npos && colon > 0 &&
+           line.substr(0, colon).find_first_of(" \t") == std::string_view::npos;
+}
+
+bool is_summary_head(std::string_view line) { return line.starts_with("Summary of "); }
 
 void StageReport::keep_problem(std::string_view line)
 {
@@ -66,7 +80,15 @@ void StageReport::take_line(std::string_view line, bool from_stderr)
         keep(stderr_lines_, line);
     const bool name_line = name_follows_;
     name_follows_ = false;
-    if (std::optional<int> count = summary_count(line)) {
+    if (!from_stderr) {
+        in_summary_ = is_summary_head(line) || (in_summary_ && line.starts_with("  "));
+        if (in_summary_)
+            keep(summary_lines_, line);
+    }
+    if (is_warning_line(line)) {
+        ++warning_lines_seen_;
+        keep(warning_lines_, line);
+    } else if (std::optional<int> count = summary_count(line)) {
         summary_ = count;
     } else if (is_error_line(line)) {
         ++error_lines_seen_;
@@ -74,7 +96,8 @@ void StageReport::take_line(std::string_view line, bool from_stderr)
     } else if (is_message_line(line)) {
         keep_problem(line);
         name_follows_ = line.find("UNABLE TO OPEN") != std::string_view::npos;
-    } else if (name_line && !trim(line).empty()) {
+    } else if (name_line && !trim(line).empty() && !line.starts_with("Return code ")) {
+        // (the program's "Return code" line, when no name follows the message, names nothing)
         keep_problem(line);
     }
 }

@@ -17,8 +17,17 @@ std::optional<int> summary_count(std::string_view line);
 bool is_error_line(std::string_view line);
 
 // A failure message that is not a counted error: "****** UNABLE TO OPEN SOURCE FILE ******",
-// "-[ UNABLE TO ACCESS "VORL.TBL" VOCABULARY ]-" and the like, outer blanks dropped.
+// "-[ UNABLE TO ACCESS "VORL.TBL" VOCABULARY ]-" and the like, outer blanks dropped. The
+// plotter's banner "**** Press ENTER to begin plotting ****" reports nothing and is none.
 bool is_message_line(std::string_view line);
+
+// A line that warns and lets the stage go on: "vorlpost: warning: ...", "vorldxf: warning: ...",
+// the plotter's "**** WARNING: ..." and " CUTTER BAND NOT DRAWN: ...".
+bool is_warning_line(std::string_view line);
+
+// The first line of the post's summary, "Summary of PART.ngc (...)"; its lines that follow are
+// indented.
+bool is_summary_head(std::string_view line);
 
 class StageReport {
 public:
@@ -34,6 +43,10 @@ public:
     // it, which names the file), and what the stage wrote on standard error.
     const std::vector<std::string>& problem_lines() const { return problem_lines_; }
     const std::vector<std::string>& stderr_lines() const { return stderr_lines_; }
+    // The warning lines in their order, and the lines of the post's summary.
+    const std::vector<std::string>& warning_lines() const { return warning_lines_; }
+    std::size_t warning_lines_seen() const { return warning_lines_seen_; }
+    const std::vector<std::string>& summary_lines() const { return summary_lines_; }
     std::size_t error_lines_seen() const { return error_lines_seen_; }
     std::size_t problem_lines_seen() const { return problem_lines_seen_; }
 
@@ -45,9 +58,13 @@ private:
     std::optional<int> summary_;
     std::size_t error_lines_seen_ = 0;
     std::size_t problem_lines_seen_ = 0;
+    std::size_t warning_lines_seen_ = 0;
     bool name_follows_ = false;
+    bool in_summary_ = false;
     std::vector<std::string> problem_lines_;
     std::vector<std::string> stderr_lines_;
+    std::vector<std::string> warning_lines_;
+    std::vector<std::string> summary_lines_;
 };
 
 // Cuts a stream of output into lines for a report; a line longer than `longest` is cut there

@@ -20,7 +20,6 @@ namespace vorl::driver {
 
 namespace {
 
-constexpr int passed_on_signals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t received_signal = 0;
 volatile pid_t running_stage = 0;
 
@@ -30,30 +29,6 @@ extern "C" void pass_signal_on(int signal)
     if (running_stage > 0)
         ::kill(running_stage, signal);
 }
-
-// Handlers from before the spawn to the stage's end; every other time the defaults stand.
-class SignalsPassedOn {
-public:
-    SignalsPassedOn()
-    {
-        struct sigaction action {};
-        action.sa_handler = pass_signal_on;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(passed_on_signals); ++i)
-            ::sigaction(passed_on_signals[i], &action, &saved_[i]);
-    }
-    ~SignalsPassedOn()
-    {
-        running_stage = 0;
-        for (std::size_t i = 0; i < std::size(passed_on_signals); ++i)
-            ::sigaction(passed_on_signals[i], &saved_[i], nullptr);
-    }
-    SignalsPassedOn(const SignalsPassedOn&) = delete;
-    SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
-
-private:
-    struct sigaction saved_[std::size(passed_on_signals)]{};
-};
 
 bool is_executable_file(const std::string& path)
 {
@@ -172,6 +147,22 @@ bool carry_output(Pipe& out, Pipe& err, int listing_fd, StageReport& report)
 
 } // namespace
 
+SignalsPassedOn::SignalsPassedOn()
+{
+    struct sigaction action {};
+    action.sa_handler = pass_signal_on;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(passed_on); ++i)
+        ::sigaction(passed_on[i], &action, &saved_[i]);
+}
+
+SignalsPassedOn::~SignalsPassedOn()
+{
+    running_stage = 0;
+    for (std::size_t i = 0; i < std::size(passed_on); ++i)
+        ::sigaction(passed_on[i], &saved_[i], nullptr);
+}
+
 StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& report)
 {
     StageExit result;
@@ -192,7 +183,6 @@ StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& re
     std::vector<std::string> environment = child_environment(command.environment_additions);
     std::vector<char*> argv = pointers_to(arguments);
     std::vector<char*> envp = pointers_to(environment);
-    SignalsPassedOn signals;
     pid_t pid = 0;
     int spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -209,15 +199,17 @@ StageExit run_stage(const StageCommand& command, int listing_fd, StageReport& re
     }
     result.started = true;
     if (!carry_output(out, err, listing_fd, report))
-        result.problem = std::string("the listing could not be written: ") + std::strerror(errno);
+        result.listing_problem = std::strerror(errno);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
+            running_stage = 0;
             result.problem = std::string("lost the stage: ") + std::strerror(errno);
             return result;
         }
     }
+    running_stage = 0;
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -1,3 +1,4 @@
+// The plane vectors of the drawing's entities.
 #include "drawing.h"
 
 #include <cmath>

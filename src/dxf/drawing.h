@@ -21,7 +21,7 @@ Vec2 unit(Vec2 a);
 Vec2 left_of(Vec2 a);
 Vec2 at_angle(double radians);
 
-// Where an entity came from: its kind and handle, its layer (after the block rule), the handles
+// Where an entity came from: its kind and handle ("at line 412" for one without a handle), its layer (after the block rule), the handles
 // of the INSERTs that placed it and, for a polyline, the segment number.
 struct Origin {
     std::string kind;
@@ -46,9 +46,12 @@ struct Entity {
     Vec2 start_tangent, end_tangent;
 };
 
+// A step of vorldxf that can fail answers with a fault: the message saying why, empty when the
+// step went well (a string of its own, or the `fault` of the record it fills).
 struct Drawing {
     std::vector<Entity> entities;
     std::vector<std::string> warnings;
+    std::string fault;
 };
 
 } // namespace vorl::dxf

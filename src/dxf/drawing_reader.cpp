@@ -5,21 +5,29 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include "geometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
-#include <memory>
 #include <numbers>
-#include <sstream>
+#include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <variant>
 
 namespace vorl::dxf {
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double flat = 1.0e-6;     // a z this small is on the XY plane
 constexpr int deepest_nesting = 16; // blocks within blocks
+// Entities kept as read (in blocks and model space alike) and entities placed: far beyond what
+// Section 1's canon holds, and a bound on the memory a drawing takes.
 constexpr std::size_t most_entities = 200000;
 // Placements of blocks, counted apart from the entities they place: arrays of empty blocks,
 // nested, would otherwise run on without placing anything.
@@ -59,59 +67,95 @@ struct Insert {
     bool mirrored_ocs = false;
 };
 
-struct Item {
-    bool is_insert = false;
-    Entity entity;
-    Insert insert;
-};
+using Item = std::variant<Entity, Insert>;
 
 struct Block {
     Vec2 base;
     std::vector<Item> items;
 };
 
-std::string hex_handle(int handle)
+// The checked text as the library's stream, read where it lies. Where the library stands in it
+// tells which group it has just finished.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+    std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
+    // The library reads on to the end of its stream: an end here ends its reading.
+    void stop() { setg(eback(), gptr(), gptr()); }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if ((which & std::ios_base::in) == 0)
+            return pos_type(off_type(-1));
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? gptr() - eback()
+                                                          : egptr() - eback();
+        const off_type to = base + off;
+        if (to < 0 || to > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + to, egptr());
+        return pos_type(to);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(pos), std::ios_base::beg, which);
+    }
+};
+
+bool is_paper_space_block(const std::string& name)
 {
-    if (handle < 0)
-        return "-";
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(handle));
-    return text;
+    static constexpr std::string_view paper = "*PAPER_SPACE";
+    if (name.size() < paper.size())
+        return false;
+    for (std::size_t i = 0; i < paper.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != paper[i])
+            return false;
+    return true;
 }
 
 class Collector : public DL_CreationAdapter {
 public:
+    Collector(const std::string& text, const DrawingText& marks, TextBuffer& stream, const std::string& layer)
+        : text_(text), marks_(marks), stream_(stream), layer_(layer)
+    {
+    }
     std::map<std::string, Block> blocks;
     Block model;
     std::vector<std::string> warnings;
     std::string fault;
+    std::size_t paper_space = 0; // entities skipped for lying in paper space
 
     void addBlock(const DL_BlockData& d) override
     {
         finish_open();
         current_ = &blocks[d.name];
         current_->base = {d.bpx, d.bpy};
+        in_paper_block_ = is_paper_space_block(d.name);
     }
     void endBlock() override
     {
         finish_open();
         current_ = &model;
+        in_paper_block_ = false;
     }
     void addPoint(const DL_PointData& d) override
     {
         finish_open();
-        if (!on_plane("POINT", {d.z}))
+        const Origin o = here();
+        if (skipped_space() || !on_plane(o, {d.z}))
             return;
-        Entity e = start(Shape::point, "POINT");
+        Entity e = start(Shape::point, o);
         e.a = {d.x, d.y};
         add(std::move(e));
     }
     void addLine(const DL_LineData& d) override
     {
         finish_open();
-        if (!on_plane("LINE", {d.z1, d.z2}))
+        const Origin o = here();
+        if (skipped_space() || !on_plane(o, {d.z1, d.z2}))
             return;
-        Entity e = start(Shape::line, "LINE");
+        Entity e = start(Shape::line, o);
         e.a = {d.x1, d.y1};
         e.b = {d.x2, d.y2};
         add(std::move(e));
@@ -119,10 +163,11 @@ public:
     void addArc(const DL_ArcData& d) override
     {
         finish_open();
+        const Origin o = here();
         bool mirror = false;
-        if (!ocs("ARC", mirror) || !on_plane("ARC", {d.cz}))
+        if (skipped_space() || !ocs(o, mirror) || !on_plane(o, {d.cz}))
             return;
-        Entity e = start(Shape::arc, "ARC");
+        Entity e = start(Shape::arc, o);
         const Vec2 c{d.cx, d.cy};
         e.centre = c;
         e.radius = d.radius;
@@ -134,10 +179,11 @@ public:
     void addCircle(const DL_CircleData& d) override
     {
         finish_open();
+        const Origin o = here();
         bool mirror = false;
-        if (!ocs("CIRCLE", mirror) || !on_plane("CIRCLE", {d.cz}))
+        if (skipped_space() || !ocs(o, mirror) || !on_plane(o, {d.cz}))
             return;
-        Entity e = start(Shape::circle, "CIRCLE");
+        Entity e = start(Shape::circle, o);
         e.centre = {d.cx, d.cy};
         e.radius = d.radius;
         add(mirrored(std::move(e), mirror));
@@ -145,27 +191,29 @@ public:
     void addEllipse(const DL_EllipseData&) override
     {
         finish_open();
-        warnings.push_back("ELLIPSE " + hex_handle(attributes.getHandle()) + " is not read: skipped");
+        const Origin o = here();
+        if (!skipped_space())
+            warnings.push_back(name_of(o) + " is not read: skipped");
     }
     void addPolyline(const DL_PolylineData& d) override
     {
         finish_open();
         open_ = Open::polyline;
         polyline_ = {};
+        polyline_.origin = here();
+        polyline_.paper = skipped_space();
         polyline_.closed = (d.flags & 1) != 0;
         polyline_.skip = (d.flags & (16 | 64)) != 0; // polygon and polyface meshes
-        polyline_.handle = attributes.getHandle();
-        polyline_.layer = attributes.getLayer();
-        polyline_.kind = ended_kind_ == "LWPOLYLINE" ? "LWPOLYLINE" : "POLYLINE";
         bool mirror = false;
-        polyline_.plane_ok = ocs(polyline_.kind, mirror) && std::fabs(d.elevation) <= flat;
+        polyline_.plane_ok =
+            !polyline_.paper && ocs(polyline_.origin, mirror) && std::fabs(d.elevation) <= flat_z && !elevated_;
         polyline_.mirror = mirror;
     }
     void addVertex(const DL_VertexData& d) override
     {
         if (open_ != Open::polyline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             polyline_.plane_ok = false;
         polyline_.vertices.push_back({{d.x, d.y}, d.bulge});
     }
@@ -174,18 +222,18 @@ public:
         finish_open();
         open_ = Open::spline;
         spline_ = {};
-        spline_.handle = attributes.getHandle();
-        spline_.layer = attributes.getLayer();
+        spline_.origin = here();
+        spline_.paper = skipped_space();
         spline_.closed = (d.flags & 1) != 0;
         spline_.t0 = {d.tangentStartX, d.tangentStartY};
         spline_.t1 = {d.tangentEndX, d.tangentEndY};
-        spline_.plane_ok = std::fabs(d.tangentStartZ) <= flat && std::fabs(d.tangentEndZ) <= flat;
+        spline_.plane_ok = std::fabs(d.tangentStartZ) <= flat_z && std::fabs(d.tangentEndZ) <= flat_z;
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
         if (open_ != Open::spline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             spline_.plane_ok = false;
         spline_.control.push_back({d.x, d.y});
     }
@@ -193,35 +241,26 @@ public:
     {
         if (open_ != Open::spline)
             return;
-        if (std::fabs(d.z) > flat)
+        if (std::fabs(d.z) > flat_z)
             spline_.plane_ok = false;
         spline_.fit.push_back({d.x, d.y});
     }
     void addInsert(const DL_InsertData& d) override
     {
         finish_open();
+        const Origin o = here();
         bool mirror = false;
-        if (!ocs("INSERT", mirror) || !on_plane("INSERT", {d.ipz}))
+        if (skipped_space() || !ocs(o, mirror) || !on_plane(o, {d.ipz}))
             return;
-        Item item;
-        item.is_insert = true;
-        item.insert.block = d.name;
-        item.insert.handle = hex_handle(attributes.getHandle());
-        item.insert.layer = attributes.getLayer();
-        item.insert.data = d;
-        item.insert.mirrored_ocs = mirror;
-        current_->items.push_back(std::move(item));
+        Insert insert;
+        insert.block = d.name;
+        insert.handle = o.handle;
+        insert.layer = o.layer;
+        insert.data = d;
+        insert.mirrored_ocs = mirror;
+        keep(std::move(insert));
     }
     void endEntity() override { finish_open(); }
-    void processCodeValuePair(unsigned int code, const std::string& value) override
-    {
-        // The library reports both polyline kinds alike, and an entity only once the next one
-        // begins: the name of the entity that ended tells them apart.
-        if (code == 0) {
-            ended_kind_ = starting_kind_;
-            starting_kind_ = value;
-        }
-    }
     void finish_open()
     {
         if (open_ == Open::polyline)
@@ -239,52 +278,108 @@ private:
     };
     struct PolylineState {
         std::vector<Vertex> vertices;
-        bool closed = false, skip = false, plane_ok = true, mirror = false;
-        int handle = -1;
-        std::string layer, kind = "POLYLINE";
+        bool closed = false, skip = false, plane_ok = true, mirror = false, paper = false;
+        Origin origin;
     } polyline_;
     struct SplineState {
         std::vector<Vec2> control, fit;
         Vec2 t0, t1;
-        bool closed = false, plane_ok = true;
-        int handle = -1;
-        std::string layer;
+        bool closed = false, plane_ok = true, paper = false;
+        Origin origin;
     } spline_;
+    const std::string& text_;
+    const DrawingText& marks_;
+    TextBuffer& stream_;
+    const std::string& layer_;
     Open open_ = Open::none;
-    std::string starting_kind_, ended_kind_;
     Block* current_ = &model;
+    bool in_paper_block_ = false;
+    bool elevated_ = false; // of the entity here() last named
+    std::size_t begun_ = 0; // the mark of the group the library has begun last
+    std::size_t kept_ = 0;
 
-    Entity start(Shape shape, const std::string& kind, int handle, const std::string& layer)
+    // The entity the library hands over is the one before the group it has just begun: its kind
+    // is read from the text, so that LWPOLYLINE and POLYLINE are told apart, and one without a
+    // handle is named by the line of its kind.
+    Origin here()
+    {
+        // The library only reads on, so the group it stands in is found by walking on.
+        const auto& m = marks_.marks;
+        const std::size_t at = stream_.position();
+        while (begun_ + 1 < m.size() && m[begun_ + 1].end <= at)
+            ++begun_;
+        Origin o;
+        std::size_t line = 0;
+        elevated_ = false;
+        if (begun_ >= 1 && begun_ < m.size() && m[begun_].end <= at) {
+            const GroupMark& g = m[begun_ - 1];
+            std::string_view kind(text_.data() + g.begin, g.end - 1 - g.begin);
+            while (!kind.empty() && (kind.back() == '\r' || kind.back() == ' ' || kind.back() == '\t'))
+                kind.remove_suffix(1);
+            while (!kind.empty() && (kind.front() == ' ' || kind.front() == '\t'))
+                kind.remove_prefix(1);
+            o.kind = std::string(kind);
+            line = g.line;
+            elevated_ = g.elevated;
+        }
+        if (const int handle = attributes.getHandle(); handle >= 0) {
+            char text[16];
+            const auto end = std::to_chars(text, text + sizeof text, static_cast<unsigned>(handle), 16).ptr;
+            std::transform(text, end, text,
+                           [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+            o.handle.assign(text, end);
+        } else {
+            o.handle = "at line " + std::to_string(line);
+        }
+        o.layer = attributes.getLayer();
+        return o;
+    }
+    static std::string name_of(const Origin& o) { return o.kind + " " + o.handle; }
+    // Paper space holds the sheet (frames, title blocks), not the part: counted, then skipped.
+    bool skipped_space()
+    {
+        if (!attributes.isInPaperSpace() && !in_paper_block_)
+            return false;
+        ++paper_space;
+        return true;
+    }
+    static Entity start(Shape shape, const Origin& o)
     {
         Entity e;
         e.shape = shape;
-        e.origin.kind = kind;
-        e.origin.handle = hex_handle(handle);
-        e.origin.layer = layer;
+        e.origin = o;
         return e;
     }
-    Entity start(Shape shape, const std::string& kind)
-    {
-        return start(shape, kind, attributes.getHandle(), attributes.getLayer());
-    }
+    // An entity of model space off the layer asked for is dropped here; in a block only one on
+    // layer 0 may yet come onto it, through the INSERT that places it.
     void add(Entity e)
     {
-        Item item;
-        item.entity = std::move(e);
+        if (!layer_.empty() && e.origin.layer != layer_ && (current_ == &model || e.origin.layer != "0"))
+            return;
+        keep(std::move(e));
+    }
+    void keep(Item item)
+    {
+        if (++kept_ > most_entities) {
+            if (fault.empty())
+                fault = "more than " + std::to_string(most_entities) + " entities";
+            stream_.stop();
+            return;
+        }
         current_->items.push_back(std::move(item));
     }
-    bool on_plane(const std::string& kind, std::initializer_list<double> zs)
+    bool on_plane(const Origin& o, std::initializer_list<double> zs)
     {
         for (double z : zs)
-            if (!(std::fabs(z) <= flat)) {
-                warnings.push_back(kind + " " + hex_handle(attributes.getHandle()) + " is off the XY plane: skipped");
+            if (!(std::fabs(z) <= flat_z)) {
+                warnings.push_back(name_of(o) + " is off the XY plane: skipped");
                 return false;
             }
         return true;
     }
     // Entities drawn in their own coordinate system: only those whose extrusion is +Z or -Z lie
     // in the XY plane; -Z mirrors x.
-    bool ocs(const std::string& kind, bool& mirror)
+    bool ocs(const Origin& o, bool& mirror)
     {
         const DL_Extrusion* x = getExtrusion();
         const double* d = x != nullptr ? x->getDirection() : nullptr;
@@ -295,7 +390,7 @@ private:
             mirror = d[2] < 0.0;
             return true;
         }
-        warnings.push_back(kind + " " + hex_handle(attributes.getHandle()) + " is off the XY plane: skipped");
+        warnings.push_back(name_of(o) + " is off the XY plane: skipped");
         return false;
     }
     static Entity mirrored(Entity e, bool mirror)
@@ -313,13 +408,14 @@ private:
     {
         PolylineState s = std::move(polyline_);
         polyline_ = {};
-        const std::string handle = hex_handle(s.handle);
+        if (s.paper)
+            return;
         if (s.skip) {
-            warnings.push_back(s.kind + " " + handle + " is a mesh: skipped");
+            warnings.push_back(name_of(s.origin) + " is a mesh: skipped");
             return;
         }
         if (!s.plane_ok) {
-            warnings.push_back(s.kind + " " + handle + " is off the XY plane: skipped");
+            warnings.push_back(name_of(s.origin) + " is off the XY plane: skipped");
             return;
         }
         const std::size_t n = s.vertices.size();
@@ -327,8 +423,15 @@ private:
         for (std::size_t k = 0; k < segments && n >= 2; ++k) {
             const Vertex& v0 = s.vertices[k];
             const Vertex& v1 = s.vertices[(k + 1) % n];
-            Entity e = start(std::fabs(v0.bulge) > 1.0e-12 ? Shape::arc : Shape::line, s.kind, s.handle, s.layer);
+            Entity e = start(std::fabs(v0.bulge) > 1.0e-12 ? Shape::arc : Shape::line, s.origin);
             e.origin.segment = static_cast<int>(k + 1);
+            // A repeated vertex is one segment of the polyline dropped, not the polyline.
+            if (length(v1.p - v0.p) <= shared_point_tolerance) {
+                if (!(s.closed && k + 1 == segments))
+                    warnings.push_back(name_of(s.origin) + " segment " + std::to_string(k + 1) + " is shorter than " +
+                                       shared_point_tolerance_text + ": skipped");
+                continue;
+            }
             e.a = v0.p;
             e.b = v1.p;
             if (e.shape == Shape::arc) {
@@ -354,16 +457,17 @@ private:
     {
         SplineState s = std::move(spline_);
         spline_ = {};
-        const std::string handle = hex_handle(s.handle);
+        if (s.paper)
+            return;
         if (!s.plane_ok) {
-            warnings.push_back("SPLINE " + handle + " is off the XY plane: skipped");
+            warnings.push_back(name_of(s.origin) + " is off the XY plane: skipped");
             return;
         }
-        Entity e = start(Shape::spline, "SPLINE", s.handle, s.layer);
+        Entity e = start(Shape::spline, s.origin);
         const bool through_fit = s.fit.size() >= 2;
         e.points = through_fit ? s.fit : s.control;
         if (e.points.size() < 2) {
-            warnings.push_back("SPLINE " + handle + " has fewer than 2 points: skipped");
+            warnings.push_back(name_of(s.origin) + " has fewer than 2 points: skipped");
             return;
         }
         if (s.closed && length(e.points.front() - e.points.back()) > 1.0e-9)
@@ -406,10 +510,10 @@ public:
         for (const Item& item : block.items) {
             if (!fault.empty())
                 return;
-            if (item.is_insert)
-                expand_insert(item.insert, place, insert_layer, inserts, depth);
+            if (const Insert* insert = std::get_if<Insert>(&item))
+                expand_insert(*insert, place, insert_layer, inserts, depth);
             else
-                place_entity(item.entity, place, insert_layer, inserts);
+                place_entity(std::get<Entity>(item), place, insert_layer, inserts);
         }
     }
 
@@ -510,44 +614,92 @@ private:
     }
 };
 
+// The whole file, read once: only a plain file, whose size bounds what is read. A device or
+// a pipe could feed the reader without end (/dev/zero), and a FIFO would block it at the open.
+std::string read_file(const std::string& path, std::string& text)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "cannot open '" + path + "'";
+    const std::string not_plain = "'" + path + "' is not a plain file: give the drawing's file";
+    if (!S_ISREG(st.st_mode))
+        return not_plain;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot open '" + path + "'";
+    std::string fault;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fault = not_plain;
+    } else {
+        // Read part by part, each checked as it comes: memory is only taken as the file holds
+        // text, and a large file of binary data ends at its first part.
+        constexpr std::size_t part_size = std::size_t{1} << 20;
+        const auto size = static_cast<std::size_t>(st.st_size);
+        text.reserve(size);
+        while (text.size() < size && fault.empty()) {
+            const std::size_t start = text.size();
+            text.resize(start + std::min(part_size, size - start));
+            const ssize_t n = ::read(fd, text.data() + start, text.size() - start);
+            if (n < 0 && errno == EINTR) {
+                text.resize(start);
+                continue;
+            }
+            if (n < 0)
+                fault = "cannot read '" + path + "'";
+            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (n <= 0)
+                break;
+            if (std::string bad = check_text_part(std::string_view(text).substr(start), start == 0); !bad.empty())
+                fault = path + ": " + bad;
+        }
+    }
+    ::close(fd);
+    return fault;
+}
+
 } // namespace
 
-ReadResult read_drawing(const std::string& path, const std::string& layer)
+Drawing read_drawing(const std::string& path, const std::string& layer)
 {
-    ReadResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.message = "cannot open '" + path + "'";
+    Drawing result;
+    std::string text;
+    if (std::string fault = read_file(path, text); !fault.empty()) {
+        result.fault = std::move(fault);
         return result;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    if (const std::string fault = structure_fault(text); !fault.empty()) {
-        result.message = path + ": " + fault;
+    DrawingText checked;
+    if (const std::string fault = check_structure(text, checked); !fault.empty()) {
+        result.fault = path + ": " + fault;
         return result;
     }
-    Collector collector;
-    std::istringstream stream(text);
+    TextBuffer buffer(text);
+    std::istream stream(&buffer);
+    Collector collector(text, checked, buffer, layer);
     DL_Dxf dxf;
     try {
         if (!dxf.in(stream, &collector)) {
-            result.message = path + ": not a DXF drawing";
+            result.fault = path + ": not a DXF drawing";
             return result;
         }
     } catch (const std::exception& e) {
-        result.message = path + ": damaged drawing (" + e.what() + ")";
+        result.fault = path + ": damaged drawing (" + e.what() + ")";
         return result;
     }
     collector.finish_open();
-    result.drawing.warnings = collector.warnings;
-    Expander expander(collector, layer, result.drawing);
-    expander.expand(collector.model, Placement{}, "", {}, 0);
-    if (!expander.fault.empty()) {
-        result.message = path + ": " + expander.fault;
+    if (!collector.fault.empty()) {
+        result.fault = path + ": " + collector.fault;
         return result;
     }
-    result.ok = true;
+    result.warnings = std::move(checked.warnings);
+    result.warnings.insert(result.warnings.end(), collector.warnings.begin(), collector.warnings.end());
+    if (collector.paper_space > 0)
+        result.warnings.push_back(std::to_string(collector.paper_space) +
+                                  (collector.paper_space == 1 ? " entity" : " entities") +
+                                  " in paper space (the sheet, not the part): skipped");
+    Expander expander(collector, layer, result);
+    expander.expand(collector.model, Placement{}, "", {}, 0);
+    if (!expander.fault.empty())
+        result.fault = path + ": " + expander.fault;
     return result;
 }
 

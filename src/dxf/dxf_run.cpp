@@ -1,16 +1,18 @@
+// One run of vorldxf: the drawing read, its statements made, checked against what Section 1
+// holds, and written whole or not at all.
 #include "dxf_run.h"
 
+#include "canon_capacity.h"
 #include "chain.h"
 #include "contour.h"
 #include "drawing_reader.h"
 #include "file_names.h"
 #include "geometry.h"
 #include "names.h"
+#include "output_file.h"
 #include "statement_writer.h"
 
-#include <cstdio>
-#include <fstream>
-#include <unistd.h>
+#include <set>
 
 namespace vorl::dxf {
 
@@ -36,52 +38,34 @@ int fail(std::ostream& err, const std::string& message)
     return 1;
 }
 
-// Written beside the target and renamed at the end, so a failed run leaves no output file and
-// an old one is replaced only by a whole new one.
-bool write_file(const std::string& target, const std::vector<Statement>& statements, std::string& why)
+// Each warning once, in the order first met: one entity can be met by two steps of the reading.
+void warn(std::ostream& err, const std::vector<std::string>& warnings, std::set<std::string>& said)
 {
-    const std::string temporary = target + "." + std::to_string(getpid()) + ".tmp";
-    std::ofstream file(temporary, std::ios::trunc);
-    if (!file) {
-        why = "cannot write '" + target + "'";
-        return false;
-    }
-    std::string too_long;
-    const bool written = write_statements(file, statements, too_long);
-    file.close();
-    if (!written || !file) {
-        std::remove(temporary.c_str());
-        why = written ? "cannot write '" + target + "'" : "a statement longer than 256 characters: " + too_long;
-        return false;
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        why = "cannot write '" + target + "'";
-        return false;
-    }
-    return true;
+    for (const std::string& w : warnings)
+        if (said.insert(w).second)
+            err << "vorldxf: warning: " << w << '\n';
 }
 
 } // namespace
 
 int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
 {
-    if (!o.output.empty() && same_file(o.output, o.input))
+    const bool to_standard_output = o.output.empty() || o.output == "-";
+    if (!to_standard_output && same_file(o.output, o.input))
         return fail(err, "the output '" + o.output + "' would replace the drawing '" + o.input + "'");
     NameBook names;
     if (!o.names.empty())
         if (const std::string why = names.choose(o.names); !why.empty())
             return fail(err, "--names: " + why);
-    ReadResult read = read_drawing(o.input, o.layer);
-    if (!read.ok)
-        return fail(err, read.message);
-    for (const std::string& w : read.drawing.warnings)
-        err << "vorldxf: warning: " << w << '\n';
-    if (read.drawing.entities.empty())
+    const Drawing drawing = read_drawing(o.input, o.layer);
+    if (!drawing.fault.empty())
+        return fail(err, drawing.fault);
+    std::set<std::string> said;
+    warn(err, drawing.warnings, said);
+    if (drawing.entities.empty())
         return fail(err, o.input + ": no geometry" + (o.layer.empty() ? " in the drawing" : " on layer " + o.layer));
-    Geometry g = define_geometry(read.drawing, names);
-    for (const std::string& w : g.warnings)
-        err << "vorldxf: warning: " << w << '\n';
+    Geometry g = define_geometry(drawing, names);
+    warn(err, g.warnings, said);
     if (!g.fault.empty())
         return fail(err, o.input + ": " + g.fault);
     std::vector<Statement> statements;
@@ -103,18 +87,21 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     }
     if (o.program)
         statements.push_back({"FIN"});
-    if (o.output.empty() || o.output == "-") {
-        std::string too_long;
-        if (!write_statements(out, statements, too_long))
-            return fail(err, "a statement longer than 256 characters: " + too_long);
+    if (const std::string why = capacity_fault(statements); !why.empty())
+        return fail(err, o.input + ": " + why);
+    std::string text;
+    if (const std::string why = statements_text(statements, text); !why.empty())
+        return fail(err, why);
+    if (to_standard_output) {
+        out << text;
         out.flush();
         if (!out)
             return fail(err, "the statements could not be written");
         return 0;
     }
-    std::string why;
-    if (!write_file(o.output, statements, why))
-        return fail(err, why);
+    std::string problem;
+    if (!write_output_file(o.output, text, problem))
+        return fail(err, problem);
     return 0;
 }
 

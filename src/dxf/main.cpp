@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         std::cout << vorl::cli::version_line("vorldxf") << '\n';
         return 0;
     case CommandLine::Action::error:
-        std::cerr << "vorldxf: " << line.message << "\nTry 'vorldxf --help'.\n";
+        std::cerr << "vorldxf: " << refusal_text(line) << "\nTry 'vorldxf --help'.\n";
         return 2;
     case CommandLine::Action::run:
         break;

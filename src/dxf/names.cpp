@@ -1,3 +1,4 @@
+// The names a drawing's items are given, family by family, letter by letter.
 #include "names.h"
 
 #include <cctype>

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "command_line.h"
+#include "drawing_reader.h"
 #include "names.h"
 
 #include <cmath>
@@ -32,15 +33,24 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     Options& o = line.options;
-    bool have_input = false, only_files = false, have_cutter = false;
+    bool have_input = false, only_files = false, have_cutter = false, input_after_profile = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = arguments[i];
         const bool is_option = !only_files && argument.size() > 1 && argument[0] == '-';
+        // "--profile OUTLINE" for "--profile=OUTLINE": the layer cannot follow after a blank.
+        const bool after_profile = i > 0 && arguments[i - 1] == "--profile" && !only_files;
         if (!is_option) {
-            if (have_input)
-                return error("one drawing at a time: '" + o.input + "' and '" + argument + "'");
+            if (have_input) {
+                CommandLine wrong = error("one drawing at a time: '" + o.input + "' and '" + argument + "'");
+                if (after_profile || input_after_profile) {
+                    wrong.stray_layer = after_profile ? argument : o.input;
+                    wrong.stray_drawing = after_profile ? o.input : argument;
+                }
+                return wrong;
+            }
             o.input = argument;
             have_input = true;
+            input_after_profile = after_profile;
             continue;
         }
         if (argument == "--") {
@@ -143,6 +153,16 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
         return error("--cutter, --start and --feed belong to a profile: give --profile too");
     return line;
+}
+
+std::string refusal_text(const CommandLine& line)
+{
+    if (line.stray_layer.empty())
+        return line.message;
+    const Drawing on_layer = read_drawing(line.stray_drawing, line.stray_layer);
+    if (!on_layer.fault.empty() || on_layer.entities.empty())
+        return line.message;
+    return line.message + ": did you mean --profile=" + line.stray_layer + "?";
 }
 
 void print_help(std::ostream& out)

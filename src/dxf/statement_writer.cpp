@@ -1,3 +1,4 @@
+// Statements as the lines of a source file, each within what Section 1 reads.
 #include "statement_writer.h"
 
 namespace vorl::dxf {
@@ -31,23 +32,23 @@ std::vector<std::string> source_lines(const Statement& s)
         rest = rest.substr(comma + 1);
         first = false;
     }
-    if (used > longest_statement)
+    if (used > static_cast<std::size_t>(longest_statement))
         return {};
     return lines;
 }
 
-bool write_statements(std::ostream& out, const std::vector<Statement>& statements, std::string& too_long)
+std::string statements_text(const std::vector<Statement>& statements, std::string& text)
 {
     for (const Statement& s : statements) {
         const std::vector<std::string> lines = source_lines(s);
-        if (lines.empty()) {
-            too_long = s.text;
-            return false;
+        if (lines.empty())
+            return "a statement longer than " + longest_statement_text() + ": " + s.text;
+        for (const std::string& line : lines) {
+            text += line;
+            text += '\n';
         }
-        for (const std::string& line : lines)
-            out << line << '\n';
     }
-    return true;
+    return {};
 }
 
 } // namespace vorl::dxf

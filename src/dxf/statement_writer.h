@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "statement_limits.h"
 
 #include <ostream>
 #include <string>
@@ -9,13 +10,12 @@
 
 namespace vorl::dxf {
 
-constexpr std::size_t last_column = 72;
-constexpr std::size_t longest_statement = 256;
+constexpr std::size_t last_column = source_line_width;
 
 // The lines of one statement. Empty when it cannot be written within the statement limit.
 std::vector<std::string> source_lines(const Statement& s);
 
-// Every statement; false (and the text of the first one too long) when one does not fit.
-bool write_statements(std::ostream& out, const std::vector<Statement>& statements, std::string& too_long);
+// The statements as the text of a source file; the fault names the first one too long.
+std::string statements_text(const std::vector<Statement>& statements, std::string& text);
 
 } // namespace vorl::dxf

@@ -95,6 +95,10 @@ std::vector<GeometryItem> geometry_of_canon(const Canon& canon)
 
 std::vector<GeometryItem> geometry_of_canon_file(const std::string& path, std::string& message)
 {
+    if (is_special_file(path)) {
+        message = "CANON DATA FILE IS NOT A PLAIN FILE";
+        return {};
+    }
     // The canon is too large for the stack.
     auto canon = std::make_unique<Canon>();
     if (!canon->load_canon_file(path, message))

@@ -6,14 +6,17 @@
 
 namespace vorl::plot {
 
-namespace {
+BandCircles::BandCircles()
+{
+    // The angles as the band has always drawn them, so the polygons keep their pixels.
+    for (std::size_t k = 1; k <= circle_sides; ++k) {
+        const Real angle = 6.2831853f * static_cast<Real>(k) / static_cast<Real>(circle_sides);
+        cosines_[k - 1] = std::cos(angle);
+        sines_[k - 1] = std::sin(angle);
+    }
+}
 
-// The end circles are drawn as polygons of this many sides.
-constexpr int circle_sides = 36;
-
-} // namespace
-
-void draw_band_segment(Screen& screen, const Transform& m, const Vec3& from, const Vec3& to, Real diameter)
+void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& from, const Vec3& to, Real diameter)
 {
     const Real r = diameter / 2.0f;
     if (!(r > 0.0f))
@@ -24,12 +27,15 @@ void draw_band_segment(Screen& screen, const Transform& m, const Vec3& from, con
         return q;
     };
     auto circle = [&](const Vec3& c) {
-        screen.move_to(image({c[0] + r, c[1], c[2]}));
-        for (int k = 1; k <= circle_sides; ++k) {
-            const Real angle = 6.2831853f * static_cast<Real>(k) / static_cast<Real>(circle_sides);
-            screen.draw_to(image({c[0] + r * std::cos(angle), c[1] + r * std::sin(angle), c[2]}));
-        }
+        std::array<Vec3, circle_sides + 1> corners;
+        corners[0] = image({c[0] + r, c[1], c[2]});
+        for (std::size_t k = 0; k < circle_sides; ++k)
+            corners[k + 1] = image({c[0] + r * cosines_[k], c[1] + r * sines_[k], c[2]});
+        screen.polyline(corners.data(), corners.size());
     };
+    // A path of feed moves ends each segment where the next begins: that circle is drawn once.
+    const bool start_drawn = last_drawn_ && last_centre_ == from && last_diameter_ == diameter &&
+                             last_matrix_.rotation == m.rotation && last_matrix_.translation == m.translation;
     screen.on_layer(Layer::band, [&] {
         const Real dx = to[0] - from[0], dy = to[1] - from[1];
         const Real length = std::sqrt(dx * dx + dy * dy);
@@ -41,9 +47,14 @@ void draw_band_segment(Screen& screen, const Transform& m, const Vec3& from, con
                 screen.draw_to(image({to[0] + side * nx, to[1] + side * ny, to[2]}));
             }
         }
-        circle(from);
+        if (!start_drawn)
+            circle(from);
         circle(to);
     });
+    last_drawn_ = true;
+    last_centre_ = to;
+    last_diameter_ = diameter;
+    last_matrix_ = m;
 }
 
 } // namespace vorl::plot

@@ -147,6 +147,37 @@ void Screen::draw_to(const Vec3& q, bool dashed)
     previous_ = next;
 }
 
+void Screen::polyline(const Vec3* points, std::size_t count)
+{
+    if (count == 0)
+        return;
+    // The window points, each inside when its six boundary values are not negative.
+    constexpr std::size_t most_points = 64;
+    std::array<Vec3, most_points> mapped;
+    bool inside = count <= most_points && !surface_.takes_vectors();
+    for (std::size_t k = 0; inside && k < count; ++k) {
+        xf_apply(window_, points[k], mapped[k]);
+        const Vec3& v = mapped[k];
+        inside = 1.0f + v[0] >= 0.0f && 1.0f - v[0] >= 0.0f && 1.0f + v[1] >= 0.0f && 1.0f - v[1] >= 0.0f &&
+                 1.0f + v[2] >= 0.0f && 1.0f - v[2] >= 0.0f;
+    }
+    if (!inside) {
+        move_to(points[0]);
+        for (std::size_t k = 1; k < count; ++k)
+            draw_to(points[k]);
+        return;
+    }
+    // As draw_to takes a segment between two visible points: the pixel of each end, w being 1.
+    move_to(points[0]);
+    for (std::size_t k = 1; k < count; ++k) {
+        check_keyboard();
+        int x = 0, y = 0;
+        if (pixel_of(Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y))
+            draw_pixels(x, y);
+    }
+    previous_ = window_point(points[count - 1]);
+}
+
 void Screen::check_keyboard()
 {
     if (!keys_.key_waiting())

@@ -22,7 +22,7 @@ struct Shown {
 
 Shown through(const View& view, double x, double y)
 {
-    return {view.zoom * x + view.offset_x, view.zoom * y + view.offset_y};
+    return {view.zoom * x + view.offset_x, view.zoom * view.stretch_y * y + view.offset_y};
 }
 
 bool inside(const Shown& s) { return s.x >= -1.0 && s.x <= 1.0 && s.y >= -1.0 && s.y <= 1.0; }
@@ -72,11 +72,13 @@ int to_pixel(double a, double c, double shown)
 View zoom_about(const View& view, const PictureArea& area, double factor, double px, double py)
 {
     const double sx = area.shown_x(px), sy = area.shown_y(py);
-    const double wx = (sx - view.offset_x) / view.zoom, wy = (sy - view.offset_y) / view.zoom;
+    double wx = 0.0, wy = 0.0;
+    window_of_pixel(view, area, px, py, wx, wy);
     View zoomed;
     zoomed.zoom = std::clamp(view.zoom * factor, 1.0e-3, 1.0e5);
+    zoomed.stretch_y = view.stretch_y;
     zoomed.offset_x = sx - zoomed.zoom * wx;
-    zoomed.offset_y = sy - zoomed.zoom * wy;
+    zoomed.offset_y = sy - zoomed.zoom * zoomed.stretch_y * wy;
     return zoomed;
 }
 
@@ -88,23 +90,24 @@ View pan_by(const View& view, const PictureArea& area, double dx, double dy)
     return moved;
 }
 
-View view_of(double x0, double y0, double x1, double y1)
+View view_of(double x0, double y0, double x1, double y1, double stretch_y)
 {
-    const double w = x1 - x0, h = y1 - y0;
-    if (!std::isfinite(w) || !std::isfinite(h) || w < 0.0 || h < 0.0 || (w == 0.0 && h == 0.0))
+    const double w = x1 - x0, h = (y1 - y0) * stretch_y;
+    if (!std::isfinite(w) || !std::isfinite(h) || !(stretch_y > 0.0) || w < 0.0 || h < 0.0 || (w == 0.0 && h == 0.0))
         return View{};
     const double zoom = 2.0 * fit_share / std::max(w, h);
     View view;
     view.zoom = std::clamp(zoom, 1.0e-3, 1.0e5);
+    view.stretch_y = stretch_y;
     view.offset_x = -view.zoom * (x0 + x1) / 2.0;
-    view.offset_y = -view.zoom * (y0 + y1) / 2.0;
+    view.offset_y = -view.zoom * stretch_y * (y0 + y1) / 2.0;
     return view;
 }
 
 void window_of_pixel(const View& view, const PictureArea& area, double px, double py, double& wx, double& wy)
 {
     wx = (area.shown_x(px) - view.offset_x) / view.zoom;
-    wy = (area.shown_y(py) - view.offset_y) / view.zoom;
+    wy = (area.shown_y(py) - view.offset_y) / (view.zoom * view.stretch_y);
 }
 
 bool path_bounds(const PictureVectors& vectors, double& x0, double& y0, double& x1, double& y1)
@@ -145,7 +148,8 @@ std::vector<std::pair<int, int>> cycle_corners(int cycle_type)
         return {{0, -2}, {-3, 1}, {3, 1}, {0, -2}};
     case 5: // octagon
         return {{0, -2}, {-2, -2}, {-3, -1}, {-3, 1}, {-2, 2}, {2, 2}, {3, 1}, {3, -1}, {2, -2}, {0, -2}};
-    case 6: // hourglass
+    case 6:  // hourglass
+    case 15: // PEK: the hourglass no other cycle takes, so that pecked holes show
         return {{-3, -2}, {3, -2}, {-3, 2}, {3, 2}, {0, 0}};
     default:
         return {};

@@ -55,14 +55,17 @@ private:
     std::vector<VectorItem> items_;
 };
 
-// The view of a window on the picture: window coordinates w are shown at zoom * w + offset, so
-// the plain view (zoom 1, offset 0) shows the mode's window filling the picture.
+// The view of a window on the picture: window coordinates are shown at zoom * x + offset_x and
+// zoom * stretch_y * y + offset_y, so the plain view (zoom 1, stretch 1, offset 0) shows the
+// mode's window filling the picture. The stretch is the fit's, which makes a unit of the part as
+// many pixels high as wide.
 struct View {
     double zoom = 1.0;
     double offset_x = 0.0;
     double offset_y = 0.0;
+    double stretch_y = 1.0;
 
-    bool plain() const { return zoom == 1.0 && offset_x == 0.0 && offset_y == 0.0; }
+    bool plain() const { return zoom == 1.0 && offset_x == 0.0 && offset_y == 0.0 && stretch_y == 1.0; }
 };
 
 // A picture area of width x height pixels: window coordinates (through the view) to pixels with
@@ -83,8 +86,9 @@ View zoom_about(const View& view, const PictureArea& area, double factor, double
 // The view moved by (dx, dy) pixels.
 View pan_by(const View& view, const PictureArea& area, double dx, double dy);
 // The view that shows the window rectangle (x0, y0) to (x1, y1) with a margin of 5 %, one
-// zoom for both axes; the plain view when the rectangle is empty or not finite.
-View view_of(double x0, double y0, double x1, double y1);
+// zoom for both axes and y stretched as given; the plain view when the rectangle is empty or
+// not finite.
+View view_of(double x0, double y0, double x1, double y1, double stretch_y = 1.0);
 // The window coordinates of a pixel under the view.
 void window_of_pixel(const View& view, const PictureArea& area, double px, double py, double& wx, double& wy);
 

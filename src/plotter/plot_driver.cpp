@@ -172,6 +172,10 @@ void run_orbisco(Plotter& p, const std::string& cl_file_name, const std::vector<
 {
     using fmt::blanks;
     PlotState& s = p.state;
+    if (is_special_file(cl_file_name)) {
+        p.out << blanks(20) << "***** CL DATA FILE " << cl_file_name << " IS NOT A PLAIN FILE *****\n";
+        p.end(1);
+    }
     if (!p.cl_file.open(cl_file_name)) {
         p.out << blanks(20) << "***** UNABLE TO OPEN CL  DATA FILE *****\n";
         p.end(1);

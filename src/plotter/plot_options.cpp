@@ -201,6 +201,7 @@ void plot_options(Plotter& p, const std::vector<std::string>& arguments)
     o.given = false;
     o.fit = o.geometry = o.cutter_band = false;
     o.cutter_diameter = 0.0f;
+    o.y_factor = 1.0f;
     for (const std::string& argument : arguments) {
         if (argument.empty())
             break;
@@ -251,6 +252,12 @@ void command_line_plot_matrix(Plotter& p)
     const Vec3 translation{0.0f - o.position[0] * o.scales[0], 0.0f - o.position[1] * o.scales[1],
                            0.0f - o.position[2] * o.scales[2]};
     s.plot_matrix = plot_matrix_from(o.scales, translation, o.xy, o.yz, o.zx);
+    // After the rotations, so that the part turns before the picture's pixels are made square.
+    if (o.y_factor != 1.0f) {
+        for (std::size_t column = 0; column < 3; ++column)
+            s.plot_matrix.rotation[3 + column] *= o.y_factor;
+        s.plot_matrix.translation[1] *= o.y_factor;
+    }
     p.parameters.write_line("");
     p.parameters.write_line(" COMMAND LINE PLOT MATRIX : " + matrix_row(s.plot_matrix, 0));
     p.parameters.write_line(fmt::blanks(28) + matrix_row(s.plot_matrix, 1));

@@ -21,7 +21,7 @@ constexpr std::array<CycleMark, 5> cycle_marks{{
     {code::vocabulary_index(code::cycle_bore), 3},        // rectangle
     {code::vocabulary_index(code::cycle_tap), 4},         // triangle
     {code::vocabulary_index(code::cycle_counterbore), 5}, // octagon
-    {code::vocabulary_index(code::cycle_peck), 15},       // a type without a mark
+    {code::vocabulary_index(code::cycle_peck), 15},       // hourglass
 }};
 
 // A REAL as a 16-bit integer the way a truncating conversion gives it, bounded to the word.
@@ -139,7 +139,7 @@ void motion_point(Plotter& p, const Vec3& point)
 {
     PlotState& s = p.state;
     if (s.draw)
-        band_for_segment(p, s.current_point, point);
+        band_for_segment(p, s.current_point, point, s.dashed_next);
     s.current_point = point;
     for (std::size_t i = 0; i < 3; ++i) {
         if (point[i] < s.extents.smallest[i])

@@ -64,6 +64,7 @@ struct PlotOptions {
     bool geometry = false;       // GE: the canon's geometry under the path
     bool cutter_band = false;    // CU: the band the cutter sweeps
     Real cutter_diameter = 0.0f; // CUd; 0 takes the cutters of the program data file
+    Real y_factor = 1.0f;        // FT: the plot matrix's y row times this, for equal pixel scales
 };
 
 // The plot state of the run: what persists from plot to plot.
@@ -111,6 +112,10 @@ struct Plotter {
     // Shows the question, reads one key with echo and ends the line.
     int ask_key(std::string_view question);
 };
+
+// Whether the name leads to something that is neither a plain file nor a folder (a pipe, a
+// device, a socket); false when there is nothing of the name.
+bool is_special_file(const std::string& path);
 
 // The whole program on its arguments (argv[1] the CL data file, later "/" arguments the
 // options); returns only through end_program.

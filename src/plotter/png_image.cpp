@@ -1,13 +1,14 @@
 // PNG writing and reading through libpng, with its errors turned into answers.
 #include "png_image.h"
 
+#include "output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ void on_png_error(png_structp png, png_const_charp message)
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
+
+// The console names the picture already: only the cause of the writer's problem.
+std::string cause_of(const OutputFile& file, const std::string& path)
+{
+    const std::string prefix = "cannot write " + path + ": ";
+    const std::string& problem = file.problem();
+    return problem.rfind(prefix, 0) == 0 ? problem.substr(prefix.size()) : problem;
+}
 
 // Rows packed to the bit depth, the leftmost pixel in the high bits, as PNG stores them.
 std::vector<std::vector<png_byte>> packed_rows(const IndexedImage& image, int depth)
@@ -108,19 +117,11 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
         problem = std::strerror(errno);
         return false;
     }
-    // Written under a name of this run beside the target and renamed when whole, so the target
-    // is never half written nor a splice of two runs.
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    FilePtr file(::fdopen(fd, "wb"));
-    if (!file) {
-        problem = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    // A plain file is written whole or not at all, so the target is never half written nor a
+    // splice of two runs.
+    OutputFile file;
+    if (!file.open(path)) {
+        problem = cause_of(file, path);
         return false;
     }
     const int depth = bit_depth_for(image.palette.size());
@@ -131,26 +132,17 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
     std::vector<png_color> palette;
     for (const Rgb& c : image.palette)
         palette.push_back(png_color{c.r, c.g, c.b});
-    bool written =
-        write_png_stream(file.get(), static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-                         depth, palette.data(), static_cast<int>(palette.size()), row_pointers.data(), &problem);
-    if (written && (std::fflush(file.get()) != 0 || std::ferror(file.get()))) {
-        problem = std::strerror(errno);
-        written = false;
+    if (!write_png_stream(file.stream(), static_cast<png_uint_32>(image.width),
+                          static_cast<png_uint_32>(image.height), depth, palette.data(),
+                          static_cast<int>(palette.size()), row_pointers.data(), &problem)) {
+        file.abandon();
+        return false;
     }
-    if (written && std::fclose(file.release()) != 0) {
-        problem = std::strerror(errno);
-        written = false;
+    if (!file.commit()) {
+        problem = cause_of(file, path);
+        return false;
     }
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = std::strerror(errno);
-        written = false;
-    }
-    if (!written) {
-        file.reset();
-        ::unlink(temporary.c_str());
-    }
-    return written;
+    return true;
 }
 
 std::optional<IndexedImage> read_png(const std::string& path, std::string& problem)

@@ -6,6 +6,7 @@
 #include "vector_lib.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,11 @@ public:
     // after a rapid-move mark.
     void draw_to(const Vec3& q, bool dashed = false);
 
+    // The lines through the points (plot units) in their order, drawn as move_to the first and
+    // draw_to each later one would draw them; without the clipping when every point lies
+    // inside the window and no vectors are kept.
+    void polyline(const Vec3* points, std::size_t count);
+
     // The pixel line from the pen to (x1, y1); the pen ends there.
     void draw_pixels(int x1, int y1, bool dashed = false);
     void set_pen(int x, int y)
@@ -97,7 +103,7 @@ public:
     int pen_colour() const { return pen_colour_; }
 
     // The mark of a cycle at the pen (type mod 16: 2 diamond, 3 rectangle, 4 triangle,
-    // 5 octagon, 6 hourglass); the pen stays where it was.
+    // 5 octagon, 6 and 15 (PEK) hourglass); the pen stays where it was.
     void cycle_symbol(int cycle_type);
     // The images of the three unit axes under the plot matrix, with arrowheads and letters.
     void axes(const Transform& plot_matrix);

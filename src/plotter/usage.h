@@ -16,15 +16,15 @@ inline constexpr std::string_view usage_text =
     "  /PXp /PYp /PZp  plot position: the point that goes to the origin\n"
     "  /XYa /YZa /ZXa  rotation by a degrees in that plane\n"
     "  /MNi /MXi    draw only the motions of ISN i and after / up to ISN i\n"
-    "  /FT          fit: scale and position from the part's extents\n"
+    "  /FT          fit: scale and position from the part's extents, its proportions kept\n"
     "  /GE          draw the named geometry of the canon (PART.CAN beside PART.CLF) under the path\n"
-    "  /CU /CUd     draw the band the cutter sweeps (cutters of PART.PRO, or diameter d)\n"
+    "  /CU /CUd     draw the band the feed moves sweep (cutters of PART.PRO, or diameter d)\n"
     "  --help       show this text and end\n"
     "  --version    show the version and end\n"
     "\n"
     "In a window when a display answers; with VORL_DISPLAY=headless, or without a display, the\n"
     "picture goes to PPLOT1.PNG, PPLOT2.PNG, ... in the current folder. Keys: Enter begins,\n"
     "Space single-steps, Escape aborts. Exit status: 0 after a plot, 1 when the CL data file\n"
-    "cannot be opened or the plot is aborted.\n";
+    "cannot be opened or is not a plain file, or the plot is aborted.\n";
 
 } // namespace vorl::plot

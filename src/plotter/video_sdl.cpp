@@ -286,7 +286,11 @@ private:
             return false;
         if (key == 'F' || key == 'f') {
             double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-            change_view(path_bounds(vectors_, x0, y0, x1, y1) ? view_of(x0, y0, x1, y1) : View{});
+            // The part's proportions, whatever the plot matrix's scales: as many pixels a unit
+            // in y as in x.
+            change_view(path_bounds(vectors_, x0, y0, x1, y1)
+                            ? view_of(x0, y0, x1, y1, square_pixel_stretch(plot_matrix_, picture_area_))
+                            : View{});
             return true;
         }
         if (key == '0') {

@@ -5,6 +5,8 @@
 #include "cutter_table.h"
 #include "plotter.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +28,17 @@ std::optional<ViewerOption> viewer_option(std::string_view name);
 bool take_viewer_option(PlotOptions& options, ViewerOption option, std::string_view text);
 
 // The extents of the motion points of a CL data file, as the end-of-plot report gathers them
-// (the origin included, start points not widening them); nothing when the file cannot be read.
-std::optional<Extents> part_extents(const std::string& cl_file_name);
+// (the origin included, start points not widening them); with a band radius (by ISN) the band
+// of every feed move widens them in x and y too. Nothing when the file cannot be read.
+std::optional<Extents> part_extents(const std::string& cl_file_name, const std::function<Real(int)>& band_radius = {});
+// The pixels a plot unit takes along x over those it takes along y in a mode's picture: the
+// 9.95 by 7.0 plot units of the window fill 640 x 480 pixels, so 0.939004 at 640 x 480.
+double pixel_aspect(const Viewport& viewport);
 // One scale for all axes that fits the extents into the window with the report's 8.9 by 7.0
-// plot units and 5 % to spare, and the part's centre as the plot position.
-void fit_options(PlotOptions& options, const Extents& extents);
+// plot units and 5 % to spare, the y row of the plot matrix then multiplied by the aspect so
+// that a unit of the part takes as many pixels in y as in x; the part's centre as the plot
+// position.
+void fit_options(PlotOptions& options, const Extents& extents, double aspect);
 
 // The named geometry of a canon, ready to be drawn through any plot matrix.
 struct GeometryItem {
@@ -50,15 +58,35 @@ std::string symbol_name(Token key);
 // Draws the items on the screen's geometry layer, under the path.
 void draw_geometry(Screen& screen, const Transform& plot_matrix, const std::vector<GeometryItem>& items);
 
-// The band of one motion segment in part coordinates (the two outlines at the radius on
-// either side in the XY plane and the circle at each end), drawn on the band layer.
-void draw_band_segment(Screen& screen, const Transform& plot_matrix, const Vec3& from, const Vec3& to, Real diameter);
+// The band of the feed moves in part coordinates: for each segment the two outlines at the
+// radius on either side in the XY plane and the circle at each end, drawn on the band layer.
+class BandCircles {
+public:
+    // The end circles are polygons of this many sides.
+    static constexpr std::size_t circle_sides = 36;
+
+    BandCircles();
+    void draw_segment(Screen& screen, const Transform& plot_matrix, const Vec3& from, const Vec3& to, Real diameter);
+    // The screen was cleared, or a dashed line may have crossed the last circle: the next
+    // segment draws its start circle again.
+    void forget() { last_drawn_ = false; }
+
+private:
+    std::array<Real, circle_sides> cosines_{};
+    std::array<Real, circle_sides> sines_{};
+    // The end circle of the last segment drawn, which the next segment of a path starts on.
+    bool last_drawn_ = false;
+    Vec3 last_centre_{};
+    Real last_diameter_ = 0.0f;
+    Transform last_matrix_{};
+};
 
 // What the plotter keeps for the viewer's options during a run.
 struct ViewerData {
     std::string cl_file_name;
     std::vector<GeometryItem> geometry;
     std::vector<CutterChange> cutters;
+    BandCircles band_circles;
     bool band = false; // a band to draw: /CU with a diameter, or cutters found
 };
 
@@ -68,8 +96,8 @@ struct ViewerData {
 void prepare_viewer(Plotter& plotter, const std::string& cl_file_name);
 // The geometry under a picture about to be drawn (at its start and after each mode switch).
 void draw_viewer_layers(Plotter& plotter);
-// Before a motion segment is drawn: its band, when asked for.
-void band_for_segment(Plotter& plotter, const Vec3& from, const Vec3& to);
+// Before a motion segment is drawn: its band, when asked for and the segment is no rapid move.
+void band_for_segment(Plotter& plotter, const Vec3& from, const Vec3& to, bool rapid);
 // A title record: the window's title shows it.
 void show_title(Plotter& plotter, const std::string& title);
 

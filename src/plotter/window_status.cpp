@@ -1,4 +1,4 @@
-// The status strip's text.
+// The status strip's text, and the stretch that keeps the part's proportions in the window's fit.
 #include "window_status.h"
 
 #include "screen.h"
@@ -26,6 +26,16 @@ double shown_scale(const Transform& m, const View& view)
 {
     const Vec3 column{m.rotation[0], m.rotation[3], m.rotation[6]};
     return static_cast<double>(vec_length(column)) * view.zoom;
+}
+
+double square_pixel_stretch(const Transform& m, const PictureArea& area)
+{
+    const double across = static_cast<double>(vec_length(Vec3{m.rotation[0], m.rotation[1], m.rotation[2]})) *
+                          static_cast<double>(window_scale_x) * (area.width / 2.0 - 1.0);
+    const double down = static_cast<double>(vec_length(Vec3{m.rotation[3], m.rotation[4], m.rotation[5]})) *
+                        std::fabs(static_cast<double>(window_scale_y)) * (area.height / 2.0 - 1.0);
+    const double stretch = across / down;
+    return std::isfinite(stretch) && stretch > 0.0 ? stretch : 1.0;
 }
 
 std::string status_text(int isn, const Transform& m, const View& view, const std::optional<Vec3>& pointer)

@@ -1,6 +1,8 @@
 // Reading part program statements: continuation lines, the 72-column cut and the ISN listing.
 #pragma once
 
+#include "statement_limits.h"
+
 #include <array>
 #include <cstdio>
 #include <iosfwd>
@@ -38,10 +40,10 @@ private:
     std::string path_;
 };
 
-// The statement buffer: 256 characters and the closing line feed, indexed from 1.
+// The statement buffer: the longest statement and the closing line feed, indexed from 1.
 struct StatementBuffer {
-    static constexpr int limit = 256; // characters before the closing line feed
-    static constexpr int line_width = 72;
+    static constexpr int limit = longest_statement; // characters before the closing line feed
+    static constexpr int line_width = source_line_width;
     std::array<char, limit + 2> text{};
     int length = 0; // counts the closing line feed; 0 when no statement was read
 

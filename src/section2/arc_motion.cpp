@@ -382,7 +382,10 @@ bool arc_statement(Section2& run)
     } else if (!anchor_angle(run, in, in.end, end)) {
         return true;
     }
-    return arc_generate(run, in.tol, start, end, in.k, in.circle, in.sense);
+    // A failed arc has said why. Passed on, the statement would be refused a second time as a
+    // post-processor statement for its circle's name: one fault, one message.
+    arc_generate(run, in.tol, start, end, in.k, in.circle, in.sense);
+    return true;
 }
 
 } // namespace vorl::sec2

@@ -58,8 +58,8 @@ private:
 // written before a failure stay.
 bool arc_generate(Section2& run, Real& tol, Real& start, Real& end, Real k, Circle& circle, Token sense);
 
-// ARC/tol, [sense,] start [, end] [, modifier, plane], side, circle. Answers the result of the
-// arc generator, and true after "BAD INPUT DATA" or a reader's message.
+// ARC/tol, [sense,] start [, end] [, modifier, plane], side, circle. Always takes the statement:
+// after "BAD INPUT DATA", a reader's message or "ARC GENERATION FAILED " as after an arc laid out.
 bool arc_statement(Section2& run);
 
 } // namespace vorl::sec2

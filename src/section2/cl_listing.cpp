@@ -5,6 +5,7 @@
 #include "vocabulary.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -49,7 +50,8 @@ std::string major_name(const Vocabulary& vocabulary, int index, bool& found)
 }
 
 // Type 5 and type 3: three reals to a line, each line ended by a line feed. Motion records make
-// up nearly all of a listing, so their lines are built in one text and written at once.
+// up nearly all of a listing, so their lines are laid out in one text, blank, and the fields put
+// in their columns.
 void point_text(const cl::ClRecord& record, std::string& text)
 {
     std::string_view name;
@@ -63,19 +65,32 @@ void point_text(const cl::ClRecord& record, std::string& text)
         name = "CONTINU/";
     else
         name = "        ";
-    int count = record.real_count();
-    text.reserve(text.size() + static_cast<std::size_t>(count / 3 + 1) * 57);
-    text += header(record);
-    text += name;
-    text += "  ";
+    constexpr std::size_t lead = 23; // the header, the name and two blanks; blanks on later lines
+    constexpr std::size_t field_width = 11;
+    int count = std::max(record.real_count(), 0);
+    auto lines = static_cast<std::size_t>(std::max((count + 2) / 3, 1));
+    std::size_t at = text.size();
+    text.resize(at + lines * (lead + 1) + static_cast<std::size_t>(count) * field_width, ' ');
+    char* column = text.data() + at;
+    std::string first = header(record);
+    std::memcpy(column, first.data(), first.size());
+    std::memcpy(column + first.size(), name.data(), name.size());
+    column += lead;
+    constexpr std::size_t line_above = lead + 1 + 3 * field_width;
     for (int k = 1; k <= count; ++k) {
         if (k > 3 && k % 3 == 1) {
-            text += '\n';
-            text += real_continuation;
+            *column = '\n';
+            column += 1 + lead;
         }
-        fmt::append_real_field(text, record.real(k), 11, 5);
+        // A coordinate that stays from point to point (the height of a level arc) keeps its text:
+        // the same bits, the same field as on the line above.
+        if (k > 3 && record.word(2 * k - 1) == record.word(2 * k - 7) && record.word(2 * k) == record.word(2 * k - 6))
+            std::memcpy(column, column - line_above, field_width);
+        else
+            fmt::put_real_field(column, record.real(k), static_cast<int>(field_width), 5);
+        column += field_width;
     }
-    text += '\n';
+    *column = '\n';
 }
 
 void list_points(const cl::ClRecord& record, std::vector<std::string>& lines)

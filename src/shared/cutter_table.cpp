@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace vorl {
 
 namespace {
@@ -49,6 +51,12 @@ std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::
 {
     std::vector<CutterChange> cutters;
     RecordReader file;
+    // Looked at before any open: opening a pipe for reading waits for a writer.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        message = "PROGRAM DATA FILE IS NOT A PLAIN FILE";
+        return cutters;
+    }
     if (!file.open(path)) {
         message = "PROGRAM DATA FILE CANNOT BE OPENED";
         return cutters;

@@ -16,7 +16,8 @@ struct CutterChange {
 };
 
 // The CUTR statements Section 2 takes, in the file's order. An empty list, with message set,
-// when the file cannot be opened, is damaged before any cutter, or defines none.
+// when the file is a pipe or device, cannot be opened, is damaged before any cutter, or defines
+// none.
 std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::string& message);
 
 // The cutter in force for a record of the ISN; a diameter of 0 before the first cutter.

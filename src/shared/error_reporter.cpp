@@ -13,8 +13,8 @@ void ErrorReporter::report_error(const Message& message)
     if (error_count < INT16_MAX)
         ++error_count;
     std::ostream& console = out ? *out : std::cout;
-    console << " **** ERROR #" << fmt::int_field(error_count, 3) << "; ISN # " << fmt::int_field(isn, 4) << " **** "
-            << message.shown() << '\n';
+    console << report_text::error_head << fmt::int_field(error_count, 3) << "; ISN # " << fmt::int_field(isn, 4)
+            << " **** " << message.shown() << '\n';
 }
 
 void ErrorReporter::report_error(const MessageForm& form, std::initializer_list<std::string_view> figures)
@@ -26,7 +26,7 @@ void ErrorReporter::report_error(const MessageForm& form, std::initializer_list<
 void ErrorReporter::print_summary()
 {
     std::ostream& console = out ? *out : std::cout;
-    console << " **** " << fmt::int_field(error_count, 3) << " ERRORS ****\n";
+    console << report_text::summary_head << fmt::int_field(error_count, 3) << report_text::summary_tail << '\n';
 }
 
 } // namespace vorl

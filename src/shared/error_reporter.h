@@ -5,8 +5,18 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 namespace vorl {
+
+// The texts of the reporter's lines, which vorl reads back from a stage's listing:
+// error_head + the count in 3 columns + "; ISN # " + the ISN in 4 + " **** " + the message, and
+// summary_head + the count in 3 columns + summary_tail.
+namespace report_text {
+constexpr std::string_view error_head = " **** ERROR #";
+constexpr std::string_view summary_head = " **** ";
+constexpr std::string_view summary_tail = " ERRORS ****";
+} // namespace report_text
 
 struct ErrorReporter {
     std::int16_t error_count = 0;

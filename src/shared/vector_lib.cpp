@@ -95,11 +95,6 @@ int mat_inverse(const Mat3& a, Mat3& r)
     return 1;
 }
 
-void mat_apply(const Mat3& m, const Vec3& v, Vec3& r)
-{
-    r = Vec3{vec_dot(row_of(m, 0), v), vec_dot(row_of(m, 1), v), vec_dot(row_of(m, 2), v)};
-}
-
 bool mat_solve(const Mat3& m, const Vec3& v, Vec3& r)
 {
     Mat3 inverse;
@@ -110,13 +105,6 @@ bool mat_solve(const Mat3& m, const Vec3& v, Vec3& r)
 }
 
 // Transforms, and the canon's rows of four.
-
-void xf_apply(const Transform& m, const Vec3& p, Vec3& r)
-{
-    Vec3 rotated;
-    mat_apply(m.rotation, p, rotated);
-    vec_add(rotated, m.translation, r);
-}
 
 void xf_compose(const Transform& a, const Transform& b, Transform& r)
 {

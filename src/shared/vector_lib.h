@@ -87,12 +87,21 @@ void mat_cofactors(const Mat3& a, Mat3& r);
 void mat_mul(const Mat3& a, const Mat3& b, Mat3& r);
 // 1 and r = adjugate / determinant; 0 with r untouched when the determinant is exactly 0.0.
 int mat_inverse(const Mat3& a, Mat3& r);
-void mat_apply(const Mat3& m, const Vec3& v, Vec3& r);
+// Inline, as the plotter maps every point of a picture through three of these.
+inline void mat_apply(const Mat3& m, const Vec3& v, Vec3& r)
+{
+    r = Vec3{vec_dot(Vec3{m[0], m[1], m[2]}, v), vec_dot(Vec3{m[3], m[4], m[5]}, v), vec_dot(Vec3{m[6], m[7], m[8]}, v)};
+}
 // r = m^-1 v; false with r untouched when m is singular.
 bool mat_solve(const Mat3& m, const Vec3& v, Vec3& r);
 
 // Transforms.
-void xf_apply(const Transform& m, const Vec3& p, Vec3& r);
+inline void xf_apply(const Transform& m, const Vec3& p, Vec3& r)
+{
+    Vec3 rotated;
+    mat_apply(m.rotation, p, rotated);
+    vec_add(rotated, m.translation, r);
+}
 // a after b: rotation Ra Rb, translation Ra tb + ta.
 void xf_compose(const Transform& a, const Transform& b, Transform& r);
 // Rotation transposed, translation -(Ra transposed) ta: exact only for an orthonormal rotation.

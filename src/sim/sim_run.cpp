@@ -18,6 +18,8 @@
 #include <ostream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace vorl::sim {
 
 namespace {
@@ -87,6 +89,11 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     };
     Report report;
     report.input = o.input;
+
+    // The CL data is read twice or three times: it must be a file, not a pipe.
+    struct stat status {};
+    if (::stat(o.input.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return fail(o.input + " is not a plain file: vorlsim reads the CL data more than once");
 
     // The cutters.
     std::vector<CutterChange> cutters;

@@ -82,7 +82,7 @@ grep -q 'F200' nofeed.ngc 2>/dev/null || fail "nofeed.ngc does not cut at the fe
 # examples/, the files shown with that folder), and the G-code at the feed passed on.
 cp "$source/examples/bracket.dxf" examples/
 dxf_command="vorl --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --post linuxcnc --plot examples/bracket.dxf"
-grep -qF -- "\`$dxf_command\`" "$source/README.md" || fail "README does not show the drawing's command: $dxf_command"
+grep -qF -- "\`build/bin/$dxf_command\`" "$source/README.md" || fail "README does not show the drawing's command: $dxf_command"
 grep -qxF -- "    $dxf_command" "$source/docs/dxf.md" || fail "docs/dxf.md does not show the drawing's command: $dxf_command"
 "$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --post linuxcnc --plot examples/bracket.dxf >out.txt 2>err.txt
 code=$?

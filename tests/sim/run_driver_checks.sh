@@ -28,7 +28,7 @@ Post: vorlpost --dialect linuxcnc --output square.ngc square.CLF: 0 errors; wrot
 Simulate: vorlsim --stock -26,-26,-5,46,46,0 --floor -5 --picture square.sim.png square.CLF: 0 errors; wrote square.LS square.sim.png
 X
 if [ -x "$bin/vorlpost" ]; then
-  check post_sim 0 post_sim.want "$bin/vorl" --sim='--stock -26,-26,-5,46,46,0 --floor -5' --post linuxcnc square.src
+  check post_sim 0 post_sim.want "$bin/vorl" --sim-options '--stock -26,-26,-5,46,46,0 --floor -5' --post linuxcnc square.src
   grep -qx "  below the floor   none" square.LS || { echo "FAIL: square.LS: $(cat square.LS)"; status=1; }
   [ -s square.sim.png ] || { echo "FAIL: no square.sim.png"; status=1; }
 fi
@@ -40,7 +40,7 @@ Section 2: vorlsec2 square.PRO: 0 errors; wrote out/square.L2 out/square.CLF
 Simulate: vorlsim --floor -4 --picture square.sim.png square.CLF: 1 error; wrote out/square.LS out/square.sim.png
 vorl: stopped after Simulate: 1 error (listing in out/square.LS)
 X
-check floor 2 floor.want "$bin/vorl" --sim='--floor -4' --outdir out square.src
+check floor 2 floor.want "$bin/vorl" --sim-options '--floor -4' --outdir out square.src
 grep -q "  below the floor   6 moves, the first at ISN 11, X 0.000 Y 0.000 Z -5.000; the lowest Z -5.000" out/square.LS ||
   { echo "FAIL: out/square.LS: $(grep floor out/square.LS)"; status=1; }
 
@@ -51,13 +51,13 @@ Section 1: vorlsec1 bracket.src: 0 errors; wrote bracket.L1 bracket.PRO bracket.
 Section 2: vorlsec2 bracket.PRO: 0 errors; wrote bracket.L2 bracket.CLF
 Simulate: vorlsim --grid 0.1 --part bracket.dxf:OUTLINE --picture bracket.sim.png bracket.CLF: 0 errors; wrote bracket.LS bracket.sim.png
 X
-check drawing 0 drawing.want "$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --sim='--grid 0.1' bracket.dxf
+check drawing 0 drawing.want "$bin/vorl" --dxf-options '--profile=OUTLINE --cutter 8 --depth -5 --feed 300' --sim-options '--grid 0.1' bracket.dxf
 grep -qx "  gouge             none" bracket.LS && grep -qx "  left uncut        none" bracket.LS ||
   { echo "FAIL: bracket.LS: $(tail -3 bracket.LS)"; status=1; }
 
 cat >refused.want <<'X'
-vorl: --sim cannot hold --picture: vorl sets it (PART.sim.png in the output folder)
+vorl: --sim-options cannot hold --picture: vorl sets it (PART.sim.png in the output folder)
 Try 'vorl --help'.
 X
-check refused 1 refused.want "$bin/vorl" --sim='--picture x.png' square.src
+check refused 1 refused.want "$bin/vorl" --sim-options '--picture x.png' square.src
 exit $status

@@ -1,29 +1,64 @@
 // vorl's command line: a table of command lines and what they give, or why they are refused.
 #include "options.h"
+#include "shell_words.h"
 
 #include <gtest/gtest.h>
 
 using vorl::driver::is_drawing;
 using vorl::driver::parse_options;
-using vorl::driver::split_at_blanks;
+using vorl::driver::split_words;
 
 namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(DriverOptions, SplitAtBlanks)
+struct Split {
+    std::string text;
+    Words words;
+};
+
+// Each expectation is what bash gives for `printf '<%s>' TEXT`, expansion aside.
+TEST(DriverOptions, WordsSplitAsAShellWould)
 {
-    EXPECT_EQ(split_at_blanks("  --units inch\t--feed  300 "), (Words{"--units", "inch", "--feed", "300"}));
-    EXPECT_EQ(split_at_blanks(""), Words{});
-    EXPECT_EQ(split_at_blanks(" \t "), Words{});
-    EXPECT_EQ(split_at_blanks("/SC0.15"), Words{"/SC0.15"});
+    const Split cases[] = {
+        {"  --units inch\t--feed  300 ", {"--units", "inch", "--feed", "300"}},
+        {"", {}},
+        {" \t ", {}},
+        {"/SC0.15", {"/SC0.15"}},
+        {"--layer 'MILL: Tn:1 SMd:0' --cutter 8", {"--layer", "MILL: Tn:1 SMd:0", "--cutter", "8"}},
+        {"--layer=\"MILL: T1\"", {"--layer=MILL: T1"}},
+        {"--layer MILL:\\ T1", {"--layer", "MILL: T1"}},
+        {"a'b c'd", {"ab cd"}},                               // quotes join to the word around them
+        {"'' \"\"", {"", ""}},                                // an empty quoted word is a word
+        {"'a\\b' \"a\\b\"", {"a\\b", "a\\b"}},                // a backslash before a letter stays in quotes
+        {"\"say \\\"hi\\\" \\$HOME\"", {"say \"hi\" $HOME"}}, // ...and escapes " and $ in double quotes
+        {"'it'\\''s'", {"it's"}},
+        {"\"a'b\" 'a\"b'", {"a'b", "a\"b"}},
+        {"$HOME *.dxf ~", {"$HOME", "*.dxf", "~"}}, // nothing is expanded
+    };
+    for (const Split& c : cases) {
+        const auto split = split_words(c.text);
+        EXPECT_EQ(split.problem, "") << c.text;
+        EXPECT_EQ(split.words, c.words) << c.text;
+    }
+    const std::pair<std::string, std::string> refused[] = {
+        {"--layer 'MILL: T1", "the ' at character 9 is not closed"},
+        {"--layer \"MILL", "the \" at character 9 is not closed"},
+        {"\"a\\\"", "the \" at character 1 is not closed"},
+        {"--cutter 8 \\", "a backslash ends it, with nothing to escape"},
+    };
+    for (const auto& [text, problem] : refused) {
+        const auto split = split_words(text);
+        EXPECT_EQ(split.problem, problem) << text;
+        EXPECT_TRUE(split.words.empty()) << text;
+    }
 }
 
 TEST(DriverOptions, EveryOptionTaken)
 {
-    auto parsed =
-        parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
-                       "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going", "part.src"});
+    auto parsed = parse_options({"--post", "grbl", "--post-options", "--units inch", "--post-options=--line-numbers",
+                                 "--plot-options", "/SC0.15 /PX20", "--outdir=out", "--listing", "--keep-going",
+                                 "--strict", "part.src"});
     ASSERT_TRUE(parsed.options) << parsed.problem;
     const auto& o = *parsed.options;
     EXPECT_EQ(o.source, "part.src");
@@ -34,6 +69,7 @@ TEST(DriverOptions, EveryOptionTaken)
     EXPECT_EQ(o.outdir, "out");
     EXPECT_TRUE(o.listing);
     EXPECT_TRUE(o.keep_going);
+    EXPECT_TRUE(o.strict);
 }
 
 TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
@@ -47,6 +83,7 @@ TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
     EXPECT_TRUE(o.outdir.empty());
     EXPECT_FALSE(o.listing);
     EXPECT_FALSE(o.keep_going);
+    EXPECT_FALSE(o.strict);
 
     // An absolute path begins with "/" like a plot option, and stays the file.
     parsed = parse_options({"--plot", "/parts/p.src"});
@@ -69,11 +106,12 @@ TEST(DriverOptions, ADrawingByItsName)
 TEST(DriverOptions, OptionsForTheDrawing)
 {
     auto parsed = parse_options({"--dxf-options", " --profile=OUTLINE  --cutter 8", "--dxf-options=--depth -5",
-                                 "--post", "grbl", "parts/b.DXF"});
+                                 "--dxf-options", "--layer 'MILL: Tn:1 SMd:0'", "--post", "grbl", "parts/b.DXF"});
     ASSERT_TRUE(parsed.options) << parsed.problem;
     EXPECT_EQ(parsed.options->source, "parts/b.DXF");
     EXPECT_TRUE(parsed.options->dxf_options_given);
-    EXPECT_EQ(parsed.options->dxf_options, (Words{"--profile=OUTLINE", "--cutter", "8", "--depth", "-5"}));
+    EXPECT_EQ(parsed.options->dxf_options,
+              (Words{"--profile=OUTLINE", "--cutter", "8", "--depth", "-5", "--layer", "MILL: Tn:1 SMd:0"}));
 
     // Given empty, it asks for nothing more than the geometry.
     parsed = parse_options({"--dxf-options", "", "b.dxf"});
@@ -109,11 +147,12 @@ TEST(DriverOptions, RefusedCommandLines)
         {{"a.src", "b.src"}, "one part program at a time ('a.src', 'b.src')"},
         {{"--post", "fanuc", "a.src"}, "--post takes linuxcnc or grbl, not 'fanuc'"},
         {{"--post=", "a.src"}, "--post takes linuxcnc or grbl, not ''"},
-        {{"a.src", "--post"}, "--post needs a value"},
+        {{"a.src", "--post"}, "option '--post' needs a value"},
         {{"--outdir", "", "a.src"}, "--outdir needs a folder name"},
-        {{"--listing=yes", "a.src"}, "--listing takes no value"},
-        {{"-x", "a.src"}, "unknown option -x"},
-        {{"--plots", "a.src"}, "unknown option --plots"},
+        {{"--listing=yes", "a.src"}, "option '--listing' takes no value"},
+        {{"--strict=yes", "a.src"}, "option '--strict' takes no value"},
+        {{"-x", "a.src"}, "unknown option '-x'"},
+        {{"--plots", "a.src"}, "unknown option '--plots'"},
         {{"--post-options", "--output=a.nc", "a.src"},
          "--post-options cannot hold --output: vorl sets it (use --post and --outdir)"},
         {{"--post-options", "--dialect grbl", "a.src"},
@@ -129,7 +168,10 @@ TEST(DriverOptions, RefusedCommandLines)
         {{"--dxf-options", "--program", "b.dxf"},
          "--dxf-options cannot hold --program: vorl sets it (PART.src in the output folder)"},
         {{"--dxf-options", "-- x.dxf", "b.dxf"}, "--dxf-options cannot hold --: vorl names the drawing last"},
-        {{"--dxf-options"}, "--dxf-options needs a value"},
+        {{"--dxf-options"}, "option '--dxf-options' needs a value"},
+        {{"--dxf-options", "--layer 'MILL: T1", "b.dxf"}, "--dxf-options: the ' at character 9 is not closed"},
+        {{"--post-options", "--feed \"300", "a.src"}, "--post-options: the \" at character 8 is not closed"},
+        {{"--plot-options", "/SC0.15 \\", "a.src"}, "--plot-options: a backslash ends it, with nothing to escape"},
     };
     for (const Refusal& c : cases) {
         auto parsed = parse_options(c.arguments);

@@ -43,10 +43,11 @@ TEST(SourceLines, OverTheStatementLimitIsRefused)
     while (text.size() < 260)
         text += ",12345.678";
     EXPECT_TRUE(source_lines({text}).empty());
-    std::ostringstream out;
-    std::string too_long;
-    EXPECT_FALSE(write_statements(out, {{"PNT/P1=1,2"}, {text}}, too_long));
-    EXPECT_EQ(too_long, text);
+    std::string written;
+    EXPECT_EQ(statements_text({{"PNT/P1=1,2"}, {text}}, written), "a statement longer than 256 characters: " + text);
+    written.clear();
+    EXPECT_EQ(statements_text({{"PNT/P1=1,2"}, {"FIN"}}, written), "");
+    EXPECT_EQ(written, "PNT/P1=1,2\nFIN\n");
 }
 
 TEST(SourceLines, ATextStatementIsCutAtColumn72)

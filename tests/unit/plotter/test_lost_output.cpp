@@ -60,7 +60,7 @@ TEST(Png, ATargetThatIsAFolderIsRefusedAndNoTemporaryStays)
     fs::create_directory(dir.path("PPLOT1.PNG"));
     std::string problem;
     EXPECT_FALSE(vorl::plot::write_png(dir.path("PPLOT1.PNG"), two_pixels(0), problem));
-    EXPECT_EQ(problem, "Is a directory");
+    EXPECT_EQ(problem, "it is a folder");
     EXPECT_EQ(names_in(dir.dir()), std::vector<std::string>{"PPLOT1.PNG"});
     EXPECT_TRUE(fs::is_empty(dir.path("PPLOT1.PNG")));
 }

@@ -117,6 +117,39 @@ TEST(PictureVectors, FitShowsTheRectangleWithFivePercentAround)
     EXPECT_EQ(y1, 0.5);
 }
 
+TEST(PictureVectors, TheWindowsFitKeepsThePartsProportions)
+{
+    // The design's mapping at scale 0.1 in a 1280 x 960 area: a part unit is 0.1 x 0.201005 x 639
+    // = 12.844 pixels wide and 0.1 x 0.2857143 x 479 = 13.686 high, so the fit stretches y by
+    // 0.938527; under /FT's matrix (y row times 0.939004) it stays within 0.06 % of 1.
+    const plot::PictureArea area{1280, 960};
+    const vorl::Transform design{{0.1f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.1f}, {0.0f, 0.0f, 0.0f}};
+    const double stretch = plot::square_pixel_stretch(design, area);
+    EXPECT_NEAR(stretch, 0.1 * 0.201005 * 639.0 / (0.1 * 0.2857143 * 479.0), 1e-6);
+    const vorl::Transform fitted{{0.1f, 0.0f, 0.0f, 0.0f, 0.0939004f, 0.0f, 0.0f, 0.0f, 0.1f}, {0.0f, 0.0f, 0.0f}};
+    EXPECT_NEAR(plot::square_pixel_stretch(fitted, area), 1.0, 6e-4);
+
+    // The square from part (0, 0) to (10, 10) in window coordinates, fitted: as many pixels high
+    // as wide, and the pointer's point stays under it when zoomed.
+    const double side_x = 10.0 * 0.1 * 0.201005, side_y = 10.0 * 0.1 * 0.2857143;
+    const plot::View view = plot::view_of(0.0, -side_y, side_x, 0.0, stretch);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    const double wide = side_x * view.zoom * (area.width / 2.0 - 1.0);
+    const double high = side_y * view.zoom * view.stretch_y * (area.height / 2.0 - 1.0);
+    EXPECT_NEAR(wide, high, 1e-4); // the REAL constants of the window against their decimals
+    EXPECT_NEAR(high, 0.95 * 2.0 * (area.height / 2.0 - 1.0), 1e-9) << "y, the larger side, fills 95 %";
+    plot::window_of_pixel(view, area, 700.0, 400.0, ax, ay);
+    const plot::View zoomed = plot::zoom_about(view, area, 1.25, 700.0, 400.0);
+    EXPECT_EQ(zoomed.stretch_y, stretch);
+    plot::window_of_pixel(zoomed, area, 700.0, 400.0, bx, by);
+    EXPECT_NEAR(bx, ax, 1e-12);
+    EXPECT_NEAR(by, ay, 1e-12);
+    EXPECT_FALSE(view.plain());
+    // A matrix that drops y keeps the plain stretch.
+    const vorl::Transform flat{{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    EXPECT_EQ(plot::square_pixel_stretch(flat, area), 1.0);
+}
+
 TEST(WindowStatus, PartPointUnderThePointerAndTheStripText)
 {
     // Plot matrix: scale 0.5, translation (-1, -2, 0). Window x 0.201005 is plot x 1, part

@@ -115,8 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CycleSymbol,
                                            SymbolCase{6, "hourglass", hourglass},
                                            // The type counts modulo 16.
                                            SymbolCase{18, "diamond of type 18", diamond},
-                                           // No mark: PEK's 15, no cycle, and any other type.
-                                           SymbolCase{15, "none for 15", {}}, SymbolCase{0, "none for 0", {}},
+                                           // PEK's 15 takes the hourglass, which no other cycle gives.
+                                           SymbolCase{15, "hourglass for PEK", hourglass},
+                                           SymbolCase{31, "hourglass for 31", hourglass},
+                                           // No mark: no cycle, and any other type.
+                                           SymbolCase{0, "none for 0", {}},
                                            SymbolCase{7, "none for 7", {}}));
 
 struct BorderCase {

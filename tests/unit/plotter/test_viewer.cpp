@@ -58,7 +58,7 @@ TEST(ViewerFit, OneScaleFromTheSmallerRecommendationWithFivePercentToSpare)
     e.smallest = {-35.0f, -60.0f, -10.0f};
     e.largest = {120.0f, 35.0f, 20.0f};
     plot::PlotOptions o;
-    plot::fit_options(o, e);
+    plot::fit_options(o, e, 1.0);
     EXPECT_NEAR(o.scales[0], 0.0545484f, 1e-6f);
     EXPECT_EQ(o.scales[0], o.scales[1]);
     EXPECT_EQ(o.scales[0], o.scales[2]);
@@ -68,12 +68,62 @@ TEST(ViewerFit, OneScaleFromTheSmallerRecommendationWithFivePercentToSpare)
     // A part of no height in y fits by x alone; a part of neither keeps the scale 1.
     e.smallest = {0.0f, 0.0f, 0.0f};
     e.largest = {10.0f, 0.0f, 0.0f};
-    plot::fit_options(o, e);
+    plot::fit_options(o, e, 1.0);
     EXPECT_NEAR(o.scales[0], 0.8455f, 1e-6f);
     e.largest = {0.0f, 0.0f, 4.0f};
-    plot::fit_options(o, e);
+    plot::fit_options(o, e, 1.0);
     EXPECT_EQ(o.scales[0], 1.0f);
     EXPECT_EQ(o.position, (Vec3{0.0f, 0.0f, 2.0f}));
+}
+
+TEST(ViewerFit, EqualPixelScalesInEveryMode)
+{
+    // A square part 10 x 10: the y row's factor makes it as many pixels high as wide. At
+    // 640 x 480 y decides: 7.0 / (10 x 0.939004) = 0.745470, times 0.95 = 0.708197.
+    struct Case {
+        int mode;
+        double aspect; // (a x 0.201005) / (b x 0.2857143) of the mode's mapping
+    };
+    for (const Case& c : {Case{17, 319.0 * 0.201005 / (239.0 * 0.2857143)},
+                          Case{15, 319.0 * 0.201005 / (175.0 * 0.2857143)},
+                          Case{6, 319.0 * 0.201005 / (99.0 * 0.2857143)},
+                          Case{4, 159.0 * 0.201005 / (99.0 * 0.2857143)}}) {
+        const double aspect = plot::pixel_aspect(plot::viewport_for_mode(c.mode));
+        EXPECT_NEAR(aspect, c.aspect, 1e-6) << c.mode;
+        plot::Extents e;
+        e.largest = {10.0f, 10.0f, 0.0f};
+        plot::PlotOptions o;
+        plot::fit_options(o, e, aspect);
+        const double wide = 10.0 * o.scales[0] * 0.201005 * plot::viewport_for_mode(c.mode).matrix.rotation[0];
+        const double high =
+            10.0 * o.scales[1] * o.y_factor * 0.2857143 * plot::viewport_for_mode(c.mode).matrix.rotation[4];
+        EXPECT_NEAR(wide, high, 1e-3) << c.mode;
+        // Inside the report's 8.9 by 7.0 plot units, with 5 % to spare on the axis that decides.
+        EXPECT_LE(10.0 * o.scales[0], 8.9 * 0.95 + 1e-5) << c.mode;
+        EXPECT_LE(10.0 * o.scales[1] * o.y_factor, 7.0 * 0.95 + 1e-5) << c.mode;
+    }
+    plot::Extents e;
+    e.largest = {10.0f, 10.0f, 0.0f};
+    plot::PlotOptions o;
+    plot::fit_options(o, e, plot::pixel_aspect(plot::viewport_for_mode(17)));
+    EXPECT_NEAR(o.scales[0], 0.708197f, 2e-6f);
+}
+
+TEST(ViewerFit, TheBandOfTheFeedMovesWidensTheFitNotTheRapids)
+{
+    TempDir dir;
+    ClFile file;
+    file.from(1, {{-50.0f, 0.0f, 0.0f}});
+    file.post(vorl::cl::subtype_dashed, 2);
+    file.gto(3, {{0.0f, 0.0f, 0.0f}});                       // a rapid from the start point: no band
+    file.gto(4, {{10.0f, 0.0f, 0.0f}, {10.0f, 4.0f, 0.0f}}); // feed moves: a band of radius 2 (ISN 4)
+    file.end(5);
+    file.write(dir.path("part.CLF"));
+    const auto radius = [](int isn) { return isn >= 4 ? 2.0f : 7.0f; };
+    const auto e = plot::part_extents(dir.path("part.CLF"), radius);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->smallest, (Vec3{-2.0f, -2.0f, 0.0f}));
+    EXPECT_EQ(e->largest, (Vec3{12.0f, 6.0f, 0.0f}));
 }
 
 TEST(ViewerFit, ExtentsAsTheReportTakesThemAndTheMatrixBuilt)
@@ -90,18 +140,23 @@ TEST(ViewerFit, ExtentsAsTheReportTakesThemAndTheMatrixBuilt)
     EXPECT_EQ(e->largest, (Vec3{10.0f, 2.0f, 0.0f}));
     EXPECT_FALSE(plot::part_extents(dir.path("none.CLF")).has_value());
 
-    // Through the driver's steps: scale 0.89 x 0.95 = 0.8455, translation -(5, 1, -0.5) x 0.8455.
+    // Through the driver's steps, at 640 x 480: scale 0.89 x 0.95 = 0.8455, translation
+    // -(5, 1, -0.5) x 0.8455; the y row then times the pixel aspect 0.939004 (a plot unit is
+    // 319 x 0.201005 = 64.1206 pixels wide and 239 x 0.2857143 = 68.2857 high).
     PlotterRig rig(file, "");
+    rig.plotter.screen.set_graphics_mode(17);
     plot::plot_options(rig.plotter, {"/FT"});
     plot::prepare_viewer(rig.plotter, rig.dir.path("part.CLF"));
     ASSERT_TRUE(rig.plotter.state.options.given);
     plot::command_line_plot_matrix(rig.plotter);
     const vorl::Transform& m = rig.plotter.state.plot_matrix;
     EXPECT_NEAR(m.rotation[0], 0.8455f, 1e-6f);
-    EXPECT_NEAR(m.rotation[4], 0.8455f, 1e-6f);
+    EXPECT_NEAR(m.rotation[4], 0.793928f, 1e-6f);
     EXPECT_NEAR(m.rotation[8], 0.8455f, 1e-6f);
+    EXPECT_EQ(m.rotation[1], 0.0f);
+    EXPECT_EQ(m.rotation[3], 0.0f);
     EXPECT_NEAR(m.translation[0], -4.2275f, 1e-5f);
-    EXPECT_NEAR(m.translation[1], -0.8455f, 1e-5f);
+    EXPECT_NEAR(m.translation[1], -0.793928f, 1e-5f);
     EXPECT_NEAR(m.translation[2], 0.42275f, 1e-5f);
     EXPECT_EQ(rig.out.str(), "");
 }
@@ -245,7 +300,8 @@ TEST(CutterBand, OutlinesAtTheRadiusAndTheCircleAtEachEnd)
 {
     ScreenRig rig;
     const vorl::Transform identity{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
-    plot::draw_band_segment(rig.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 1.0f);
+    plot::BandCircles band;
+    band.draw_segment(rig.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 1.0f);
     // y = 0.5: row 239 (-0.1428571) + 239.5 = 205.36, so 205; y = -0.5: 273.64, so 273; x = 1: 383.
     EXPECT_EQ(rig.surface.pixel(383, 205), band_pixel);
     EXPECT_EQ(rig.surface.pixel(383, 273), band_pixel);
@@ -256,8 +312,69 @@ TEST(CutterBand, OutlinesAtTheRadiusAndTheCircleAtEachEnd)
     EXPECT_EQ(rig.surface.pixel(480, 239), 0);
     // No cutter, no band.
     ScreenRig bare;
-    plot::draw_band_segment(bare.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 0.0f);
+    band.draw_segment(bare.screen, identity, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 0.0f);
     EXPECT_EQ(bare.surface.lit_pixels(), 0);
+}
+
+TEST(CutterBand, APolylineDrawsAsItsSegmentsDo)
+{
+    // Circles inside the window, across its right edge and across its far z plane: the fast
+    // path and the clipped one must light the same pixels and leave the same pen and point.
+    struct Case {
+        Vec3 centre;
+        Real radius;
+    };
+    for (const Case& c : {Case{{1.0f, 0.5f, 0.0f}, 0.7f}, Case{{4.5f, 3.0f, 0.0f}, 1.0f},
+                          Case{{-2.0f, 0.0f, 4.9f}, 0.3f}, Case{{0.0f, 0.0f, 0.99f}, 2.0f}}) {
+        std::vector<Vec3> corners;
+        for (int k = 0; k <= 36; ++k) {
+            const double a = 6.283185307179586 * k / 36.0;
+            corners.push_back({c.centre[0] + c.radius * static_cast<Real>(std::cos(a)),
+                               c.centre[1] + c.radius * static_cast<Real>(std::sin(a)),
+                               c.centre[2] + 0.02f * static_cast<Real>(k)});
+        }
+        ScreenRig fast, plain;
+        fast.screen.polyline(corners.data(), corners.size());
+        plain.screen.move_to(corners.front());
+        for (std::size_t k = 1; k < corners.size(); ++k)
+            plain.screen.draw_to(corners[k]);
+        EXPECT_EQ(fast.lit(0, 0, 639, 479), plain.lit(0, 0, 639, 479)) << c.centre[0];
+        EXPECT_GT(fast.surface.lit_pixels(), 0) << c.centre[0];
+        EXPECT_EQ(fast.screen.pen_x(), plain.screen.pen_x());
+        EXPECT_EQ(fast.screen.pen_y(), plain.screen.pen_y());
+        EXPECT_EQ(fast.screen.previous().outcode, plain.screen.previous().outcode);
+        EXPECT_EQ(fast.screen.previous().point, plain.screen.previous().point);
+    }
+}
+
+TEST(CutterBand, AlongFeedMovesOnlyAndWholeAgainAfterARapidCrossedIt)
+{
+    // A feed move up to B (-3, -2), rapids out to C (-1, -2) and back, a feed move left to
+    // (-4, -2), with a cutter of 1: radius 0.5, 32 pixels; away from the axes at the origin. The
+    // circle at B meets the rapids at x -2.5, pixel (159, 376), their 32nd pixel either way, a dark
+    // one of their dashes; the feed move after them draws that circle again.
+    ClFile file;
+    file.from(1, {{-3.0f, -3.0f, 0.0f}});
+    file.gto(2, {{-3.0f, -2.0f, 0.0f}});
+    file.post(vorl::cl::subtype_dashed, 3);
+    file.gto(4, {{-1.0f, -2.0f, 0.0f}});
+    file.post(vorl::cl::subtype_dashed, 5);
+    file.gto(6, {{-3.0f, -2.0f, 0.0f}});
+    file.gto(7, {{-4.0f, -2.0f, 0.0f}});
+    file.end(8);
+    PlotterRig rig(file, "\n");
+    plot::plot_options(rig.plotter, {"/CU1"});
+    plot::prepare_viewer(rig.plotter, rig.dir.path("part.CLF"));
+    plot::plot_run(rig.plotter);
+    EXPECT_EQ(rig.surface.finished_pixel(159, 376), band_pixel) << "the circle at B, whole again";
+    // No band along the rapids: neither their outline at y -1.5 (x -1.5 is pixel 223, y 341)
+    // nor the circle at C, which reaches x -0.5 at pixel 287.
+    EXPECT_EQ(rig.surface.finished_pixel(223, 341), 0);
+    EXPECT_EQ(rig.surface.finished_pixel(287, 376), 0);
+    // The feed moves' bands are there: the last circle at x -4.5 (pixel 30), and the outline of
+    // the move up at x -2.5 (pixel 159), at y -2.75 (pixel 427).
+    EXPECT_EQ(rig.surface.finished_pixel(30, 376), band_pixel);
+    EXPECT_EQ(rig.surface.finished_pixel(159, 427), band_pixel);
 }
 
 TEST(ViewerRun, MissingFilesBesideTheClFileGetOneLineEachAndThePlotGoesOn)

@@ -478,14 +478,37 @@ TEST_F(ArcStatement, TangentStartFromInsideThePathIsBadInput)
     EXPECT_TRUE(records().empty());
 }
 
-TEST_F(ArcStatement, GenerationFailureLeavesTheStatementUntaken)
+TEST_F(ArcStatement, GenerationFailureTakesTheStatementWithOneMessage)
 {
+    // Taken, the statement is not refused again as a post-processor statement naming a circle.
+    struct Case {
+        const char* what;
+        Real diameter;
+        Statement statement;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // C1 has radius 10: a cutter of 20.5 inside it leaves the path a radius of -0.25.
+        {"cutter larger than the circle", 20.5f,
+         arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::inside).comma().token(C1).done()},
+        {"tolerance 0", 2.0f,
+         arc(0.0f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma().token(C1).done()},
+    };
+    // clang-format on
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run->motion.cutter.diameter = c.diameter;
+        EXPECT_TRUE(motion(c.statement, 7));
+        EXPECT_EQ(take_console(), error_line(++number, 7, "ARC GENERATION FAILED "));
+    }
+    EXPECT_TRUE(records().empty());
     // The part surface of the statement is set before the arc is laid out; a vertical one fails it.
     // clang-format off
-    EXPECT_FALSE(motion(arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma()
-                            .token(E2).comma().token(code::on).comma().token(C1).done(), 9));
+    EXPECT_TRUE(motion(arc(0.1f).comma().token(code::ccw).comma().values({0, 90}).comma().token(code::on).comma()
+                           .token(E2).comma().token(code::on).comma().token(C1).done(), 9));
     // clang-format on
-    EXPECT_EQ(take_console(), error_line(1, 9, "ARC GENERATION FAILED "));
+    EXPECT_EQ(take_console(), error_line(++number, 9, "ARC GENERATION FAILED "));
     EXPECT_EQ(run->motion.ps_normal, (Vec3{1, 0, 0}));
     EXPECT_TRUE(records().empty());
 }

@@ -1,0 +1,48 @@
+// The command line of the programs past the design: one table of options, one reading of it,
+// one wording for what it refuses.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorl::cli {
+
+// A wrong command line ends every program with this status, after its message and a pointer to
+// --help on standard error.
+constexpr int usage_status = 1;
+
+struct OptionSpec {
+    std::string_view name;    // the long name with its dashes: "--dialect"
+    bool takes_value = false; // "--dialect grbl" or "--dialect=grbl"
+    char letter = 0;          // the short form, "-o", when there is one
+};
+
+struct ParsedOption {
+    std::string_view name; // the long name of the spec, whichever form was given
+    std::string value;
+};
+
+struct ParsedCommandLine {
+    std::vector<ParsedOption> options; // in the order given
+    std::vector<std::string> operands; // file names: every argument that is not an option
+    bool help = false;                 // --help given: answered before anything else
+    bool version = false;
+    std::string error; // empty when the line was read; otherwise what is wrong with it
+};
+
+// Reads the arguments after the program name. Long options take their value after "=" or in the
+// next argument; a short one in the next argument or joined ("-ofile"). "--" ends the options;
+// "-" alone is an operand (standard input or output). --help and --version are known to every
+// program and take no value.
+ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::span<const std::string> arguments);
+
+// The arguments of main as strings, the program name left out.
+std::vector<std::string> arguments_of(int argc, char** argv);
+
+// "<program>: <message>" and "Try '<program> --help'." on `err`.
+void report_usage_error(std::ostream& err, std::string_view program, std::string_view message);
+
+} // namespace vorl::cli
