@@ -1,4 +1,5 @@
 // vorlsim: cuts the stock in the computer with a CL data file and reports the faults of the path.
+#include "option_parser.h"
 #include "options.h"
 #include "sim_run.h"
 
@@ -18,8 +19,8 @@ int main(int argc, char** argv)
         print_version(std::cout);
         return 0;
     case CommandLine::Action::error:
-        std::cerr << "vorlsim: " << line.message << "\nTry 'vorlsim --help'.\n";
-        return 1;
+        vorl::cli::report_usage_error(std::cerr, "vorlsim", line.message);
+        return vorl::cli::usage_status;
     case CommandLine::Action::simulate:
         break;
     }

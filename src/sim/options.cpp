@@ -1,7 +1,8 @@
-// The command line of vorlsim: long options in either form "--name value" or "--name=value".
+// The command line of vorlsim, read with the shared option table: its values checked here.
 #include "options.h"
 
 #include "command_line.h"
+#include "option_parser.h"
 
 #include <ostream>
 #include <sstream>
@@ -42,61 +43,36 @@ DrawingName drawing_name(const std::string& value)
     return {value.substr(0, colon), value.substr(colon + 1)};
 }
 
+constexpr cli::OptionSpec option_specs[] = {
+    {"--cutter", true}, {"--stock", true},     {"--stock-dxf", true}, {"--grid", true},    {"--floor", true},
+    {"--part", true},   {"--part-depth", true}, {"--tolerance", true}, {"--report", true},  {"--picture", true},
+    {"--no-picture"},   {"--threads", true},
+};
+
 } // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     Options& o = line.options;
-    bool have_input = false, only_files = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (only_files || argument.size() < 2 || argument.rfind("--", 0) != 0) {
-            if (!only_files && argument.size() > 1 && argument[0] == '-')
-                return error("unknown option '" + argument + "'");
-            if (have_input)
-                return error("one CL data file at a time: '" + o.input + "' and '" + argument + "'");
-            o.input = argument;
-            have_input = true;
-            continue;
-        }
-        if (argument == "--") {
-            only_files = true;
-            continue;
-        }
-        std::string name = argument, value;
-        bool has_value = false;
-        if (const auto eq = argument.find('='); eq != std::string::npos) {
-            name = argument.substr(0, eq);
-            value = argument.substr(eq + 1);
-            has_value = true;
-        }
+    const cli::ParsedCommandLine parsed = cli::parse_command_line(option_specs, arguments);
+    if (!parsed.error.empty())
+        return error(parsed.error);
+    if (parsed.help || parsed.version) {
+        line.action = parsed.help ? CommandLine::Action::help : CommandLine::Action::version;
+        return line;
+    }
+    if (parsed.operands.size() > 1)
+        return error("one CL data file at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
+    const bool have_input = !parsed.operands.empty();
+    if (have_input)
+        o.input = parsed.operands[0];
+    for (const cli::ParsedOption& option : parsed.options) {
+        const std::string name(option.name);
+        const std::string& value = option.value;
         if (name == "--no-picture") {
-            if (has_value)
-                return error("option '--no-picture' takes no value");
             o.no_picture = true;
             continue;
-        }
-        if (name == "--help" || name == "--version") {
-            if (has_value)
-                return error("option '" + name + "' takes no value");
-            if (name == "--help")
-                line.action = CommandLine::Action::help;
-            else if (line.action != CommandLine::Action::help)
-                line.action = CommandLine::Action::version;
-            continue;
-        }
-        static const char* const valued[] = {"--cutter", "--stock",      "--stock-dxf", "--grid",   "--floor",
-                                             "--part",   "--part-depth", "--tolerance", "--report", "--picture", "--threads"};
-        bool known = false;
-        for (const char* v : valued)
-            known = known || name == v;
-        if (!known)
-            return error("unknown option '" + name + "'");
-        if (!has_value) {
-            if (i + 1 >= arguments.size())
-                return error("option '" + name + "' needs a value");
-            value = arguments[++i];
         }
         std::vector<double> numbers;
         double number = 0.0;
@@ -137,8 +113,6 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             o.part_depth = number;
         }
     }
-    if (line.action != CommandLine::Action::simulate)
-        return line;
     if (!have_input)
         return error("no CL data file given");
     if (o.stock && o.stock_drawing)
