@@ -28,6 +28,11 @@ const std::string_view usage_text =
     "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
     "  --plot-options OPTS  plot options for ORBISCO, split alike: '/SC0.15 /PX20 /PY20';\n"
     "                       implies --plot\n"
+    "  --sim                simulate the cut with vorlsim into PART.sim.png after Section 2 (and\n"
+    "                       the post); from a drawing its outline is the part (--part); a fault\n"
+    "                       stops the run\n"
+    "  --sim-options OPTS   options for vorlsim, split alike: '--stock 0,0,-5,40,40,0 --floor -5';\n"
+    "                       implies --sim\n"
     "  --outdir DIR         write every output in DIR, created when missing (default: the\n"
     "                       folder of PART.src); the inputs are never written\n"
     "  --listing            print each stage's listing instead of writing it to a file\n"
@@ -38,8 +43,8 @@ const std::string_view usage_text =
     "\n"
     "Files, PART being the name of PART.src (or DRAWING.dxf) up to its first \".\": PART.src\n"
     "(drawing, listing PART.LD), PART.PRO and PART.CAN (Section 1, listing PART.L1), PART.CLF\n"
-    "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PPLOT.TEM and\n"
-    "PPLOT1.PNG (plotter, listing PART.LP).\n"
+    "(Section 2, listing PART.L2), PART.ngc or PART.nc (post, listing PART.LG), PART.sim.png\n"
+    "(simulation, listing PART.LS), PPLOT.TEM and PPLOT1.PNG (plotter, listing PART.LP).\n"
     "The stage programs are taken from vorl's own folder, else from $PATH. One run of a part\n"
     "at a time: the lock .PART.vorl-lock in the output folder lasts as long as the run.\n"
     "Exit status: 0 when every stage ended with 0 errors, 2 when a stage reported errors (or\n"
@@ -63,7 +68,7 @@ namespace {
 constexpr cli::OptionSpec option_specs[] = {
     {"--dxf-options", true}, {"--post", true},    {"--post-options", true}, {"--plot"},
     {"--plot-options", true}, {"--outdir", true}, {"--listing"},           {"--keep-going"},
-    {"--strict"},
+    {"--strict"},             {"--sim"},          {"--sim-options", true},
 };
 
 // Answers the problem with the option, empty when it was taken.
@@ -107,6 +112,17 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.plot = true;
         for (std::string& word : split.words)
             options.plot_options.push_back(std::move(word));
+    } else if (name == "--sim") {
+        options.sim = true;
+    } else if (name == "--sim-options") {
+        options.sim = true;
+        for (std::string& word : split.words) {
+            // vorl names the picture beside the other outputs, and the CL data last.
+            const std::string bare = word.substr(0, word.find('='));
+            if (bare == "--picture" || bare == "--no-picture" || word == "--")
+                return "--sim-options cannot hold " + bare + ": vorl sets it (PART.sim.png in the output folder)";
+            options.sim_options.push_back(std::move(word));
+        }
     } else if (name == "--outdir") {
         if (value.empty())
             return "--outdir needs a folder name";

@@ -16,6 +16,8 @@ struct Options {
     std::vector<std::string> post_options; // passed on to vorlpost
     bool plot = false;
     std::vector<std::string> plot_options; // passed on to ORBISCO after the CL file
+    bool sim = false;
+    std::vector<std::string> sim_options; // passed on to vorlsim before the CL file
     std::string outdir;                    // empty: beside the source
     bool listing = false;                  // stage listings to standard output, not to files
     bool keep_going = false;

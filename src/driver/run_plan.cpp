@@ -36,6 +36,8 @@ std::string listing_name(const PartNames& names, StageKind kind)
         return names.stem + ".L2";
     case StageKind::post:
         return names.stem + ".LG";
+    case StageKind::simulate:
+        return names.stem + ".LS";
     case StageKind::plot:
         return names.stem + ".LP";
     }
@@ -118,6 +120,21 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
         post.outputs = {program};
         post.needs = {n.clf};
         plan.stages.push_back(post);
+    }
+    if (options.sim) {
+        Stage sim = stage_of(StageKind::simulate, "Simulate", "vorlsim", options.sim_options);
+        // A drawing's part is its outline: the layer vorldxf profiled, or the whole drawing.
+        if (!plan.drawing.empty()) {
+            std::string layer;
+            for (const std::string& word : options.dxf_options)
+                if (word.starts_with("--profile="))
+                    layer = ":" + word.substr(std::string("--profile=").size());
+            sim.arguments.insert(sim.arguments.end(), {"--part", source_argument + layer});
+        }
+        sim.arguments.insert(sim.arguments.end(), {"--picture", n.stem + ".sim.png", n.clf});
+        sim.outputs = {n.stem + ".sim.png"};
+        sim.needs = {n.clf, n.pro};
+        plan.stages.push_back(sim);
     }
     if (options.plot) {
         Stage plot = stage_of(StageKind::plot, "Plot", "ORBISCO", {n.clf});

@@ -8,7 +8,7 @@
 
 namespace vorl::driver {
 
-enum class StageKind { drawing, section1, section2, post, plot };
+enum class StageKind { drawing, section1, section2, post, simulate, plot };
 
 struct Stage {
     StageKind kind = StageKind::section1;
@@ -34,7 +34,7 @@ PartNames part_names(const std::string& source_file_name);
 std::string program_of_drawing(const std::string& drawing_file_name);
 
 // The file names of vorl's listings: PART.LD (drawing), PART.L1, PART.L2, PART.LG (post),
-// PART.LP (plot).
+// PART.LS (simulation), PART.LP (plot).
 std::string listing_name(const PartNames& names, StageKind kind);
 
 struct RunPlan {

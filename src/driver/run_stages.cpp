@@ -230,7 +230,9 @@ private:
         }
         // The post and vorldxf have no summary line: they stop at their first error, with a
         // status other than 0, and say why on standard error (with what they did or did not write).
-        const bool counted_by_status = stage.kind == StageKind::post || stage.kind == StageKind::drawing;
+        // vorlsim, like the post and vorldxf, counts by its status: 2 for the faults it found.
+        const bool counted_by_status =
+            stage.kind == StageKind::post || stage.kind == StageKind::drawing || stage.kind == StageKind::simulate;
         if (!counted_by_status && exit.status != 0) {
             say_stage(stage, command, wrote.empty() ? "refused" : "ended with status " + std::to_string(exit.status),
                       wrote);

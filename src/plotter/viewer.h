@@ -2,6 +2,7 @@
 // geometry under the path and the band the cutter sweeps. None of it acts unless asked for.
 #pragma once
 
+#include "cutter_table.h"
 #include "plotter.h"
 
 #include <array>
@@ -56,15 +57,6 @@ std::string symbol_name(Token key);
 
 // Draws the items on the screen's geometry layer, under the path.
 void draw_geometry(Screen& screen, const Transform& plot_matrix, const std::vector<GeometryItem>& items);
-
-// The cutters of a program data file: each diameter holds from its ISN on.
-struct CutterChange {
-    int isn = 0;
-    Real diameter = 0.0f;
-};
-std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::string& message);
-// The diameter in force for a record of the ISN; 0 before the first cutter.
-Real cutter_at(const std::vector<CutterChange>& cutters, int isn);
 
 // The band of the feed moves in part coordinates: for each segment the two outlines at the
 // radius on either side in the XY plane and the circle at each end, drawn on the band layer.

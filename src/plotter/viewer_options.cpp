@@ -27,7 +27,7 @@ constexpr long most_records = 10'000'000;
 Real diameter_for(const Plotter& p, int isn)
 {
     const Real given = p.state.options.cutter_diameter;
-    return given > 0.0f ? given : cutter_at(p.viewer->cutters, isn);
+    return given > 0.0f ? given : cutter_at(p.viewer->cutters, isn).diameter;
 }
 
 } // namespace

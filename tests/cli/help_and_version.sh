@@ -7,7 +7,7 @@ set -u
 bin=$1 version=$2 man=$3
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-for program in vorlsec1 vorlsec2 ORBISCO vorlxrf vorl vorlpost vorldxf; do
+for program in vorlsec1 vorlsec2 ORBISCO vorlxrf vorl vorlpost vorldxf vorlsim; do
   if [ ! -x "$bin/$program" ]; then
     # vorlpost comes with its own branch of work; the others are always built.
     [ "$program" = vorlpost ] && { echo "skipped: $program is not built here"; continue; }

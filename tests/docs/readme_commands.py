@@ -29,10 +29,11 @@ SKIPPED = {
     "bash fuzz/seed_corpus.sh": "rewrites the fuzz corpus of the checkout",
     "build-fuzz/bin/fuzz_<target> <file>": "needs the fuzz build",
     "bash bench/run.sh": "the benchmarks take minutes",
+    "bash bench/sim_benchmark.sh": "the benchmarks take minutes",
     "vorlsec1 part.src": "a line of a case's run file, not a shell command",
 }
 TOOLS = {"bash", "cmake", "cpack", "man", "vorl", "vorlsec1", "vorlsec2", "ORBISCO", "vorlxrf", "vorlpost",
-         "vorldxf", "vorldump", "python3", "sh"}
+         "vorldxf", "vorlsim", "vorldump", "python3", "sh"}
 
 
 def commands_of(readme):

@@ -273,15 +273,17 @@ TEST(CutterBand, CuttersOfTheProgramDataFileByIsn)
         ASSERT_TRUE(file.close());
     }
     std::string message;
-    const auto cutters = plot::cutters_of_program_file(dir.path("part.PRO"), message);
+    const auto cutters = vorl::cutters_of_program_file(dir.path("part.PRO"), message);
     EXPECT_EQ(message, "");
     ASSERT_EQ(cutters.size(), 2u);
-    EXPECT_EQ(plot::cutter_at(cutters, 4), 0.0f);
-    EXPECT_EQ(plot::cutter_at(cutters, 5), 10.0f);
-    EXPECT_EQ(plot::cutter_at(cutters, 11), 10.0f);
-    EXPECT_EQ(plot::cutter_at(cutters, 12), 6.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 4).diameter, 0.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 5).diameter, 10.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 11).diameter, 10.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 12).diameter, 6.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 11).corner, 0.0f);
+    EXPECT_EQ(vorl::cutter_at(cutters, 12).corner, 1.0f);
 
-    EXPECT_TRUE(plot::cutters_of_program_file(dir.path("none.PRO"), message).empty());
+    EXPECT_TRUE(vorl::cutters_of_program_file(dir.path("none.PRO"), message).empty());
     EXPECT_EQ(message, "PROGRAM DATA FILE CANNOT BE OPENED");
     {
         vorl::RecordWriter file;
@@ -290,7 +292,7 @@ TEST(CutterBand, CuttersOfTheProgramDataFileByIsn)
         ASSERT_TRUE(file.close());
     }
     message.clear();
-    EXPECT_TRUE(plot::cutters_of_program_file(dir.path("bare.PRO"), message).empty());
+    EXPECT_TRUE(vorl::cutters_of_program_file(dir.path("bare.PRO"), message).empty());
     EXPECT_EQ(message, "NO CUTTER DEFINED");
 }
 

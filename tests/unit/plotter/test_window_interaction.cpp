@@ -24,7 +24,7 @@ const vorl::plot::Rgb strip_paper{0x20, 0x20, 0x20};
 long strip_mismatches(const Ppm& shot, const std::string& text)
 {
     std::set<std::pair<int, int>> ink;
-    vorl::plot::text_pixels(text, 2, strip_top + 2, 1, [&](int x, int y) { ink.insert({x, y}); });
+    vorl::text_pixels(text, 2, strip_top + 2, 1, [&](int x, int y) { ink.insert({x, y}); });
     long wrong = 0;
     for (int y = strip_top; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)

@@ -1,4 +1,4 @@
-// The plotter's small text: five by seven pixel letters for names, axis letters and the status strip.
+// Small text for pictures: five by seven pixel letters (the plotter's names and status strip, the simulator's legend).
 #pragma once
 
 #include <array>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace vorl::plot {
+namespace vorl {
 
 constexpr int glyph_width = 5;
 constexpr int glyph_height = 7;
@@ -21,4 +21,4 @@ std::array<std::uint8_t, glyph_height> glyph_rows(char c);
 // glyph pixel as a square of scale pixels.
 void text_pixels(std::string_view text, int x, int y, int scale, const std::function<void(int, int)>& lit);
 
-} // namespace vorl::plot
+} // namespace vorl

@@ -1,9 +1,9 @@
-// The glyphs of the plotter's small text.
+// The glyphs of the small text of pictures.
 #include "small_font.h"
 
 #include <cctype>
 
-namespace vorl::plot {
+namespace vorl {
 
 namespace {
 
@@ -66,4 +66,4 @@ void text_pixels(std::string_view text, int x, int y, int scale, const std::func
     }
 }
 
-} // namespace vorl::plot
+} // namespace vorl

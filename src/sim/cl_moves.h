@@ -1,0 +1,85 @@
+// The moves of a CL data file for the simulation: straight and circular, rapid or at a feed, each
+// with the cutter in force at its ISN.
+#pragma once
+
+#include "cl_record.h"
+#include "cutter_table.h"
+#include "record_file.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorl::sim {
+
+using Point = std::array<double, 3>;
+
+// The cutter: radius and corner radius (0 a flat end mill, the radius a ball end, between a bull
+// nose).
+struct Cutter {
+    double radius = 0.0;
+    double corner = 0.0;
+};
+
+struct Move {
+    int isn = 0;
+    bool rapid = false;
+    double feed = 0.0; // per minute; 0 when none is set
+    Point from{};
+    Point to{};
+    // An arc about (cx, cy) in a plane parallel to XY from `start` turning by `sweep` radians
+    // (positive counter-clockwise), the height going linearly from from[2] to to[2].
+    bool arc = false;
+    double cx = 0.0, cy = 0.0, radius = 0.0, start = 0.0, sweep = 0.0;
+    Cutter cutter;
+};
+
+// Reads the file's moves in order, a batch at a time, so that the moves held stay few whatever
+// the size of the file.
+class MoveReader {
+public:
+    // The cutters of the program data file, or the one given on the command line (which then
+    // holds for every move).
+    bool open(const std::string& cl_path, const std::vector<CutterChange>& cutters, std::optional<Cutter> given);
+    // Appends up to `most` moves; false at the end of the data or on a failure (message() says).
+    bool next(std::vector<Move>& moves, std::size_t most);
+    const std::string& message() const { return message_; }
+    bool failed() const { return !message_.empty(); }
+    // A move with no cutter in force was met (its ISN), and such moves are skipped.
+    int first_isn_without_cutter() const { return no_cutter_isn_; }
+
+private:
+    bool fail(const std::string& why);
+    bool read(cl::ClRecord& r);
+    void control(const cl::ClRecord& r);
+    void post_record(const cl::ClRecord& r);
+    void motion(const cl::ClRecord& r, std::vector<Move>& moves);
+    void go_to(const Point& p, int isn, bool rapid, std::vector<Move>& moves);
+    void hole(const Point& p, int isn, std::vector<Move>& moves);
+    std::optional<Cutter> cutter_for(int isn);
+
+    std::string path_;
+    RecordReader file_;
+    std::vector<CutterChange> cutters_;
+    std::optional<Cutter> given_;
+    int records_ = 0;
+    bool ended_ = false;
+    std::string message_;
+    int no_cutter_isn_ = 0;
+
+    std::optional<Point> position_;
+    bool rapid_next_ = false;
+    double feed_ = 0.0;
+    std::optional<double> cycle_depth_; // a drilling cycle is on: each point is a hole this deep
+    double cycle_feed_ = 0.0;
+    struct CircleMark {
+        double cx, cy, radius;
+    };
+    std::optional<CircleMark> circle_; // the circle record before the motion being read
+    bool continuing_circle_ = false;   // continuation records go on along the same circle
+    bool circle_read_ = false;         // the record just read was a circle record
+    bool tilted_ = false;              // the last TRA matrix turns Z away
+};
+
+} // namespace vorl::sim

@@ -1,0 +1,45 @@
+// The command line of vorlsim.
+#pragma once
+
+#include "height_field.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorl::sim {
+
+// A drawing and the layer of its outline ("" for every layer).
+struct DrawingName {
+    std::string file;
+    std::string layer;
+};
+
+struct Options {
+    std::string input; // the CL data file
+    std::optional<double> cutter_diameter, cutter_corner;
+    std::optional<Stock> stock;
+    std::optional<DrawingName> stock_drawing;
+    std::optional<double> grid;
+    std::optional<double> floor;
+    std::optional<DrawingName> part;
+    std::optional<double> part_depth;
+    double tolerance = 0.01;
+    std::string report;  // the JSON report, "" for none
+    std::string picture; // "" for PART.sim.png beside the CL data
+    bool no_picture = false;
+    int threads = 0;     // 0: as many as the machine has
+};
+
+struct CommandLine {
+    enum class Action { simulate, help, version, error } action = Action::simulate;
+    Options options;
+    std::string message;
+};
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+void print_help(std::ostream& out);
+void print_version(std::ostream& out);
+
+} // namespace vorl::sim

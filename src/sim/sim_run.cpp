@@ -1,0 +1,272 @@
+// The run of vorlsim: the cutters, the stock (given or around the cutting moves), the field at its
+// step, the moves swept in batches, the report and its outputs.
+#include "sim_run.h"
+
+#include "cl_moves.h"
+#include "file_names.h"
+#include "output_file.h"
+#include "part_check.h"
+#include "part_drawing.h"
+#include "picture.h"
+#include "report.h"
+#include "simulate.h"
+#include "sweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace vorl::sim {
+
+namespace {
+
+// Moves held at once: the batch the threads cut before the next is read (a few MB).
+constexpr std::size_t batch_moves = 32'768;
+// Around the cutting moves the default stock leaves the cutter's radius and a tenth of its
+// diameter more, so that the outer edge of the cut shows as a wall.
+constexpr double margin_share = 0.2;
+
+struct Extent {
+    bool any = false;
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    double radius = 0.0; // the largest cutter's
+    void add(double x, double y, double z)
+    {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            z0 = z1 = z;
+            any = true;
+        }
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+        z0 = std::min(z0, z), z1 = std::max(z1, z);
+    }
+};
+
+bool read_moves(const std::string& input, const std::vector<CutterChange>& cutters, const std::optional<Cutter>& given,
+                const std::function<void(const std::vector<Move>&)>& take, MoveReader& reader, std::string& problem)
+{
+    if (!reader.open(input, cutters, given)) {
+        problem = reader.message();
+        return false;
+    }
+    std::vector<Move> batch;
+    batch.reserve(batch_moves);
+    while (reader.next(batch, batch_moves)) {
+        take(batch);
+        batch.clear();
+    }
+    if (reader.failed()) {
+        problem = reader.message();
+        return false;
+    }
+    return true;
+}
+
+std::string cutter_text(double diameter, double corner)
+{
+    const double radius = diameter / 2.0;
+    std::string text = "D " + fixed(diameter);
+    if (corner <= 0.0)
+        return text + " flat";
+    if (corner >= radius)
+        return text + " ball";
+    return text + " R " + fixed(corner) + " bull nose";
+}
+
+} // namespace
+
+int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
+{
+    const auto fail = [&err](const std::string& why) {
+        err << "vorlsim: " << why << "\n";
+        return 1;
+    };
+    Report report;
+    report.input = o.input;
+
+    // The CL data is read twice or three times: it must be a file, not a pipe.
+    struct stat status {};
+    if (::stat(o.input.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return fail(o.input + " is not a plain file: vorlsim reads the CL data more than once");
+
+    // The cutters.
+    std::vector<CutterChange> cutters;
+    std::optional<Cutter> given;
+    const std::string program_file = derive_name(o.input, "PRO");
+    if (o.cutter_diameter) {
+        given = Cutter{*o.cutter_diameter / 2.0, *o.cutter_corner};
+        report.cutters.push_back(cutter_text(*o.cutter_diameter, *o.cutter_corner) + " (--cutter)");
+    } else {
+        std::string message;
+        cutters = cutters_of_program_file(program_file, message);
+        if (cutters.empty())
+            return fail("no cutter: " + program_file + ": " + message + "; give --cutter D[,R]");
+        for (const CutterChange& c : cutters)
+            report.cutters.push_back(cutter_text(c.diameter, std::min<double>(c.corner, c.diameter / 2.0)) +
+                                     " from ISN " + std::to_string(c.isn));
+    }
+
+    std::string problem;
+    std::string picture = o.picture;
+    if (picture.empty() && !o.no_picture) {
+        const auto slash = o.input.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : o.input.substr(0, slash + 1);
+        std::string name = o.input.substr(folder.size());
+        name = name.substr(0, name.find('.'));
+        picture = folder + (name.empty() ? "part" : name) + ".sim.png";
+    }
+    if (o.no_picture)
+        picture.clear();
+    // The outputs must spare the inputs.
+    std::vector<std::string> inputs{o.input, program_file};
+    if (o.part)
+        inputs.push_back(o.part->file);
+    if (o.stock_drawing)
+        inputs.push_back(o.stock_drawing->file);
+    for (const std::string& output : {o.report, picture})
+        if (!output.empty() && output != "-")
+            if (const std::string hit = input_replaced_by(output, inputs); !hit.empty())
+                return fail(replaced_input_message(output, hit));
+
+    // The drawings: the blank, and the part.
+    std::vector<Outline> blank, part;
+    if (o.stock_drawing && !read_outlines(o.stock_drawing->file, o.stock_drawing->layer, blank, problem))
+        return fail(problem);
+    if (o.part && !read_outlines(o.part->file, o.part->layer, part, problem))
+        return fail(problem);
+
+    // The stock: given, or around the cutting moves.
+    MoveReader reader;
+    Stock stock;
+    if (o.stock) {
+        stock = *o.stock;
+        report.stock_source = "given";
+    } else {
+        Extent e;
+        const auto take = [&e](const std::vector<Move>& moves) {
+            for (const Move& m : moves) {
+                e.radius = std::max(e.radius, m.cutter.radius);
+                if (m.rapid)
+                    continue;
+                const Box b = move_box(m);
+                e.add(b.x0 + m.cutter.radius, b.y0 + m.cutter.radius, m.from[2]);
+                e.add(b.x1 - m.cutter.radius, b.y1 - m.cutter.radius, m.to[2]);
+            }
+        };
+        if (!read_moves(o.input, cutters, given, take, reader, problem))
+            return fail(problem);
+        if (!e.any)
+            return fail(o.input + ": no cutting move to put a stock around: give --stock");
+        const double margin = e.radius * (1.0 + margin_share);
+        stock = {e.x0 - margin, e.y0 - margin, e.z0, e.x1 + margin, e.y1 + margin, e.z1};
+        if (!(stock.z1 > stock.z0))
+            return fail(o.input + ": the cutting moves all lie at Z " + fixed(stock.z0) +
+                        ": no stock between the lowest cut and the highest feed move: give --stock");
+        report.stock_source = "around the cutting moves: their extent, the cutter radius and " +
+                              fixed(e.radius * margin_share) + " more, from the lowest cut to the highest feed move";
+        if (!blank.empty()) {
+            stock.x0 = stock.x1 = blank[0].x[0];
+            stock.y0 = stock.y1 = blank[0].y[0];
+            for (const Outline& b : blank)
+                for (std::size_t k = 0; k < b.x.size(); ++k) {
+                    stock.x0 = std::min(stock.x0, b.x[k]), stock.x1 = std::max(stock.x1, b.x[k]);
+                    stock.y0 = std::min(stock.y0, b.y[k]), stock.y1 = std::max(stock.y1, b.y[k]);
+                }
+            report.stock_source = "the outline of " + o.stock_drawing->file +
+                                  (o.stock_drawing->layer.empty() ? "" : ":" + o.stock_drawing->layer) +
+                                  ", from the lowest cut to the highest feed move";
+        }
+    }
+
+    if (!(stock.x1 > stock.x0 && stock.y1 > stock.y0 && stock.z1 > stock.z0))
+        return fail("the stock X " + fixed(stock.x0) + " to " + fixed(stock.x1) + ", Y " + fixed(stock.y0) + " to " +
+                    fixed(stock.y1) + ", Z " + fixed(stock.z0) + " to " + fixed(stock.z1) + " holds nothing");
+
+    // The field.
+    HeightField field;
+    const double step = o.grid ? *o.grid : default_step(stock);
+    report.grid_source = o.grid ? "given" : "the finest within " + std::to_string(most_cells) + " cells";
+    if (!make_field(field, stock, step, blank)) {
+        const double cells = std::ceil((stock.x1 - stock.x0) / step) * std::ceil((stock.y1 - stock.y0) / step);
+        return fail("a grid of " + fixed(step, 4) + " over the stock has " + fixed(cells, 0) + " cells, more than " +
+                    std::to_string(most_cells) + ": give a coarser --grid");
+    }
+    report.field = &field;
+
+    // The cut.
+    SimulationSettings settings;
+    settings.tolerance = o.tolerance;
+    settings.floor = o.floor;
+    settings.threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Simulation simulation(field, settings);
+    MoveReader cutting;
+    if (!read_moves(o.input, cutters, given, [&simulation](const std::vector<Move>& m) { simulation.run(m); }, cutting,
+                    problem))
+        return fail(problem);
+    report.simulation = &simulation;
+    report.floor_checked = o.floor.has_value();
+    report.volume = removed_volume(field);
+    report.isn_without_cutter = cutting.first_isn_without_cutter();
+
+    // The part: one solid region down to its depth.
+    if (o.part) {
+        double reach = given ? given->radius : 0.0;
+        for (const CutterChange& c : cutters)
+            if (reach == 0.0 || c.diameter / 2.0 < reach)
+                reach = c.diameter / 2.0;
+        const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
+        report.part = check_part(field, {region}, reach, o.tolerance);
+        report.part_source = o.part->file + (o.part->layer.empty() ? "" : ":" + o.part->layer);
+        // The move that first cut into the part at the deepest gouge.
+        for (RegionFaults& r : report.part) {
+            if (!r.gouge.worst)
+                continue;
+            FaultPlace& worst = *r.gouge.worst;
+            const double limit = worst.at[2] + worst.depth - o.tolerance;
+            MoveReader again;
+            bool found = false;
+            const auto take = [&](const std::vector<Move>& moves) {
+                for (const Move& m : moves)
+                    if (!found && lowest_over(m, worst.at[0], worst.at[1]) < limit) {
+                        worst.isn = m.isn;
+                        found = true;
+                    }
+            };
+            if (!read_moves(o.input, cutters, given, take, again, problem))
+                return fail(problem);
+        }
+    }
+
+    // The outputs.
+    print_report(report, out);
+    if (!o.report.empty()) {
+        if (o.report == "-") {
+            out << json_report(report);
+        } else if (!write_output_file(o.report, json_report(report), problem)) {
+            return fail(o.report + ": " + problem);
+        }
+    }
+    if (!picture.empty()) {
+        PictureFaults marks;
+        marks.rapid_marks = &simulation.rapid.marks;
+        if (simulation.floor.first)
+            marks.floor_marks.push_back(simulation.floor.first->at);
+        marks.part = &report.part;
+        char grid[64];
+        std::snprintf(grid, sizeof grid, "%.4g", field.step);
+        const std::string title = o.input + ": grid " + grid + ", " + std::to_string(field.nx) + " x " +
+                                  std::to_string(field.ny) + " cells";
+        if (!write_picture(picture, title, field, marks, problem))
+            return fail(picture + ": " + problem);
+        out << "Picture " << picture << "\n";
+    }
+    return report.any_fault() ? 2 : 0;
+}
+
+} // namespace vorl::sim
