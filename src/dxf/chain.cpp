@@ -1,5 +1,7 @@
+// Closed chains: the curves of a layer joined end to end into the one outline a profile runs round.
 #include "chain.h"
 
+#include "chain_crossing.h"
 #include "real_text.h"
 
 #include <algorithm>
@@ -84,6 +86,9 @@ std::string find_chain(const Geometry& g, const std::string& layer, Chain& chain
     }
     if (closed.size() == 1) {
         chain.elements = std::move(closed.front());
+        if (const auto crossing = find_crossing(g, chain))
+            return "the outline " + on_layer + " crosses itself at " + where(crossing->at) + ": " +
+                   crossing->first->label + " and " + crossing->second->label;
         return {};
     }
     if (closed.size() > 1)

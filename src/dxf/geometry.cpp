@@ -165,7 +165,8 @@ private:
     void finish(const Entity& e, Curve c, std::vector<Statement> body)
     {
         c.layer = e.origin.layer;
-        c.label = e.origin.kind + " " + e.origin.handle;
+        c.label = e.origin.kind + " " + e.origin.handle +
+                  (e.origin.segment > 0 ? " SEGMENT " + std::to_string(e.origin.segment) : std::string());
         g_.curves.push_back(std::move(c));
         emit(e, std::move(body));
     }

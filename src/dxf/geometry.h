@@ -19,7 +19,8 @@ struct Statement {
 // rounded to REAL, end points by their index in Geometry::points.
 struct Curve {
     Shape shape = Shape::line;
-    std::string name, layer, label;
+    std::string name, layer;
+    std::string label; // "LINE 2F", "POLYLINE 30 SEGMENT 4": the entity, in messages
     int from = -1, to = -1;
     Vec2 centre;
     double radius = 0.0;

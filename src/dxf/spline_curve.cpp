@@ -1,3 +1,4 @@
+// The spline Section 1 stores, evaluated in double: its Hermite segments, tangents and reversal.
 #include "spline_curve.h"
 
 #include "spline_fit.h"
@@ -36,20 +37,20 @@ SplineCurve SplineCurve::reversed() const
 SplineCurve fit_spline(const std::vector<Vec2>& points, std::optional<Vec2> start_tangent,
                        std::optional<Vec2> end_tangent)
 {
-    const auto real = [](Vec2 p) { return sec1::Point2{static_cast<Real>(p.x), static_cast<Real>(p.y)}; };
-    std::vector<sec1::Point2> given;
+    const auto real = [](Vec2 p) { return kernel::Point2{static_cast<Real>(p.x), static_cast<Real>(p.y)}; };
+    std::vector<kernel::Point2> given;
     for (Vec2 p : points)
         given.push_back(real(p));
-    std::optional<sec1::Point2> t0, t1;
+    std::optional<kernel::Point2> t0, t1;
     if (start_tangent)
         t0 = real(*start_tangent);
     if (end_tangent)
         t1 = real(*end_tangent);
-    std::vector<sec1::SplineKnot> knots(points.size());
+    std::vector<kernel::SplineKnot> knots(points.size());
     SplineCurve c;
-    if (points.size() < 2 || !sec1::fit_spline(given, t0, t1, knots))
+    if (points.size() < 2 || !kernel::fit_spline(given, t0, t1, knots))
         return c;
-    for (const sec1::SplineKnot& k : knots) {
+    for (const kernel::SplineKnot& k : knots) {
         c.points.push_back({k.x, k.y});
         c.tangents.push_back({k.tx, k.ty});
         c.chords.push_back(k.h);

@@ -13,6 +13,8 @@ namespace vorl::sec1 {
 
 namespace {
 
+using kernel::Point2;
+using kernel::SplineKnot;
 constexpr int max_points = kernel::spline_max_points;
 
 // "TGT, tx, ty" or "angle word, a" at position, which then stands after it.
@@ -171,7 +173,7 @@ bool point_list_form(GeometryContext& geometry, ArgumentReader& args, int first)
 
     std::array<SplineKnot, max_points> knots{};
     const auto n = static_cast<std::size_t>(count);
-    if (!fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n)))
+    if (!kernel::fit_spline(std::span<const Point2>(points).first(n), start, end, std::span<SplineKnot>(knots).first(n)))
         return geometry.errors.fail_with(msg::spline_failed);
     CanonEntry& entry = geometry.entry;
     entry.set_header(0, canon_type::make(canon_type::spline_code, 10 * count + 2));

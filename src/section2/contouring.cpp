@@ -3,6 +3,7 @@
 #include "contouring.h"
 
 #include "arc_motion.h"
+#include "check_surface.h"
 #include "geometry_kernel.h"
 #include "motion_state.h"
 #include "section2.h"
@@ -20,9 +21,6 @@ namespace {
 
 // |normal . tool axis| above this: the plane is not vertical and cannot be driven or checked.
 constexpr Real vertical_plane_limit = 5.0e-6f;
-// Candidates of intersections are told apart by lengths rounded to 5 decimals.
-constexpr int candidate_digits = 5;
-constexpr Real coincident_candidate = 1.0e-6f;
 
 using Values = std::array<Real, 7>;
 
@@ -88,48 +86,23 @@ void offset_circle(const MotionState& motion, Token modifier, CanonEntry& slot, 
     vec_add(c.centre, foot, foot);
     Vec3 away;
     vec_sub(motion.tool_position, foot, away);
-    const Real rho = vec_length(away);
-    Real radius = c.radius + off;
-    if (c.radius >= off && ((modifier == code::to && c.radius > rho) || (modifier == code::past && c.radius < rho)))
-        radius = c.radius - off;
-    slot.set_value(7, radius);
+    slot.set_value(7, kernel::offset_circle_radius(c.radius, vec_length(away), off, modifier));
 }
 
 // Of two candidates, the one the tool should reach by the direction of travel.
 bool choose_candidate(Section2& run, const Vec3& q1, const Vec3& q2, Vec3& result)
 {
-    const MotionState& motion = run.motion;
-    const Vec3& fd = motion.forward_direction;
-    Vec3 d1, d2;
-    vec_sub(q1, motion.tool_position, d1);
-    vec_sub(q2, motion.tool_position, d2);
-    d1[2] = fd[2];
-    d2[2] = fd[2];
-    const Real l1 = round_digits(vec_length(d1), candidate_digits);
-    const Real l2 = round_digits(vec_length(d2), candidate_digits);
-    // A candidate at the tool itself gives way to the other.
-    if (l1 < coincident_candidate) {
-        result = q2;
-        return true;
-    }
-    if (l2 < coincident_candidate) {
+    switch (kernel::choose_candidate(run.motion.tool_position, run.motion.forward_direction, q1, q2)) {
+    case kernel::Candidate::first:
         result = q1;
         return true;
+    case kernel::Candidate::second:
+        result = q2;
+        return true;
+    case kernel::Candidate::no_direction:
+        break;
     }
-    if (round_digits(vec_length(fd), candidate_digits) == 0.0f)
-        return run.errors.fail_with(msg::unable_to_compute_tool_position);
-    const Real c1 = vec_dot(d1, fd);
-    const Real c2 = vec_dot(d2, fd);
-    Vec3 u1{}, u2{};
-    vec_unit(d1, u1);
-    vec_unit(d2, u2);
-    Vec3 sum;
-    vec_add(u1, u2, sum);
-    if (vec_length(sum) >= 1.0f)
-        result = c2 > c1 ? q1 : q2; // within 120 degrees of each other: the nearer ahead
-    else
-        result = c1 >= c2 ? q1 : q2; // apart: the one ahead
-    return true;
+    return run.errors.fail_with(msg::unable_to_compute_tool_position);
 }
 
 // The drive along a line: from S, when the tool is not already there, to T.

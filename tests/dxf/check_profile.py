@@ -29,10 +29,12 @@ C, the chord tolerance, defaults to 2.25 T: arcs are cut in chords of equal angl
 the arc's sweep over the step that sags T, rounded to the nearest; rounding down stretches the
 step up to 1.5 times (a sweep of 1.5 steps cut in one chord), and the sag grows with its square.
 Prints what fails (position or move index, value) and exits 1, or prints "OK" and exits 0; exit 2
-when a file cannot be read.
+when a file cannot be read. check_profile.py --cases FILE judges each line of FILE (the arguments
+above) in one process.
 """
 import argparse
 import math
+import shlex
 import sys
 
 import numpy as np
@@ -41,8 +43,8 @@ import dxfjudge
 
 SHOWN = 12            # faults listed of each kind
 COVER_STEP = 0.5      # outline sampling for the coverage check
-MOVE_STEP = 0.1       # sampling of each move (its middle always among the samples)
-CURVE_STEP = 0.05     # spline polyline and the outline polygon of the side test
+CURVE_STEP = 0.05     # spline polyline
+SIDE_SAG = 1.0e-4     # of the arcs' chords in the side test, far below any cutter radius
 
 
 class Outline:
@@ -57,18 +59,22 @@ class Outline:
         self.seg = np.array(segments, dtype=float).reshape(-1, 4)
         self.arc = np.array(self.arcs, dtype=float).reshape(-1, 5)
 
+    def nearest(self, items, to_segments, to_arcs, chunk):
+        """The least of to_segments and to_arcs (K x S and K x A distances) for each item."""
+        best = np.full(len(items), np.inf)
+        for lo in range(0, len(items), chunk):
+            part = items[lo:lo + chunk]
+            d = np.full(len(part), np.inf)
+            if len(self.seg):
+                d = np.minimum(d, to_segments(part, self.seg).min(axis=1))
+            if len(self.arc):
+                d = np.minimum(d, to_arcs(part, self.arc).min(axis=1))
+            best[lo:lo + chunk] = d
+        return best
+
     def distance(self, pts):
         """Distance of every point (K x 2) to the outline."""
-        best = np.full(len(pts), np.inf)
-        for lo in range(0, len(pts), 1024):
-            p = pts[lo:lo + 1024]
-            d = np.full(len(p), np.inf)
-            if len(self.seg):
-                d = np.minimum(d, segment_distance(p, self.seg).min(axis=1))
-            if len(self.arc):
-                d = np.minimum(d, arc_distance(p, self.arc).min(axis=1))
-            best[lo:lo + 1024] = d
-        return best
+        return self.nearest(pts, segment_distance, arc_distance, 1024)
 
     def samples(self, step):
         """Points along each element of the outline, no more than `step` apart, ends included."""
@@ -85,19 +91,30 @@ class Outline:
         return out
 
     def inside(self, pts):
-        """Even-odd test against the outline as a fine polygon: crossings of a ray towards +x."""
-        edges = []
-        for chain in self.samples(CURVE_STEP):
-            edges.append(np.column_stack((chain[:-1], chain[1:])))
-        e = np.vstack(edges)
+        """Even-odd test against the outline as a polygon, arcs in chords that sag at most
+        SIDE_SAG: crossings of a ray towards +x. Only points well off the outline are asked."""
+        if not hasattr(self, "edges"):
+            edges = [self.seg]
+            for cx, cy, r, a, w in self.arcs:
+                n = max(4, math.ceil(w / (2 * math.acos(max(-1.0, 1 - SIDE_SAG / r)))))
+                t = np.linspace(a, a + w, n + 1)
+                c = np.column_stack((cx + r * np.cos(t), cy + r * np.sin(t)))
+                edges.append(np.column_stack((c[:-1], c[1:])))
+            self.edges = np.vstack(edges)
+        x1, y1, x2, y2 = (self.edges[:, k][None, :] for k in range(4))
         result = np.zeros(len(pts), dtype=bool)
-        for k, (x, y) in enumerate(pts):
-            x1, y1, x2, y2 = e[:, 0], e[:, 1], e[:, 2], e[:, 3]
+        for lo in range(0, len(pts), 256):
+            x, y = pts[lo:lo + 256, 0][:, None], pts[lo:lo + 256, 1][:, None]
             spans = (y1 <= y) != (y2 <= y)
             with np.errstate(divide="ignore", invalid="ignore"):
                 xc = x1 + (y - y1) * (x2 - x1) / (y2 - y1)
-            result[k] = np.count_nonzero(spans & (xc > x)) % 2 == 1
+            result[lo:lo + 256] = np.count_nonzero(spans & (xc > x), axis=1) % 2 == 1
         return result
+
+    def move_distance(self, moves):
+        """The least distance of each straight move (M x 4: x1, y1, x2, y2) to the outline, exact
+        for the lines and arcs (and the fine polyline of a spline): over the whole move."""
+        return self.nearest(moves, segments_apart, segment_arc_distance, 256)
 
 
 def segment_distance(p, seg):
@@ -122,6 +139,59 @@ def arc_distance(p, arc):
     ends = np.minimum(np.hypot(px - cx - r * np.cos(a), py - cy - r * np.sin(a)),
                       np.hypot(px - cx - r * np.cos(a + w), py - cy - r * np.sin(a + w)))
     return np.where(on_arc, np.abs(rho - r), ends)
+
+
+def segments_apart(m, seg):
+    """M x S least distances between moves and segments: 0 where they cross, else the least of the
+    four end points' distances to the other segment (which is 0 too where they touch or overlap)."""
+    px, py = m[:, 0][:, None], m[:, 1][:, None]
+    qx, qy = m[:, 2][:, None], m[:, 3][:, None]
+    ax, ay, bx, by = (seg[:, k][None, :] for k in range(4))
+
+    def side(ox, oy, ux, uy, vx, vy):
+        return (ux - ox) * (vy - oy) - (uy - oy) * (vx - ox)
+
+    crossing = ((side(px, py, qx, qy, ax, ay) * side(px, py, qx, qy, bx, by) < 0) &
+                (side(ax, ay, bx, by, px, py) * side(ax, ay, bx, by, qx, qy) < 0))
+    d = np.minimum(np.minimum(segment_distance(m[:, :2], seg), segment_distance(m[:, 2:], seg)),
+                   np.minimum(segment_distance(seg[:, :2], m).T, segment_distance(seg[:, 2:], m).T))
+    return np.where(crossing, 0.0, d)
+
+
+def on_arc(phi_from, arc):
+    """Whether angles (K x A, about each arc's centre) lie within the arcs."""
+    a, w = arc[:, 3][None, :], arc[:, 4][None, :]
+    return (np.mod(phi_from - a, 2 * math.pi) <= w) | (w >= 2 * math.pi - 1e-12)
+
+
+def segment_arc_distance(m, arc):
+    """M x A least distances between moves and arcs. The least is at an end of either, at the
+    point of the move nearest the centre, or 0 where the move crosses the arc."""
+    cx, cy, r = arc[:, 0][None, :], arc[:, 1][None, :], arc[:, 2][None, :]
+    a, w = arc[:, 3], arc[:, 4]
+    ends = np.column_stack((arc[:, 0] + arc[:, 2] * np.cos(a), arc[:, 1] + arc[:, 2] * np.sin(a),
+                            arc[:, 0] + arc[:, 2] * np.cos(a + w), arc[:, 1] + arc[:, 2] * np.sin(a + w)))
+    d = np.minimum(np.minimum(arc_distance(m[:, :2], arc), arc_distance(m[:, 2:], arc)),
+                   np.minimum(segment_distance(ends[:, :2], m).T, segment_distance(ends[:, 2:], m).T))
+    px, py = m[:, 0][:, None], m[:, 1][:, None]
+    dx, dy = (m[:, 2] - m[:, 0])[:, None], (m[:, 3] - m[:, 1])[:, None]
+    length2 = dx * dx + dy * dy
+    with np.errstate(divide="ignore", invalid="ignore"):
+        t = np.where(length2 > 0, ((cx - px) * dx + (cy - py) * dy) / length2, 0.0)
+    foot_t = np.clip(t, 0.0, 1.0)
+    fx, fy = px + foot_t * dx - cx, py + foot_t * dy - cy
+    d = np.where(on_arc(np.arctan2(fy, fx), arc), np.minimum(d, np.abs(np.hypot(fx, fy) - r)), d)
+    # The crossings of the move's line with the circle, where they lie on the move and the arc:
+    # at t -+ half, about the foot t of the centre on the line.
+    gx, gy = px + t * dx - cx, py + t * dy - cy
+    apart2 = r * r - (gx * gx + gy * gy)
+    with np.errstate(invalid="ignore", divide="ignore"):
+        half = np.sqrt(np.maximum(apart2, 0.0) / length2)
+    for s in (t - half, t + half):
+        hit = (apart2 >= 0) & (s >= 0.0) & (s <= 1.0) & (length2 > 0)
+        hx, hy = px + s * dx - cx, py + s * dy - cy
+        d = np.where(hit & on_arc(np.arctan2(hy, hx), arc), 0.0, d)
+    return d
 
 
 def build_outline(items, entries):
@@ -182,19 +252,10 @@ def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="clim
     wrong = np.nonzero(outline.inside(xy) != (side == "inside"))[0]
     listed(faults, "side", [f"position {k}: {xy[k, 0]:.5f},{xy[k, 1]:.5f} is not {side} the outline"
                             for k in wrong])
-    # Each move sampled, its middle included (where a chord comes nearest to its arc).
-    samples, owner = [], []
-    for k in range(len(xy) - 1):
-        p, q = xy[k], xy[k + 1]
-        n = max(2, 2 * math.ceil(np.hypot(*(q - p)) / MOVE_STEP / 2))
-        t = np.linspace(0.0, 1.0, n + 1)[:, None]
-        samples.append(p + t * (q - p))
-        owner.append(np.full(n + 1, k))
-    if samples:
-        near = outline.distance(np.vstack(samples))
-        owner = np.concatenate(owner)
-        closest = np.full(len(xy) - 1, np.inf)
-        np.minimum.at(closest, owner, near)
+    # Every move judged whole, not at samples: a chord may pass inside the outline between two
+    # positions that are both at the radius.
+    if len(xy) > 1:
+        closest = outline.move_distance(np.column_stack((xy[:-1], xy[1:])))
         listed(faults, "gouge", [f"move {k} to {k + 1}: comes {closest[k]:.6f} near the outline"
                                  for k in np.nonzero(closest < radius - chord_tol)[0]])
     path = np.column_stack((xy[:-1], xy[1:]))
@@ -234,16 +295,16 @@ def judge_approach(outline, positions, radius, side, depth, clearance, start, to
     if outline.inside(p[1:2, :2])[0] != (side == "inside"):
         faults.append(f"approach: the plunge at {p[1, 0]:.5f},{p[1, 1]:.5f} is not {side} the outline")
     for what, a, b in (("onto the contour", p[1], p[2]), ("off the contour", p[-3], p[-2])):
-        n = max(2, math.ceil(np.hypot(*(b[:2] - a[:2])) / MOVE_STEP))
-        t = np.linspace(0.0, 1.0, n + 1)[:, None]
-        near = outline.distance(a[:2] + t * (b[:2] - a[:2])).min()
+        near = outline.move_distance(np.array([[a[0], a[1], b[0], b[1]]]))[0]
         if near < radius - chord_tol:
             faults.append(f"approach: the move {what} comes {near:.6f} near the outline")
     return faults
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Judges a profile's tool path against its drawing.")
+def judge_case(argv):
+    """The verdict on one drawing's profile: (exit status, what the judge says)."""
+    parser = argparse.ArgumentParser(prog="check_profile.py",
+                                     description="Judges a profile's tool path against its drawing.")
     parser.add_argument("drawing")
     parser.add_argument("layer")
     parser.add_argument("canon")
@@ -256,7 +317,7 @@ def main():
     parser.add_argument("--start", help="X,Y of the FROM point (default: wherever it is)")
     parser.add_argument("--tol", type=float, default=0.001)
     parser.add_argument("--chord-tol", type=float)
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     chord_tol = 2.25 * args.tol if args.chord_tol is None else args.chord_tol
     try:
         start = None if args.start is None else [float(v) for v in args.start.split(",")]
@@ -269,8 +330,7 @@ def main():
         entries = dxfjudge.read_canon(args.canon)
         positions = dxfjudge.read_positions(args.cl)
     except (OSError, dxfjudge.BadFile, dxfjudge.ezdxf.DXFError) as error:
-        print(f"cannot judge: {error}")
-        return 2
+        return 2, [f"cannot judge: {error}"]
     outline, faults = build_outline(items, entries)
     if not outline.chains and not outline.arcs:
         faults.append(f"no outline on layer {args.layer}")
@@ -282,8 +342,27 @@ def main():
                        args.direction)
         faults += judge_approach(outline, positions, args.cutter / 2, args.side, args.depth,
                                  args.clearance, start, args.tol, chord_tol)
-    return dxfjudge.verdict(faults, f"OK: {len(positions) - 4} contour positions at {args.cutter / 2}"
-                                    f" {args.side} the outline")
+    if faults:
+        return 1, faults
+    return 0, [f"OK: {len(positions) - 4} contour positions at {args.cutter / 2} {args.side} the outline"]
+
+
+def main():
+    # --cases FILE: one case a line (its arguments, blank-separated), judged in this one process;
+    # each verdict is prefixed by the case, the status the worst of them.
+    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
+        worst = 0
+        with open(sys.argv[2]) as f:
+            for line in f:
+                if line.strip():
+                    status, said = judge_case(shlex.split(line))
+                    worst = max(worst, status)
+                    for text in said if status else said[:1]:
+                        print(f"{line.strip()}: {text}")
+        return worst
+    status, said = judge_case(sys.argv[1:])
+    print("\n".join(said))
+    return status
 
 
 if __name__ == "__main__":

@@ -388,14 +388,39 @@ def main():
         bottom = [(HALF, -HALF), (-HALF, -HALF)]
         path = os.path.join(work, "splined.CLF")
         write_cl(path, with_approach(contour))
-        for what, start, end, expect in (("a straight spline edge", (-1, 0), (-1, 0), 0),
-                                         ("a bowed spline edge", (-1, -0.01), (-1, 0.01), 1)):
-            spline_canon = os.path.join(work, f"spline{expect}.CAN")
-            write_canon(spline_canon, [("S", 1, 5, spline_entry(bottom, start, end))])
-            run("check_profile.py", [splined, "OUTLINE", spline_canon, path, "--cutter", "10"],
-                expect, what)
+
+        def against_spline_edges(path, cases):
+            for what, start, end, expect in cases:
+                spline_canon = os.path.join(work, f"spline{expect}.CAN")
+                write_canon(spline_canon, [("S", 1, 5, spline_entry(bottom, start, end))])
+                run("check_profile.py", [splined, "OUTLINE", spline_canon, path, "--cutter", "10"],
+                    expect, what)
+
+        against_spline_edges(path, (("a straight spline edge", (-1, 0), (-1, 0), 0),
+                                    ("a bowed spline edge", (-1, -0.01), (-1, 0.01), 1)))
         run("check_profile.py", [splined, "OUTLINE", canon_path, path, "--cutter", "10"], 1,
             "a spline edge with no canon spline")
+        # The same edge in one chord between its end positions, each at the radius from the curve
+        # (the end tangents lean by 0.01): only the chord itself, 0.1 inside the offset of the
+        # bowed edge, tells the path wrong.
+        lean = math.degrees(math.atan(0.01))
+        offset_x = HALF + RADIUS * 0.01 / math.hypot(1, 0.01)
+        offset_y = -HALF - RADIUS / math.hypot(1, 0.01)
+        chord = [(offset_x, offset_y), (-offset_x, offset_y)]
+        chord += quarter(-HALF, -HALF, 270 - lean, 180, 60)[1:] + quarter(-HALF, HALF, 180, 90, 60)[1:]
+        chord += quarter(HALF, HALF, 90, 0, 60)[1:] + quarter(HALF, -HALF, 0, -90 + lean, 60)[1:-1]
+        chord.append(chord[0])
+        path = os.path.join(work, "chord.CLF")
+        write_cl(path, with_approach(chord, start=(offset_x, -HALF - 20.0)))
+        against_spline_edges(path, (("one chord along a straight spline edge", (-1, 0), (-1, 0), 0),
+                                    ("one chord along a bowed spline edge", (-1, -0.01), (-1, 0.01), 1)))
+        # A chord across the corner at (-20, -20), both its ends at the radius from the edges.
+        across = [(0.0, -HALF - RADIUS), (-HALF - RADIUS, 0.0)] + quarter(-HALF, HALF, 180, 90, 60)
+        across += quarter(HALF, HALF, 90, 0, 60)[1:] + quarter(HALF, -HALF, 0, -90, 60)[1:] + [(0.0, -HALF - RADIUS)]
+        path = os.path.join(work, "across.CLF")
+        write_cl(path, with_approach(across))
+        run("check_profile.py", [square, "OUTLINE", canon_path, path, "--cutter", "10"], 1,
+            "a chord across a corner between positions at the radius")
     print("judges: all as expected" if failures == 0 else f"judges: {failures} answers wrong")
     return 1 if failures else 0
 

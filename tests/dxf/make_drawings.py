@@ -184,6 +184,45 @@ def open_outline(msp):
     msp.add_line((0, 50), (0, 0.5), dxfattribs=outline)
 
 
+def s_edge(msp):
+    """A plate 80 x 30 whose top edge is an S: a SPLINE from (40, 30) to (-40, 30) through
+    (20, 42), (0, 30) and (-20, 18), bending one way and then the other, between two lines."""
+    outline = on("OUTLINE")
+    msp.add_line((-40, 0), (40, 0), dxfattribs=outline)
+    msp.add_line((40, 0), (40, 30), dxfattribs=outline)
+    msp.add_spline([(40, 30), (20, 42), (0, 30), (-20, 18), (-40, 30)], dxfattribs=outline)
+    msp.add_line((-40, 30), (-40, 0), dxfattribs=outline)
+
+
+def fillet(msp):
+    """A plate 60 x 40 whose top right corner is a fillet of radius 0.75: a cutter of 1.5 fits it
+    exactly, inside."""
+    outline = on("OUTLINE")
+    msp.add_line((-30, -20), (30, -20), dxfattribs=outline)
+    msp.add_line((30, -20), (30, 19.25), dxfattribs=outline)
+    msp.add_arc((29.25, 19.25), 0.75, 0, 90, dxfattribs=outline)
+    msp.add_line((29.25, 20), (-30, 20), dxfattribs=outline)
+    msp.add_line((-30, 20), (-30, -20), dxfattribs=outline)
+
+
+def tip(msp):
+    """A triangle with a tip of 30 degrees at (60, 0), its other corners at (0, +-16.08): a start
+    point out along the tip's axis has the tip itself as the nearest point of the outline."""
+    outline = on("OUTLINE")
+    half = 60 * math.tan(math.radians(15))
+    corners = [(60, 0), (0, half), (0, -half)]
+    for p, q in zip(corners, corners[1:] + corners[:1]):
+        msp.add_line(p, q, dxfattribs=outline)
+
+
+def ell(msp):
+    """An L of two arms 20 wide in a square of 40: cut inside, its corner at (0, 0) turns away
+    from the cutter, and a start point inside on its bisector has that corner as the nearest point."""
+    corners = [(20, -20), (20, 0), (0, 0), (0, 20), (-20, 20), (-20, -20)]
+    for p, q in zip(corners, corners[1:] + corners[:1]):
+        msp.add_line(p, q, dxfattribs=on("OUTLINE"))
+
+
 def saved(build, fmt="asc"):
     """A writer of one drawing made by build(doc, msp)."""
     def write(path):
@@ -207,6 +246,10 @@ def write_text(path):
 
 
 DRAWINGS = {
+    "s_edge": saved(lambda doc, msp: s_edge(msp)),
+    "fillet": saved(lambda doc, msp: fillet(msp)),
+    "tip": saved(lambda doc, msp: tip(msp)),
+    "ell": saved(lambda doc, msp: ell(msp)),
     "plate": saved(lambda doc, msp: plate(msp)),
     "bulge": saved(lambda doc, msp: bulge(msp)),
     "slot": saved(lambda doc, msp: slot(msp)),

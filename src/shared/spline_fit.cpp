@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-namespace vorl::sec1 {
+namespace vorl::kernel {
 
 namespace {
 
-constexpr int max_points = kernel::spline_max_points;
+constexpr int max_points = spline_max_points;
 // Below this length a chord counts as two equal points, as a vector counts as having no length.
 constexpr Real shortest_chord = 5.0e-6f;
 // A given tangent this close to perpendicular to the chord (as typed) turns back on itself.
@@ -139,4 +139,4 @@ bool fit_spline(std::span<const Point2> points, const std::optional<Point2>& sta
     return true;
 }
 
-} // namespace vorl::sec1
+} // namespace vorl::kernel

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace vorl::sec1 {
+namespace vorl::kernel {
 
 using Point2 = std::array<Real, 2>;
 
@@ -25,4 +25,4 @@ struct SplineKnot {
 bool fit_spline(std::span<const Point2> points, const std::optional<Point2>& start_tangent,
                 const std::optional<Point2>& end_tangent, std::span<SplineKnot> knots);
 
-} // namespace vorl::sec1
+} // namespace vorl::kernel
