@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "command_line.h"
+#include "job_options.h"
 #include "names.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     Options& o = line.options;
-    bool have_input = false, only_files = false, have_cutter = false;
+    bool have_input = false, only_files = false, have_cutter = false, job_options_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = arguments[i];
         const bool is_option = !only_files && argument.size() > 1 && argument[0] == '-';
@@ -56,6 +57,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             value = argument.substr(eq + 1);
             has_value = true;
         }
+        if (name == "--job") {
+            if (has_value)
+                return error("option '--job' takes no value");
+            o.job = true;
+            continue;
+        }
         if (name == "--help" || name == "--version" || name == "--program") {
             if (has_value)
                 return error("option '" + name + "' takes no value");
@@ -77,9 +84,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         }
         static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
                                        "--start",  "--depth", "--clearance", "--direction", "--feed"};
-        bool known = false;
+        static const char* job_valued[] = {"--top",  "--drill-max", "--drill-depth", "--peck",
+                                           "--step", "--plunge-feed", "--drill-tools"};
+        bool known = false, job_option = false;
         for (const char* v : valued)
             known = known || name == v;
+        for (const char* v : job_valued)
+            job_option = job_option || name == v;
+        known = known || job_option;
         if (!known)
             return error("unknown option '" + name + "'");
         if (!has_value) {
@@ -88,6 +100,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             value = arguments[++i];
         }
         double number = 0.0;
+        if (job_option) {
+            if (const std::string why = job_option_value(name, value, o.job_options); !why.empty())
+                return error(why);
+            job_options_given = true;
+            continue;
+        }
         if (name == "--output") {
             if (value.empty())
                 return error("option '--output' needs a file name");
@@ -138,6 +156,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return line;
     if (!have_input)
         return error("no drawing given");
+    if (o.job)
+        return job_command_line(line, have_cutter);
+    if (job_options_given)
+        return error("--top, --step, --plunge-feed and the drill options belong to a job: give --job too");
     if (o.profile && !have_cutter)
         return error("a profile needs the cutter: give --cutter D");
     if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
@@ -166,10 +188,26 @@ void print_help(std::ostream& out)
            "  --feed F                   the cutting feed of the contour (FED/F; default: none)\n"
            "  --direction climb|conventional\n"
            "                             climb: the cutter to the left of its travel (default)\n"
+           "  --job                      the whole part: holes drilled, cutouts and outlines cut (see\n"
+           "                             below); needs --cutter, --depth and --feed\n"
            "  --program                  a whole part program (PNO first, FIN last); without it the\n"
            "                             statements are for GET\n"
            "  --help                     this text\n"
            "  --version                  the version\n"
+           "\n"
+           "With --job every closed chain is sorted by nesting: the outermost is an outline cut\n"
+           "outside, a chain inside it a cutout cut inside, a chain inside a cutout a part again;\n"
+           "circles up to the drill size are holes. --depth is the part's bottom, --clearance the\n"
+           "travel height above its top.\n"
+           "  --top Z                    the part's top (default 0)\n"
+           "  --step S                   each profile in passes of at most S (default: one pass)\n"
+           "  --plunge-feed F            the feed into the material from above and of the drills\n"
+           "                             (default: half the feed)\n"
+           "  --drill-max D              circles up to diameter D are holes (default: the cutter)\n"
+           "  --drill-depth Z            the holes' bottom (default: the part's)\n"
+           "  --peck Q                   holes deeper than Q drilled in pecks of Q\n"
+           "  --drill-tools T,T,...      the drills' tool numbers, smallest drill first (default:\n"
+           "                             counted on from the cutter's, 1)\n"
            "\n"
            "Exit status: 0 written, 1 the drawing could not be read or turned into statements,\n"
            "2 a wrong command line.\n";

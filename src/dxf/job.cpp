@@ -1,0 +1,287 @@
+// The job as a pipeline: the chains found and sorted by nesting, the holes drilled size by size
+// in a short order, the cutouts and parts inside them profiled, the outlines last, each profile
+// in passes entered from above at the plunge feed.
+#include "job.h"
+
+#include "contour.h"
+#include "contour_start.h"
+#include "drill_order.h"
+#include "job_chains.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace vorl::dxf {
+
+namespace {
+
+// Circles whose diameters agree this closely (REAL's own precision with room) take one drill.
+constexpr double same_diameter = 1.0e-6;
+// The plane above the top where each hole's cycle starts and ends: room for the chips to clear,
+// lower than the travel height so that the cycle wastes no time in the air.
+constexpr double drill_retract = 2.0;
+// Rapid down to this far above the material, then the plunge feed.
+constexpr double entry_gap = 1.0;
+// A depth of pass this close to a whole number of steps takes no extra pass.
+constexpr double step_rounding = 1.0e-9;
+// The text of a REM line: its statement stays within the 72 columns.
+constexpr std::size_t remark_width = 66;
+
+struct Hole {
+    Vec2 at;
+    double diameter = 0.0;
+    const Curve* circle = nullptr;
+};
+
+class JobWriter {
+public:
+    JobWriter(const Geometry& g, const JobOptions& o, const std::string& layer, NameBook& names)
+        : g_(g), o_(o), layer_(layer), names_(names)
+    {
+    }
+
+    JobResult write(const std::vector<NestedChain>& chains, const std::vector<Hole>& holes)
+    {
+        travel_ = o_.top + o_.clearance;
+        home_ = home_position();
+        say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
+        at_ = home_;
+        drill(holes);
+        // Deepest first: a part inside a cutout before its cutout, the outlines last.
+        std::vector<const NestedChain*> order;
+        for (const NestedChain& c : chains)
+            order.push_back(&c);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const NestedChain* a, const NestedChain* b) { return a->nesting > b->nesting; });
+        int cutouts = 0, cutout = 0;
+        for (const NestedChain* c : order)
+            cutouts += c->nesting % 2;
+        for (const NestedChain* c : order) {
+            if (!result_.fault.empty())
+                break;
+            std::string what;
+            if (c->nesting % 2)
+                what = "CUTOUT " + std::to_string(++cutout) + " OF " + std::to_string(cutouts) + ", CUT INSIDE:";
+            else
+                what = c->nesting == 0 ? "OUTLINE, CUT OUTSIDE:" : "PART INSIDE A CUTOUT, CUT OUTSIDE:";
+            profile(*c, what);
+        }
+        if (result_.fault.empty()) {
+            rapid_to(home_, travel_);
+        }
+        return std::move(result_);
+    }
+
+private:
+    const Geometry& g_;
+    const JobOptions& o_;
+    const std::string& layer_;
+    NameBook& names_;
+    JobResult result_;
+    Vec2 home_, at_;
+    double travel_ = 0.0;
+    int tool_ = 0;
+
+    void say(const std::string& text) { result_.statements.push_back({text}); }
+    void remark(const std::string& text) { result_.statements.push_back({"REM/ " + text, true}); }
+    // A heading and a list of names, on as many REM lines as they need.
+    void remarks(const std::string& head, const std::vector<std::string>& items)
+    {
+        std::string line = head;
+        for (const std::string& item : items) {
+            if (line.size() + 1 + item.size() > remark_width) {
+                remark(line);
+                line = " ";
+            }
+            line += " " + item;
+        }
+        remark(line);
+    }
+    void rapid_to(Vec2 p, double z)
+    {
+        say("RPD");
+        say("GTO/" + number(p.x) + "," + number(p.y) + "," + number(z));
+        at_ = p;
+    }
+    void load(int tool, double diameter)
+    {
+        if (tool == tool_)
+            return;
+        // Chosen, loaded with its length offset, and its diameter for the offsets that follow.
+        const std::string n = std::to_string(tool);
+        say("TNO/" + n);
+        say("LTL/" + n);
+        say("TLO/" + n);
+        say("CUTR/" + number(diameter));
+        tool_ = tool;
+    }
+
+    // Beside the lower left corner of the job, where it starts and ends at the travel height.
+    Vec2 home_position() const
+    {
+        double x = 0.0, y = 0.0;
+        bool first = true;
+        auto take = [&](Vec2 p) {
+            x = first ? p.x : std::min(x, p.x);
+            y = first ? p.y : std::min(y, p.y);
+            first = false;
+        };
+        for (const Curve& c : g_.curves) {
+            if (!layer_.empty() && c.layer != layer_)
+                continue;
+            if (c.shape == Shape::circle) {
+                take(c.centre - Vec2{c.radius, c.radius});
+            } else {
+                take(g_.points[static_cast<std::size_t>(c.from)].at);
+                take(g_.points[static_cast<std::size_t>(c.to)].at);
+            }
+        }
+        return {x - o_.cutter, y - o_.cutter};
+    }
+
+    void drill(const std::vector<Hole>& holes)
+    {
+        std::vector<double> sizes;
+        for (const Hole& h : holes)
+            if (std::none_of(sizes.begin(), sizes.end(), [&](double d) { return std::fabs(d - h.diameter) <= same_diameter * d; }))
+                sizes.push_back(h.diameter);
+        std::sort(sizes.begin(), sizes.end());
+        if (!o_.drill_tools.empty() && o_.drill_tools.size() != sizes.size()) {
+            std::string list;
+            for (double d : sizes)
+                list += (list.empty() ? "" : ", ") + number(d);
+            const std::size_t named = o_.drill_tools.size();
+            result_.fault = "--drill-tools names " + std::to_string(named) + (named == 1 ? " tool" : " tools") + " for " +
+                            std::to_string(sizes.size()) + " drill sizes" + (list.empty() ? "" : " (" + list + ")");
+            return;
+        }
+        const double retract = o_.top + drill_retract;
+        const double bottom = o_.has_drill_depth ? o_.drill_depth : o_.depth;
+        for (std::size_t s = 0; s < sizes.size(); ++s) {
+            std::vector<Vec2> points;
+            std::vector<const Curve*> circles;
+            for (const Hole& h : holes)
+                if (std::fabs(h.diameter - sizes[s]) <= same_diameter * sizes[s]) {
+                    points.push_back(h.at);
+                    circles.push_back(h.circle);
+                }
+            std::vector<std::size_t> drawn(points.size());
+            for (std::size_t k = 0; k < drawn.size(); ++k)
+                drawn[k] = k;
+            const std::vector<std::size_t> order = drill_order(points, at_);
+            const int tool = o_.drill_tools.empty() ? job_cutter_tool + 1 + static_cast<int>(s) : o_.drill_tools[s];
+            const bool peck = o_.peck > 0.0 && o_.top - bottom > o_.peck;
+            remark("DRILL " + std::to_string(points.size()) + (points.size() == 1 ? " HOLE" : " HOLES") +
+                   " OF DIAMETER " + number(sizes[s]) + " TO Z " + number(bottom) + (peck ? ", PECKING" : ""));
+            remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
+                   number(travel_of(points, order)) + " IN THIS ORDER");
+            std::vector<std::string> names;
+            for (std::size_t k : order)
+                names.push_back(circles[k]->name);
+            remarks("HOLES", names);
+            load(tool, sizes[s]);
+            say("FED/" + number(o_.plunge_feed));
+            const std::string depth = number(retract - bottom);
+            say(peck ? "CYC/PEK," + depth + "," + number(o_.peck) + "," + number(o_.plunge_feed)
+                     : "CYC/DRL," + depth + "," + number(o_.plunge_feed));
+            for (std::size_t k : order)
+                say("GTO/" + number(points[k].x) + "," + number(points[k].y) + "," + number(retract));
+            say("CCO");
+            at_ = points[order.back()];
+            rapid_to(at_, travel_);
+        }
+    }
+
+    // The contour's statements taken apart: its helper lines, where it plunges and the moves
+    // round the chain. Each pass repeats the moves on its own part surface.
+    void profile(const NestedChain& c, const std::string& what)
+    {
+        ContourOptions co;
+        co.cutter = o_.cutter;
+        co.inside = c.nesting % 2 == 1;
+        co.climb = o_.climb;
+        co.depth = o_.depth;
+        co.clearance = travel_ - o_.depth;
+        co.layer = c.chain.elements.front().curve->layer;
+        ContourResult contour = plan_contour(g_, c.chain, co, names_);
+        if (!contour.fault.empty()) {
+            result_.fault = contour.fault;
+            return;
+        }
+        const std::vector<Statement>& s = contour.statements;
+        std::size_t first = 0;
+        while (first < s.size() && s[first].text.rfind("REM/ CONTOUR", 0) != 0)
+            ++first;
+        std::size_t from = first;
+        while (from < s.size() && s[from].text.rfind("FROM/", 0) != 0)
+            ++from;
+        const std::size_t n = s.size();
+        if (from + 4 > n || s[from + 1].text.rfind("GDL/", 0) != 0 || s[n - 2].text.rfind("GTO/", 0) != 0 ||
+            s[n - 1].text.rfind("GDL/", 0) != 0) {
+            result_.fault = "the contour round " + c.chain.elements.front().curve->label + " cannot be cut in passes";
+            return;
+        }
+        char* rest = nullptr;
+        const char* numbers = s[from].text.c_str() + 5;
+        Vec2 plunge;
+        plunge.x = std::strtod(numbers, &rest);
+        plunge.y = std::strtod(rest + 1, nullptr);
+
+        std::vector<std::string> names;
+        for (const ChainElement& e : c.chain.elements)
+            names.push_back(e.curve->name);
+        remarks(what, names);
+        const double height = o_.top - o_.depth;
+        const int passes =
+            o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+        remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o_.depth) +
+               ", CUTTER " + number(o_.cutter));
+        result_.statements.insert(result_.statements.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(first));
+        load(job_cutter_tool, o_.cutter);
+        double above = o_.top;
+        for (int k = 1; k <= passes; ++k) {
+            const double z = k == passes ? o_.depth : o_.top - height * k / passes;
+            remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z));
+            say("PS/0,0,1," + number(z));
+            rapid_to(plunge, travel_);
+            // Down at rapid through the air and the passes already cut, into the material at
+            // the plunge feed.
+            rapid_to(plunge, above + entry_gap);
+            say("FED/" + number(o_.plunge_feed));
+            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+            say("FED/" + number(o_.feed));
+            for (std::size_t i = from + 2; i + 2 < n; ++i)
+                result_.statements.push_back(s[i]);
+            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+            rapid_to(plunge, travel_);
+            above = z;
+        }
+    }
+};
+
+} // namespace
+
+JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names)
+{
+    std::vector<NestedChain> found;
+    if (std::string why = nested_chains(g, layer, found); !why.empty())
+        return {{}, why};
+    const double drill_max = o.drill_max > 0.0 ? o.drill_max : o.cutter;
+    std::vector<NestedChain> chains;
+    std::vector<Hole> holes;
+    for (NestedChain& c : found) {
+        const Curve& first = *c.chain.elements.front().curve;
+        if (first.shape == Shape::circle && 2.0 * first.radius <= drill_max * (1.0 + same_diameter))
+            holes.push_back({first.centre, as_real(2.0 * first.radius), &first});
+        else
+            chains.push_back(std::move(c));
+    }
+    if (chains.empty() && holes.empty())
+        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer)};
+    JobWriter writer(g, o, layer, names);
+    return writer.write(chains, holes);
+}
+
+} // namespace vorl::dxf

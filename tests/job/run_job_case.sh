@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# A whole part from its drawing, through every program and LinuxCNC's interpreter:
+#   run_job_case.sh BIN SRCDIR NAME [vorldxf options]
+# makes the drawings (make_job_drawings.py), runs vorldxf --job --program [options] NAME.dxf,
+# vorlsec1, vorlsec2 (no errors) and vorlpost, and judges the G-code with check_job.py given the
+# same options.
+#   run_job_case.sh BIN SRCDIR --judge
+# shows the judge failing on wrong programs made by hand from a good one.
+#   run_job_case.sh BIN SRCDIR --bad
+# runs vorldxf --job on drawings and command lines it must refuse: a status, a message, no file.
+# Exit status 77 (skipped) while vorldxf or vorlpost is not built, or rs274 is missing outside CI.
+set -u
+bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
+shift 3
+python=/usr/bin/python3
+here=$source_dir/tests/job
+for program in vorldxf vorlpost; do
+  [ -x "$bin_dir/$program" ] || { echo "$program is not built: the job case $name is skipped"; exit 77; }
+done
+if ! command -v rs274 >/dev/null; then
+  [ "${CI:-}" = true ] && { echo "rs274 (Debian package linuxcnc-uspace) is missing"; exit 1; }
+  echo "rs274 is missing: the job case $name is skipped"; exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-job.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
+"$python" "$here/make_job_drawings.py" "$work" || { echo "the drawings could not be made"; exit 1; }
+cd "$work" || exit 1
+
+run() {
+  local what=$1
+  shift
+  "$@" >"$what.out" 2>&1 </dev/null
+  local code=$?
+  [ $code -eq 0 ] || { echo "$what: status $code"; cat "$what.out"; exit 1; }
+}
+# NAME.dxf with the options to NAME.ngc.
+make_program() {
+  local drawing=$1
+  shift
+  run vorldxf "$bin_dir/vorldxf" --job --program "$@" "$drawing.dxf" -o "$drawing.src"
+  run vorlsec1 "$bin_dir/vorlsec1" "$drawing.src"
+  run vorlsec2 "$bin_dir/vorlsec2" "$drawing.PRO"
+  for section in vorlsec1 vorlsec2; do
+    grep -qF " ****   0 ERRORS ****" "$section.out" || { echo "$section reports errors:"; cat "$section.out"; exit 1; }
+  done
+  run vorlpost "$bin_dir/vorlpost" "$drawing.CLF"
+}
+
+case "$name" in
+--judge)
+  options=(--cutter 6 --depth -10 --step 4 --feed 300)
+  make_program jobplate "${options[@]}"
+  "$python" "$here/check_job.py" jobplate.dxf jobplate.ngc "${options[@]}" >good.out ||
+    { echo "the good program fails:"; cat good.out; exit 1; }
+  status=0
+  # name|what the judge must say|the edit of the G-code (a filter)
+  while IFS='|' read -r wrong expected edit; do
+    bash -c "$edit" <jobplate.ngc >"$wrong.ngc"
+    cmp -s jobplate.ngc "$wrong.ngc" && { echo "$wrong: the edit changed nothing"; status=1; continue; }
+    "$python" "$here/check_job.py" jobplate.dxf "$wrong.ngc" "${options[@]}" >"$wrong.out"
+    code=$?
+    if [ $code -ne 1 ] || ! grep -qF -- "$expected" "$wrong.out"; then
+      echo "$wrong: status $code, and not '$expected':"; head -5 "$wrong.out"; status=1
+    else
+      echo "$wrong: $(grep -m1 -F -- "$expected" "$wrong.out")"
+    fi
+  done <<'CASES'
+rapid_plunge|a rapid into the material|sed '0,/^G1 Z-3.333 F150$/s//G0 Z-3.333/'
+plunge_at_feed|above the plunge feed|sed '0,/^G1 Z-3.333 F150$/s//G1 Z-3.333 F300/'
+hole_moved|the hole at (-65.0, -35.0) is not drilled|sed '0,/^X-65$/s//X-64/'
+hole_shallow|drilled to -9.0, not -10.0|sed '0,/G81 Z-10/s//G81 Z-9/'
+wrong_drill|drilled by tool 3, not 2|sed 's/^T2 M6$/T3 M6/'
+gouge|comes within|sed '/^X-70 Y53 I0.319 J-12.996$/{n;s/^G1 X0$/G1 X0 Y52/}'
+outline_pass_high|is not cut|tac | sed '0,/^G1 Z-10 F150$/s//G1 Z-9 F150/' | tac
+no_pass|no pass at z -10|sed 's/^G1 Z-10 F150$/G1 Z-9.5 F150/'
+CASES
+  # Cut the other way round, judged as climbing.
+  make_program panel --cutter 6 --depth -8 --feed 300 --direction conventional
+  "$python" "$here/check_job.py" panel.dxf panel.ngc --cutter 6 --depth -8 --feed 300 >other_way.out
+  code=$?
+  if [ $code -ne 1 ] || ! grep -q "clockwise, not climb" other_way.out; then
+    echo "other_way: status $code, and not 'clockwise, not climb':"; head -5 other_way.out; status=1
+  else
+    echo "other_way: $(grep -m1 "not climb" other_way.out)"
+  fi
+  exit $status
+  ;;
+--bad)
+  status=0
+  # Each: the status, a piece of the message, the arguments.
+  while IFS='|' read -r want message args; do
+    read -ra argv <<<"$args"
+    rm -f out.src
+    "$bin_dir/vorldxf" "${argv[@]}" -o out.src >bad.out 2>bad.err </dev/null
+    code=$?
+    if [ $code -ne "$want" ] || ! grep -qF -- "$message" bad.err || [ -e out.src ]; then
+      echo "vorldxf $args: status $code ($want expected), message:"; cat bad.err
+      [ -e out.src ] && echo "and it left out.src"
+      status=1
+    else
+      echo "vorldxf $args: $(head -n 1 bad.err)"
+    fi
+  done <<'CASES'
+2|a job needs the cutting feed|--job --cutter 6 --depth -10 jobplate.dxf
+2|a job needs the cutter|--job --depth -10 --feed 300 jobplate.dxf
+2|bottom below its top|--job --cutter 6 --feed 300 jobplate.dxf
+2|bottom below its top|--job --cutter 6 --feed 300 --depth -5 --top -5 jobplate.dxf
+2|--drill-depth 1 is not below|--job --cutter 6 --feed 300 --depth -5 --drill-depth 1 jobplate.dxf
+2|two ways of cutting|--job --profile --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|belong to a profile|--job --side inside --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|belong to a job|--step 2 jobplate.dxf
+2|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|does not close|--job --cutter 6 --feed 300 --depth -5 open.dxf
+1|branch|--job --cutter 6 --feed 300 --depth -5 branch.dxf
+1|no closed chains on layer MARKS|--job --layer MARKS --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|does not fit|--job --cutter 14 --drill-max 5 --feed 300 --depth -5 jobplate.dxf
+CASES
+  exit $status
+  ;;
+esac
+
+make_program "$name" "$@"
+"$python" "$here/check_job.py" "$name.dxf" "$name.ngc" "$@" || { echo "--- $name.src"; cat "$name.src"; exit 1; }
