@@ -194,12 +194,25 @@ private:
         }
     }
 
-    // The contour's statements taken apart: its helper lines, where it plunges and the moves
-    // round the chain. Each pass repeats the moves on its own part surface.
-    void profile(const NestedChain& c, const std::string& what)
+    // The contour's statements taken apart: its helper lines, where it plunges, and the moves
+    // round the chain that each pass repeats on its own part surface.
+    struct Planned {
+        std::vector<Statement> statements;
+        std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
+        std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
+        Vec2 plunge;
+    };
+
+    // The contour for a cutter of `diameter`: the real one, or one larger by the finishing
+    // allowance on each side, whose offsets the roughing passes follow.
+    bool plan(const NestedChain& c, double diameter, Planned& p, const Vec2* start = nullptr)
     {
         ContourOptions co;
-        co.cutter = o_.cutter;
+        if (start) {
+            co.has_start = true;
+            co.start = *start;
+        }
+        co.cutter = diameter;
         co.inside = c.nesting % 2 == 1;
         co.climb = o_.climb;
         co.depth = o_.depth;
@@ -208,27 +221,38 @@ private:
         ContourResult contour = plan_contour(g_, c.chain, co, names_);
         if (!contour.fault.empty()) {
             result_.fault = contour.fault;
-            return;
+            return false;
         }
-        const std::vector<Statement>& s = contour.statements;
-        std::size_t first = 0;
-        while (first < s.size() && s[first].text.rfind("REM/ CONTOUR", 0) != 0)
-            ++first;
-        std::size_t from = first;
-        while (from < s.size() && s[from].text.rfind("FROM/", 0) != 0)
-            ++from;
+        p.statements = std::move(contour.statements);
+        const std::vector<Statement>& s = p.statements;
         const std::size_t n = s.size();
+        while (p.helpers < n && s[p.helpers].text.rfind("REM/ CONTOUR", 0) != 0)
+            ++p.helpers;
+        std::size_t from = p.helpers;
+        while (from < n && s[from].text.rfind("FROM/", 0) != 0)
+            ++from;
         if (from + 4 > n || s[from + 1].text.rfind("GDL/", 0) != 0 || s[n - 2].text.rfind("GTO/", 0) != 0 ||
             s[n - 1].text.rfind("GDL/", 0) != 0) {
             result_.fault = "the contour round " + c.chain.elements.front().curve->label + " cannot be cut in passes";
-            return;
+            return false;
         }
         char* rest = nullptr;
-        const char* numbers = s[from].text.c_str() + 5;
-        Vec2 plunge;
-        plunge.x = std::strtod(numbers, &rest);
-        plunge.y = std::strtod(rest + 1, nullptr);
+        p.plunge.x = std::strtod(s[from].text.c_str() + 5, &rest);
+        p.plunge.y = std::strtod(rest + 1, nullptr);
+        p.moves = from + 2;
+        p.end = n - 2;
+        return true;
+    }
 
+    void profile(const NestedChain& c, const std::string& what)
+    {
+        Planned finish, rough;
+        if (!plan(c, o_.cutter, finish))
+            return;
+        // The roughing passes plunge where the finishing pass does, which the contour chose clear
+        // of the chain for the real cutter.
+        if (o_.finish > 0.0 && !plan(c, o_.cutter + 2.0 * o_.finish, rough, &finish.plunge))
+            return;
         std::vector<std::string> names;
         for (const ChainElement& e : c.chain.elements)
             names.push_back(e.curve->name);
@@ -237,27 +261,47 @@ private:
         const int passes =
             o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
         remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o_.depth) +
-               ", CUTTER " + number(o_.cutter));
-        result_.statements.insert(result_.statements.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(first));
+               ", CUTTER " + number(o_.cutter) + (o_.finish > 0.0 ? ", AND A FINISHING PASS" : ""));
+        const Planned& passes_of = o_.finish > 0.0 ? rough : finish;
+        for (const Planned* p : {&finish, &rough})
+            result_.statements.insert(result_.statements.end(), p->statements.begin(),
+                                      p->statements.begin() + static_cast<std::ptrdiff_t>(p->helpers));
         load(job_cutter_tool, o_.cutter);
         double above = o_.top;
         for (int k = 1; k <= passes; ++k) {
             const double z = k == passes ? o_.depth : o_.top - height * k / passes;
-            remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z));
-            say("PS/0,0,1," + number(z));
-            rapid_to(plunge, travel_);
-            // Down at rapid through the air and the passes already cut, into the material at
-            // the plunge feed.
-            rapid_to(plunge, above + entry_gap);
-            say("FED/" + number(o_.plunge_feed));
-            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-            say("FED/" + number(o_.feed));
-            for (std::size_t i = from + 2; i + 2 < n; ++i)
-                result_.statements.push_back(s[i]);
-            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-            rapid_to(plunge, travel_);
+            remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z) +
+                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : ""));
+            // The drive and check surfaces thickened: the cutter follows the larger contour.
+            if (o_.finish > 0.0 && k == 1)
+                say("THK/0," + number(o_.finish));
+            pass(passes_of, above, z);
             above = z;
         }
+        if (o_.finish > 0.0) {
+            remark("FINISHING PASS AT Z " + number(o_.depth));
+            say("THK/0");
+            // Its plunge point has been cut down only if it is the roughing passes' own.
+            const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance;
+            pass(finish, same ? above : o_.top, o_.depth);
+        }
+    }
+
+    // One pass at z: down through the air and the passes already cut at rapid (to `above`),
+    // into the material at the plunge feed, round, back and up.
+    void pass(const Planned& p, double above, double z)
+    {
+        const Vec2 plunge = p.plunge;
+        say("PS/0,0,1," + number(z));
+        rapid_to(plunge, travel_);
+        rapid_to(plunge, above + entry_gap);
+        say("FED/" + number(o_.plunge_feed));
+        say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+        say("FED/" + number(o_.feed));
+        result_.statements.insert(result_.statements.end(), p.statements.begin() + static_cast<std::ptrdiff_t>(p.moves),
+                                  p.statements.begin() + static_cast<std::ptrdiff_t>(p.end));
+        say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+        rapid_to(plunge, travel_);
     }
 };
 

@@ -22,6 +22,7 @@ struct JobOptions {
     double peck = 0.0;        // 0: drilled in one go
     std::vector<int> drill_tools;
     double step = 0.0;        // 0: each profile in one pass
+    double finish = 0.0;      // left on the walls by the passes, taken off by one more at the depth
 };
 
 constexpr int job_cutter_tool = 1;

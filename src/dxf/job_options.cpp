@@ -57,6 +57,8 @@ std::string job_option_value(const std::string& name, const std::string& value, 
         return "option '" + name + "' needs a value above 0: '" + value + "'";
     if (name == "--step")
         job.step = v;
+    else if (name == "--finish")
+        job.finish = v;
     else if (name == "--plunge-feed")
         job.plunge_feed = v;
     else if (name == "--drill-max")

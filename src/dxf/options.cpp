@@ -85,7 +85,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
                                        "--start",  "--depth", "--clearance", "--direction", "--feed"};
         static const char* job_valued[] = {"--top",  "--drill-max", "--drill-depth", "--peck",
-                                           "--step", "--plunge-feed", "--drill-tools"};
+                                           "--step", "--plunge-feed", "--drill-tools", "--finish"};
         bool known = false, job_option = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -201,6 +201,8 @@ void print_help(std::ostream& out)
            "travel height above its top.\n"
            "  --top Z                    the part's top (default 0)\n"
            "  --step S                   each profile in passes of at most S (default: one pass)\n"
+           "  --finish A                 the passes leave A on the walls, one more pass at the\n"
+           "                             depth takes it off (default: none)\n"
            "  --plunge-feed F            the feed into the material from above and of the drills\n"
            "                             (default: half the feed)\n"
            "  --drill-max D              circles up to diameter D are holes (default: the cutter)\n"

@@ -19,9 +19,10 @@ ceil((top - depth) / S) equal passes:
     smallest first, or --drill-tools), in one entry, or in pecks of at most Q when deeper than
     Q; the drills touch nothing else; all before the cutter;
   - the cutter (tool 1) cuts at the pass depths and nowhere else; every level is one pass
-    of every chain: no point of any cut (sampled every 0.1 along each move) comes nearer a
-    chain than R - C, every point of every chain (every 0.5) lies within R + C of the cut at
-    each level, on the side the nesting says and the way round the direction says;
+    of every chain: no point of any cut (sampled every 0.1 along each move) comes nearer a chain
+    than R - C; with W = R + A above the depth (A the finishing allowance) and W = R at it,
+    every point of every chain (every 0.5) lies within W + C of the cut at each level, the cut
+    at W on the side the nesting says and the way round the direction says;
   - chains are cut one after the other, deepest nesting first, the outlines last.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
 """
@@ -181,6 +182,7 @@ def main():
     ap.add_argument("--drill-depth", type=float)
     ap.add_argument("--drill-tools", default="")
     ap.add_argument("--peck", type=float, default=0.0)
+    ap.add_argument("--finish", type=float, default=0.0)
     ap.add_argument("--direction", choices=("climb", "conventional"), default="climb")
     ap.add_argument("--layer")
     a = ap.parse_args()
@@ -283,6 +285,9 @@ def main():
         cuts.setdefault(level, []).append((i, pts))
     order = []
     for level in levels:
+        # Above the depth the walls keep the finishing allowance; at the depth the last pass
+        # takes it off.
+        wall = R if level == a.depth else R + a.finish
         if level not in cuts:
             faults.append(f"no pass at z {level}")
             continue
@@ -314,10 +319,10 @@ def main():
                 faults.append(f"z {level}: the chain near {tuple(c.polygon[0])} is not cut")
                 continue
             cover = np.array([pt for it in c.items for pt in sample(it, COVER_STEP)])
-            far = [pt for pt in cover if np.min(np.hypot(*(mine - pt).T)) > R + CHORD_TOL]
+            far = [pt for pt in cover if np.min(np.hypot(*(mine - pt).T)) > wall + CHORD_TOL]
             for pt in far[:SHOWN]:
                 faults.append(f"z {level}: the chain point {pt} is not reached by the cut")
-            on_path = mine[np.abs(c.distances(mine) - R) < CHORD_TOL]
+            on_path = mine[np.abs(c.distances(mine) - wall) < CHORD_TOL]
             want_inside = c.nesting % 2 == 1
             wrong = [pt for pt in on_path[::20] if c.contains(pt) != want_inside]
             for pt in wrong[:SHOWN]:
@@ -329,9 +334,11 @@ def main():
             if ccw != (want_inside == (a.direction == "climb")):
                 faults.append(f"z {level}: the chain near {tuple(c.polygon[0])} is cut {'counter-' if ccw else ''}clockwise,"
                               f" not {a.direction}")
-        # Which chain each cutting move serves, in the order of the program.
+        # Which chain each cutting move serves, in the order of the program: the chain its points
+        # on the profile (at the wall distance) are nearest; approaches and retreats serve none.
+        on_wall = (np.abs(best - R) < CHORD_TOL) | (np.abs(best - wall) < CHORD_TOL)
         for i in sorted(set(owner.tolist())):
-            ks = nearest[owner == i]
+            ks = nearest[(owner == i) & on_wall]
             ks = ks[ks >= 0]
             if len(ks):
                 order.append((i, int(np.bincount(ks).argmax())))

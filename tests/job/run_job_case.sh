@@ -84,6 +84,15 @@ CASES
   else
     echo "other_way: $(grep -m1 "not climb" other_way.out)"
   fi
+  # The finishing allowance left by the roughing passes, judged as a smaller one.
+  make_program panel --cutter 6 --depth -10 --step 4 --finish 0.5 --feed 300
+  "$python" "$here/check_job.py" panel.dxf panel.ngc --cutter 6 --depth -10 --step 4 --finish 0.4 --feed 300 >finish.out
+  code=$?
+  if [ $code -ne 1 ] || ! grep -q "is not reached by the cut" finish.out; then
+    echo "finish: status $code, and not 'is not reached by the cut':"; head -5 finish.out; status=1
+  else
+    echo "finish: $(grep -m1 "not reached" finish.out)"
+  fi
   exit $status
   ;;
 --bad)
@@ -111,6 +120,7 @@ CASES
 2|belong to a profile|--job --side inside --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|belong to a job|--step 2 jobplate.dxf
 2|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--finish' needs a value above 0|--job --finish -1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf
