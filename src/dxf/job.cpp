@@ -7,11 +7,13 @@
 #include "contour_start.h"
 #include "drill_order.h"
 #include "job_chains.h"
+#include "tabs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace vorl::dxf {
 
@@ -83,6 +85,23 @@ private:
     Vec2 home_, at_;
     double travel_ = 0.0;
     int tool_ = 0;
+    std::vector<Tab> tabs_; // of the outline being cut
+
+    // The drive surface of a contouring move ("GFW/L3,ON,L40": L3), empty for any other.
+    static std::string driven(const std::string& text)
+    {
+        static const char* words[] = {"GFW/", "GLF/", "GRT/", "GBK/", "GO/"};
+        for (const char* w : words) {
+            const std::string word = w;
+            if (text.rfind(word, 0) != 0)
+                continue;
+            std::string rest = text.substr(word.size());
+            if (rest.rfind("TO,", 0) == 0)
+                rest = rest.substr(3);
+            return rest.substr(0, rest.find(','));
+        }
+        return {};
+    }
 
     void say(const std::string& text) { result_.statements.push_back({text}); }
     void remark(const std::string& text) { result_.statements.push_back({"REM/ " + text, true}); }
@@ -202,6 +221,14 @@ private:
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
         Vec2 plunge;
     };
+    // How many contouring moves of the planned contour drive along `name`.
+    static int drives(const Planned& p, const std::string& name)
+    {
+        int n = 0;
+        for (std::size_t i = p.moves; i < p.end; ++i)
+            n += driven(p.statements[i].text) == name;
+        return n;
+    }
 
     // The contour for a cutter of `diameter`: the real one, or one larger by the finishing
     // allowance on each side, whose offsets the roughing passes follow.
@@ -266,6 +293,25 @@ private:
         for (const Planned* p : {&finish, &rough})
             result_.statements.insert(result_.statements.end(), p->statements.begin(),
                                       p->statements.begin() + static_cast<std::ptrdiff_t>(p->helpers));
+        tabs_.clear();
+        if (c.nesting == 0 && o_.tabs > 0) {
+            // Lines that each contour drives in one statement, the start's line excepted.
+            std::set<std::string> allowed;
+            for (const ChainElement& e : c.chain.elements)
+                if (e.curve->shape == Shape::line && drives(finish, e.curve->name) == 1 &&
+                    (o_.finish > 0.0 ? drives(rough, e.curve->name) : 1) == 1)
+                    allowed.insert(e.curve->name);
+            TabPlan plan = plan_tabs(g_, c.chain, allowed, !o_.climb, o_.tabs, o_.tab_width, o_.cutter / 2.0, names_);
+            if (!plan.fault.empty()) {
+                result_.fault = plan.fault;
+                return;
+            }
+            remark(std::to_string(o_.tabs) + (o_.tabs == 1 ? " TAB" : " TABS") + " OF WIDTH " + number(o_.tab_width) +
+                   " AND HEIGHT " + number(o_.tab_height) + " ON THE PASSES BELOW Z " +
+                   number(o_.depth + o_.tab_height));
+            result_.statements.insert(result_.statements.end(), plan.helpers.begin(), plan.helpers.end());
+            tabs_ = std::move(plan.tabs);
+        }
         load(job_cutter_tool, o_.cutter);
         double above = o_.top;
         for (int k = 1; k <= passes; ++k) {
@@ -298,8 +344,33 @@ private:
         say("FED/" + number(o_.plunge_feed));
         say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
         say("FED/" + number(o_.feed));
-        result_.statements.insert(result_.statements.end(), p.statements.begin() + static_cast<std::ptrdiff_t>(p.moves),
-                                  p.statements.begin() + static_cast<std::ptrdiff_t>(p.end));
+        const double tab_top = o_.depth + o_.tab_height;
+        for (std::size_t i = p.moves; i < p.end; ++i) {
+            const Statement& move = p.statements[i];
+            const std::string drive = driven(move.text);
+            if (tabs_.empty() || !(z < tab_top - step_rounding) || drive.empty() || move.text.rfind("GO/", 0) == 0) {
+                result_.statements.push_back(move);
+                continue;
+            }
+            std::string word = move.text.substr(0, 3);
+            for (const Tab& t : tabs_) {
+                if (t.line != drive)
+                    continue;
+                const std::string along = "IDV/" + number(t.along.x) + "," + number(t.along.y) + ",0";
+                say(word + "/" + drive + ",ON," + t.rise);
+                say("GDL/" + number(tab_top - z));
+                say("PS/0,0,1," + number(tab_top));
+                say(along);
+                say("GFW/" + drive + ",ON," + t.fall);
+                say("FED/" + number(o_.plunge_feed));
+                say("GDL/" + number(z - tab_top));
+                say("FED/" + number(o_.feed));
+                say("PS/0,0,1," + number(z));
+                say(along);
+                word = "GFW";
+            }
+            say(word + move.text.substr(3));
+        }
         say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
         rapid_to(plunge, travel_);
     }

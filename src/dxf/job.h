@@ -22,6 +22,8 @@ struct JobOptions {
     double peck = 0.0;        // 0: drilled in one go
     std::vector<int> drill_tools;
     double step = 0.0;        // 0: each profile in one pass
+    int tabs = 0;             // holding tabs on the outlines
+    double tab_width = 0.0, tab_height = 0.0; // 0: the cutter diameter, a third of the part
     double finish = 0.0;      // left on the walls by the passes, taken off by one more at the depth
 };
 

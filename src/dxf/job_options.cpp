@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace vorl::dxf {
 
@@ -17,6 +18,8 @@ bool value_of(const std::string& text, double& value)
     return cli::number_argument(text, value) && std::fabs(value) <= 1.0e7;
 }
 
+// More tabs than this hold nothing better and only slow the cut.
+constexpr long most_tabs = 100;
 // Tool numbers as a machine's magazine has them.
 constexpr long highest_tool = 9999;
 
@@ -40,6 +43,30 @@ std::string job_option_value(const std::string& name, const std::string& value, 
         if (job.drill_tools.empty() || value.back() == ',')
             return "option '--drill-tools' needs tool numbers from 1 to " + std::to_string(highest_tool) + ": '" +
                    value + "'";
+        return {};
+    }
+    if (name == "--tabs") {
+        // N[,W[,H]]
+        std::stringstream list(value);
+        std::string item;
+        std::vector<std::string> items;
+        while (std::getline(list, item, ','))
+            items.push_back(item);
+        char* end = nullptr;
+        const long n = items.empty() ? 0 : std::strtol(items[0].c_str(), &end, 10);
+        const std::string usage = "option '--tabs' needs N[,W[,H]]: a count from 1 to " +
+                                  std::to_string(most_tabs) + ", a width and a height above 0: '" + value + "'";
+        if (items.empty() || items.size() > 3 || items[0].empty() || *end != '\0' || n < 1 || n > most_tabs ||
+            value.back() == ',')
+            return usage;
+        job.tabs = static_cast<int>(n);
+        double w = 0.0, h = 0.0;
+        if (items.size() > 1 && (!value_of(items[1], w) || !(w > 0.0)))
+            return usage;
+        if (items.size() > 2 && (!value_of(items[2], h) || !(h > 0.0)))
+            return usage;
+        job.tab_width = w;
+        job.tab_height = h;
         return {};
     }
     if (name == "--top" || name == "--drill-depth") {
@@ -94,6 +121,15 @@ CommandLine job_command_line(CommandLine line, bool have_cutter)
         job.plunge_feed = job.feed / 2.0;
     if (!(job.depth < job.top))
         return error("a job needs the part's bottom below its top (" + number(job.top) + "): give --depth Z");
+    if (job.tabs > 0) {
+        if (!(job.tab_width > 0.0))
+            job.tab_width = job.cutter;
+        if (!(job.tab_height > 0.0))
+            job.tab_height = (job.top - job.depth) / 3.0;
+        if (!(job.tab_height < job.top - job.depth))
+            return error("tabs of height " + number(job.tab_height) + " are not below the part's height (" +
+                         number(job.top - job.depth) + ")");
+    }
     if (job.has_drill_depth && !(job.drill_depth < job.top))
         return error("--drill-depth " + number(job.drill_depth) + " is not below the top (" + number(job.top) + ")");
     return line;

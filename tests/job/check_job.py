@@ -23,7 +23,11 @@ ceil((top - depth) / S) equal passes:
     than R - C; with W = R + A above the depth (A the finishing allowance) and W = R at it,
     every point of every chain (every 0.5) lies within W + C of the cut at each level, the cut
     at W on the side the nesting says and the way round the direction says;
-  - chains are cut one after the other, deepest nesting first, the outlines last.
+  - chains are cut one after the other, deepest nesting first, the outlines last;
+  - with --tabs, on every pass below the tab top each outline's path rises to it over N tabs:
+    N moves there per outline and pass, each W + D long, at the wall distance, clear of the
+    outline's corners by more than R, spread round it (no two nearer than a quarter of the
+    even spacing); the wall under them is not asked to be reached.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
 """
 import argparse
@@ -46,6 +50,7 @@ COVER_STEP = 0.5
 JOIN = 1.0e-3
 LEVEL = 1.0e-3
 SHOWN = 8
+CORNER_CLEAR = 1.2
 
 
 def moves_of(lines):
@@ -168,6 +173,54 @@ def chains_of(items):
     return chains
 
 
+def judge_tabs(profiles, over_tabs, levels, tab_top, count, width, R, finish):
+    """The moves over the tabs: count per outline and pass below the tab top, their height, their
+    length (the tab and the cutter's diameter), on an outline at the wall distance, clear of its
+    corners, and spread round it."""
+    faults = []
+    outlines = [c for c in profiles if c.nesting == 0]
+    passes_below = sum(1 for l in levels if l < tab_top - LEVEL) + (1 if finish > 0 else 0)
+    want = count * len(outlines) * passes_below
+    if len(over_tabs) != want:
+        faults.append(f"{len(over_tabs)} moves over tabs, not {want} ({count} on each of {len(outlines)} outlines"
+                      f" in {passes_below} passes)")
+    for i, pts in over_tabs:
+        p0, p1 = np.array(pts[0][:2]), np.array(pts[-1][:2])
+        if abs(np.hypot(*(p1 - p0)) - (width + 2 * R)) > CHORD_TOL:
+            faults.append(f"move {i}: over a tab for {np.hypot(*(p1 - p0)):.4f}, not {width + 2 * R}")
+        mid = (p0 + p1) / 2
+        d = [c.distances(np.array([p0, mid, p1])) for c in outlines]
+        k = int(np.argmin([x[1] for x in d])) if d else -1
+        if k < 0 or not all(abs(x - R) < CHORD_TOL or abs(x - R - finish) < CHORD_TOL for x in d[k]):
+            faults.append(f"move {i}: a tab away from the outline's wall at {tuple(mid)}")
+            continue
+        joins = np.array([it[1] if it[0] == "line" else dxfjudge.arc_point(it[1], it[2], it[3]) for it in outlines[k].items])
+        seg = p1 - p0
+        t = np.clip(((joins - p0) @ seg) / max(seg @ seg, 1e-30), 0, 1)
+        near = np.min(np.hypot(*(joins - p0 - np.outer(t, seg)).T))
+        # Joins beside the tab's ends would be R away; the tab keeps a radius more clear.
+        if near < CORNER_CLEAR * R:
+            faults.append(f"move {i}: a tab at a corner of the outline, {near:.4f} from it")
+    # Spread: along the outline the tabs of one pass stand at least a quarter of the even
+    # spacing apart.
+    for c in outlines:
+        poly = c.polygon
+        steps = np.hypot(*(np.roll(poly, -1, axis=0) - poly).T)
+        perimeter = steps.sum()
+        at = np.concatenate([[0], np.cumsum(steps)[:-1]])
+        mine = []
+        for i, pts in over_tabs:
+            mid = (np.array(pts[0][:2]) + np.array(pts[-1][:2])) / 2
+            if abs(c.distances(np.array([mid]))[0] - R) < R / 2 + finish:
+                mine.append(at[int(np.argmin(np.hypot(*(poly - mid).T)))])
+        for k in range(0, len(mine) - count + 1, count):
+            group = sorted(mine[k:k + count])
+            gaps = [b - a for a, b in zip(group, group[1:])] + [perimeter - group[-1] + group[0]]
+            if min(gaps) < perimeter / (4 * count):
+                faults.append(f"tabs {k + 1} to {k + count} bunched: {min(gaps):.3f} apart on a perimeter of {perimeter:.3f}")
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("drawing")
@@ -183,6 +236,7 @@ def main():
     ap.add_argument("--drill-tools", default="")
     ap.add_argument("--peck", type=float, default=0.0)
     ap.add_argument("--finish", type=float, default=0.0)
+    ap.add_argument("--tabs", default="")
     ap.add_argument("--direction", choices=("climb", "conventional"), default="climb")
     ap.add_argument("--layer")
     a = ap.parse_args()
@@ -212,6 +266,10 @@ def main():
     moves = moves_of(lines)
 
     height = a.top - a.depth
+    tab_spec = [float(v) for v in a.tabs.split(",")] if a.tabs else []
+    tab_count = int(tab_spec[0]) if tab_spec else 0
+    tab_width = tab_spec[1] if len(tab_spec) > 1 else a.cutter
+    tab_top = a.depth + (tab_spec[2] if len(tab_spec) > 2 else height / 3)
     passes = max(1, math.ceil(height / a.step - 1e-9)) if a.step > 0 else 1
     levels = [a.top - height * k / passes for k in range(1, passes + 1)]
     levels[-1] = a.depth
@@ -268,8 +326,8 @@ def main():
             if entries[id(h)] < want or (want == 1 and entries[id(h)] != 1):
                 faults.append(f"the hole at {h.items[0][1]} drilled in {entries[id(h)]} entries, not {want}")
 
-    # The cutter's cuts, level by level.
-    cuts = {}
+    # The cutter's cuts, level by level; the moves over the tabs apart.
+    cuts, over_tabs = {}, []
     for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
         if kind != "feed" or tool != 1:
             continue
@@ -277,6 +335,13 @@ def main():
         if not horizontal:
             continue
         z = pts[0][2]
+        # Over a tab: up to the tab top from a pass below it just before, and down again after.
+        if tab_count and abs(z - tab_top) < LEVEL and 0 < i < len(moves) - 1:
+            before, after = moves[i - 1], moves[i + 1]
+            if (before[0] == "feed" and before[3][:2] == before[4][:2] and before[3][2] < z - LEVEL and
+                    after[0] == "feed" and after[3][:2] == after[4][:2] and after[4][2] < z - LEVEL):
+                over_tabs.append((i, pts))
+                continue
         level = next((l for l in levels if abs(z - l) < LEVEL), None)
         if level is None:
             if z < a.top:
@@ -303,6 +368,8 @@ def main():
             owner.extend([i] * len(dense))
         xy = np.array(xy)
         owner = np.array(owner)
+        # The tabs of this level: the moves over them that come up from it.
+        spans = [pts for i, pts in over_tabs if abs(moves[i - 1][3][2] - level) < LEVEL]
         nearest = np.full(len(xy), -1)
         best = np.full(len(xy), np.inf)
         for k, c in enumerate(profiles + holes):
@@ -319,6 +386,15 @@ def main():
                 faults.append(f"z {level}: the chain near {tuple(c.polygon[0])} is not cut")
                 continue
             cover = np.array([pt for it in c.items for pt in sample(it, COVER_STEP)])
+            if spans and c.nesting == 0:
+                # The wall under a tab stays: what lies within R of the cutter over it.
+                keep = np.ones(len(cover), bool)
+                for span in spans:
+                    p0, p1 = np.array(span[0][:2]), np.array(span[-1][:2])
+                    d = p1 - p0
+                    t = np.clip(((cover - p0) @ d) / max(d @ d, 1e-30), 0, 1)
+                    keep &= np.hypot(*(cover - p0 - np.outer(t, d)).T) > wall + CHORD_TOL
+                cover = cover[keep]
             far = [pt for pt in cover if np.min(np.hypot(*(mine - pt).T)) > wall + CHORD_TOL]
             for pt in far[:SHOWN]:
                 faults.append(f"z {level}: the chain point {pt} is not reached by the cut")
@@ -342,6 +418,8 @@ def main():
             ks = ks[ks >= 0]
             if len(ks):
                 order.append((i, int(np.bincount(ks).argmax())))
+    if tab_count:
+        faults.extend(judge_tabs(profiles, over_tabs, levels, tab_top, tab_count, tab_width, R, a.finish))
     order.sort()
     sequence = []
     for _, k in order:

@@ -84,6 +84,22 @@ CASES
   else
     echo "other_way: $(grep -m1 "not climb" other_way.out)"
   fi
+  # A tab taken away, and the tabs judged as wider ones.
+  make_program panel --cutter 6 --depth -10 --step 4 --tabs 4,5,2 --feed 300
+  tabs=(--cutter 6 --depth -10 --step 4 --feed 300)
+  sed '0,/^Z-8$/{/^Z-8$/d}' panel.ngc >no_tab.ngc
+  for wrong in "no_tab.ngc --tabs 4,5,2|moves over tabs, not 4" "panel.ngc --tabs 4,7,2|over a tab for 11.0000, not 13.0" \
+      "panel.ngc --tabs 4,5,3|no pass depth" "panel.ngc|no pass depth"; do
+    IFS='|' read -r args expected <<<"$wrong"
+    read -ra argv <<<"$args"
+    "$python" "$here/check_job.py" panel.dxf "${argv[@]}" "${tabs[@]}" >tabs.out
+    code=$?
+    if [ $code -ne 1 ] || ! grep -qF -- "$expected" tabs.out; then
+      echo "tabs $args: status $code, and not '$expected':"; head -5 tabs.out; status=1
+    else
+      echo "tabs $args: $(grep -m1 -F -- "$expected" tabs.out)"
+    fi
+  done
   # The finishing allowance left by the roughing passes, judged as a smaller one.
   make_program panel --cutter 6 --depth -10 --step 4 --finish 0.5 --feed 300
   "$python" "$here/check_job.py" panel.dxf panel.ngc --cutter 6 --depth -10 --step 4 --finish 0.4 --feed 300 >finish.out
@@ -121,6 +137,10 @@ CASES
 2|belong to a job|--step 2 jobplate.dxf
 2|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|option '--finish' needs a value above 0|--job --finish -1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--tabs' needs N[,W[,H]]|--job --tabs 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--tabs' needs N[,W[,H]]|--job --tabs 4,5,2,1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|tabs of height 6 are not below the part's height (5)|--job --tabs 4,5,6 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|no room on the outline's lines for 40 tabs of width 10|--job --tabs 40,10 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf

@@ -3,6 +3,7 @@
 #include "drill_order.h"
 #include "job.h"
 #include "job_chains.h"
+#include "tabs.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,46 @@ TEST(PlanJob, HolesBySizeThenPassesDownToTheDepth)
     EXPECT_EQ(texts(tools, "CYC/"), (std::vector<std::string>{"CYC/DRL,7,100", "CYC/DRL,7,100"}));
     o.drill_tools = {12};
     EXPECT_EQ(plan_job(g, "", o, names).fault, "--drill-tools names 1 tool for 2 drill sizes (4, 6)");
+}
+
+} // namespace
+} // namespace vorl::dxf
+
+namespace vorl::dxf {
+namespace {
+
+TEST(PlanTabs, SpreadOnTheLinesAllowedClearOfTheirEnds)
+{
+    // A panel 120 x 80 (L1 bottom, L2 right, L3 top, L4 left, drawn counter-clockwise), the top
+    // line holding the start and so no tab.
+    Geometry g = squares({{{0, 0}, 0}});
+    const Vec2 corners[4] = {{-60, -40}, {60, -40}, {60, 40}, {-60, 40}};
+    for (int k = 0; k < 4; ++k)
+        g.points[static_cast<std::size_t>(k)].at = corners[k];
+    std::vector<NestedChain> chains;
+    ASSERT_EQ(nested_chains(g, "", chains), "");
+    NameBook names;
+    const double w = 5.0, r = 3.0;
+    const TabPlan plan = plan_tabs(g, chains[0].chain, {"L1", "L2", "L4"}, false, 4, w, r, names);
+    ASSERT_EQ(plan.fault, "");
+    ASSERT_EQ(plan.tabs.size(), 4u);
+    EXPECT_EQ(plan.helpers.size(), 16u); // a REM and a LIN for each end of each tab
+    for (const Tab& t : plan.tabs) {
+        EXPECT_NE(t.line, "L3");
+        const bool across = t.line == "L1";
+        const double along = across ? t.centre.x : t.centre.y, half = across ? 60.0 : 40.0;
+        EXPECT_LE(std::fabs(along), half - (w / 2.0 + 2.0 * r) + 1e-9) << t.line;
+        EXPECT_NEAR(across ? t.centre.y : std::fabs(t.centre.x), across ? -40.0 : 60.0, 1e-9) << t.line;
+    }
+    // Climbing outside runs clockwise: down the right side.
+    for (const Tab& t : plan.tabs)
+        if (t.line == "L2") {
+            EXPECT_NEAR(t.along.y, -1.0, 1e-12);
+        }
+    EXPECT_EQ(plan_tabs(g, chains[0].chain, {"L1"}, false, 2, 110.0, r, names).fault,
+              "no line of the outline is long enough for a tab of width 110");
+    EXPECT_EQ(plan_tabs(g, chains[0].chain, {"L4"}, false, 9, w, r, names).fault,
+              "no room on the outline's lines for 9 tabs of width 5");
 }
 
 } // namespace
