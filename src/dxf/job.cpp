@@ -4,6 +4,7 @@
 #include "job.h"
 
 #include "contour.h"
+#include "contour_outline.h"
 #include "contour_start.h"
 #include "drill_order.h"
 #include "job_chains.h"
@@ -219,7 +220,7 @@ private:
         std::vector<Statement> statements;
         std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
-        Vec2 plunge;
+        Vec2 plunge, start;             // start: where the approach reaches the path
     };
     // How many contouring moves of the planned contour drive along `name`.
     static int drives(const Planned& p, const std::string& name)
@@ -268,6 +269,21 @@ private:
         p.plunge.y = std::strtod(rest + 1, nullptr);
         p.moves = from + 2;
         p.end = n - 2;
+        // The approach ends where its check line begins: "GO/TO,L3,ON,L40" and "LIN/L40=x,y,...".
+        p.start = p.plunge;
+        for (std::size_t i = p.moves; i < p.end; ++i) {
+            const std::string& t = s[i].text;
+            if (t.rfind("GO/TO,", 0) != 0)
+                continue;
+            const std::string check = "LIN/" + t.substr(t.rfind(',') + 1) + "=";
+            for (std::size_t h = 0; h < p.helpers; ++h)
+                if (s[h].text.rfind(check, 0) == 0) {
+                    char* after = nullptr;
+                    p.start.x = std::strtod(s[h].text.c_str() + check.size(), &after);
+                    p.start.y = std::strtod(after + 1, nullptr);
+                }
+            break;
+        }
         return true;
     }
 
@@ -342,8 +358,24 @@ private:
         rapid_to(plunge, travel_);
         rapid_to(plunge, above + entry_gap);
         say("FED/" + number(o_.plunge_feed));
-        say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-        say("FED/" + number(o_.feed));
+        const double run = length(p.start - plunge);
+        if (o_.ramp > 0.0 && run >= o_.cutter / 2.0) {
+            // Down to the material, then to and fro along the approach at the ramp's angle,
+            // ending where the contour begins.
+            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+            say("FED/" + number(o_.feed));
+            const double per_leg = run * std::tan(o_.ramp * pi / 180.0);
+            int legs = static_cast<int>(std::ceil((above - z) / per_leg - step_rounding));
+            legs = std::max(2, legs + legs % 2);
+            for (int k = 1; k <= legs; ++k) {
+                const Vec2 at = k % 2 ? p.start : plunge;
+                const double h = k == legs ? z : above - (above - z) * k / legs;
+                say("GTO/" + number(at.x) + "," + number(at.y) + "," + number(h));
+            }
+        } else {
+            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+            say("FED/" + number(o_.feed));
+        }
         const double tab_top = o_.depth + o_.tab_height;
         for (std::size_t i = p.moves; i < p.end; ++i) {
             const Statement& move = p.statements[i];

@@ -24,6 +24,7 @@ struct JobOptions {
     double step = 0.0;        // 0: each profile in one pass
     int tabs = 0;             // holding tabs on the outlines
     double tab_width = 0.0, tab_height = 0.0; // 0: the cutter diameter, a third of the part
+    double ramp = 0.0;        // degrees; 0: straight down at the plunge feed
     double finish = 0.0;      // left on the walls by the passes, taken off by one more at the depth
 };
 

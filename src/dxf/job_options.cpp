@@ -18,6 +18,8 @@ bool value_of(const std::string& text, double& value)
     return cli::number_argument(text, value) && std::fabs(value) <= 1.0e7;
 }
 
+// A ramp this steep is a plunge.
+constexpr double steepest_ramp = 45.0;
 // More tabs than this hold nothing better and only slow the cut.
 constexpr long most_tabs = 100;
 // Tool numbers as a machine's magazine has them.
@@ -86,6 +88,12 @@ std::string job_option_value(const std::string& name, const std::string& value, 
         job.step = v;
     else if (name == "--finish")
         job.finish = v;
+    else if (name == "--ramp") {
+        if (!(v < steepest_ramp))
+            return "option '--ramp' needs an angle above 0 and below " + std::to_string(int(steepest_ramp)) +
+                   " degrees: '" + value + "'";
+        job.ramp = v;
+    }
     else if (name == "--plunge-feed")
         job.plunge_feed = v;
     else if (name == "--drill-max")

@@ -85,7 +85,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
                                        "--start",  "--depth", "--clearance", "--direction", "--feed"};
         static const char* job_valued[] = {"--top",  "--drill-max", "--drill-depth", "--peck",
-                                           "--step", "--plunge-feed", "--drill-tools", "--finish", "--tabs"};
+                                           "--step", "--plunge-feed", "--drill-tools", "--finish", "--tabs", "--ramp"};
         bool known = false, job_option = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -159,7 +159,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     if (o.job)
         return job_command_line(line, have_cutter);
     if (job_options_given)
-        return error("--top, --step, --finish, --tabs, --plunge-feed and the drill options belong to a job: give --job too");
+        return error("--top, --step, --finish, --tabs, --ramp, --plunge-feed and the drill options belong to a job: give --job too");
     if (o.profile && !have_cutter)
         return error("a profile needs the cutter: give --cutter D");
     if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
@@ -206,6 +206,9 @@ void print_help(std::ostream& out)
            "  --tabs N[,W[,H]]           N holding tabs of width W (default: the cutter diameter)\n"
            "                             and height H (default: a third of the part) on the\n"
            "                             outlines' last passes\n"
+           "  --ramp ANGLE               enter each pass at the cutting feed down a ramp of ANGLE\n"
+           "                             degrees to and fro along the approach (default: straight\n"
+           "                             down at the plunge feed)\n"
            "  --plunge-feed F            the feed into the material from above and of the drills\n"
            "                             (default: half the feed)\n"
            "  --drill-max D              circles up to diameter D are holes (default: the cutter)\n"

@@ -13,8 +13,10 @@ odd: cut inside). With R = D/2, the chord tolerance C = 0.01 and the pass depths
 ceil((top - depth) / S) equal passes:
   - rs274 runs the program to its end without an error;
   - no rapid move goes below the top, but straight up, or straight down where a feed move has
-    already gone at least as deep at the same place (a plunge's or a hole's own column);
-  - no move going down into the material (below the top) at a feed above the plunge feed;
+    already taken the tool at least as deep at the same place (a plunge's, a ramp's or a
+    hole's own column);
+  - no move going down into the material (below the top) at a feed above the plunge feed; with
+    --ramp, a move down that also goes sideways is a ramp, at any feed, no steeper than ANGLE;
   - each hole drilled at its centre to the drill depth by the drill of its size (tool 2 on,
     smallest first, or --drill-tools), in one entry, or in pecks of at most Q when deeper than
     Q; the drills touch nothing else; all before the cutter;
@@ -50,6 +52,7 @@ COVER_STEP = 0.5
 JOIN = 1.0e-3
 LEVEL = 1.0e-3
 SHOWN = 8
+RAMP_TOL = 2.0e-3   # the drop of a ramp, against G-code's three decimals
 CORNER_CLEAR = 1.2
 
 
@@ -237,6 +240,7 @@ def main():
     ap.add_argument("--peck", type=float, default=0.0)
     ap.add_argument("--finish", type=float, default=0.0)
     ap.add_argument("--tabs", default="")
+    ap.add_argument("--ramp", type=float, default=0.0)
     ap.add_argument("--direction", choices=("climb", "conventional"), default="climb")
     ap.add_argument("--layer")
     a = ap.parse_args()
@@ -294,11 +298,17 @@ def main():
             continue
         if feed <= 0:
             faults.append(f"move {i}: a feed move without a feed")
-        if q[2] < p[2] - 1e-9 and q[2] < a.top - 1e-6 and feed > plunge + 1e-6:
-            faults.append(f"move {i}: into the material from {p} to {q} at the feed {feed}, above the plunge feed {plunge}")
-        if vertical and q[2] < p[2]:
-            key = column_key(q)
-            columns[key] = min(columns.get(key, math.inf), q[2])
+        if q[2] < p[2] - 1e-9 and q[2] < a.top - 1e-6:
+            run = math.hypot(q[0] - p[0], q[1] - p[1])
+            ramp = a.ramp > 0 and not vertical
+            if ramp and (p[2] - q[2]) > run * math.tan(math.radians(a.ramp)) + RAMP_TOL:
+                faults.append(f"move {i}: a ramp from {p} to {q} steeper than {a.ramp} degrees")
+            if not ramp and feed > plunge + 1e-6:
+                faults.append(f"move {i}: into the material from {p} to {q} at the feed {feed}, above the plunge feed {plunge}")
+        # Where the tool has stood, nothing is left above its tip.
+        for end in (p, q):
+            key = column_key(end)
+            columns[key] = min(columns.get(key, math.inf), end[2])
         if tool == 1 and first_cutter is None:
             first_cutter = i
         if tool != 1 and low < a.top:

@@ -49,22 +49,28 @@ make_program() {
 
 case "$name" in
 --judge)
+  status=0
+  # must_fail LABEL EXPECTED DRAWING PROGRAM [judge options]: the judge exits 1 saying EXPECTED.
+  must_fail() {
+    local label=$1 expected=$2 drawing=$3 program=$4
+    shift 4
+    "$python" "$here/check_job.py" "$drawing" "$program" "$@" >"$label.out"
+    local code=$?
+    if [ $code -ne 1 ] || ! grep -qF -- "$expected" "$label.out"; then
+      echo "$label: status $code, and not '$expected':"; head -5 "$label.out"; status=1
+    else
+      echo "$label: $(grep -m1 -F -- "$expected" "$label.out")"
+    fi
+  }
   options=(--cutter 6 --depth -10 --step 4 --feed 300)
   make_program jobplate "${options[@]}"
   "$python" "$here/check_job.py" jobplate.dxf jobplate.ngc "${options[@]}" >good.out ||
     { echo "the good program fails:"; cat good.out; exit 1; }
-  status=0
   # name|what the judge must say|the edit of the G-code (a filter)
   while IFS='|' read -r wrong expected edit; do
     bash -c "$edit" <jobplate.ngc >"$wrong.ngc"
     cmp -s jobplate.ngc "$wrong.ngc" && { echo "$wrong: the edit changed nothing"; status=1; continue; }
-    "$python" "$here/check_job.py" jobplate.dxf "$wrong.ngc" "${options[@]}" >"$wrong.out"
-    code=$?
-    if [ $code -ne 1 ] || ! grep -qF -- "$expected" "$wrong.out"; then
-      echo "$wrong: status $code, and not '$expected':"; head -5 "$wrong.out"; status=1
-    else
-      echo "$wrong: $(grep -m1 -F -- "$expected" "$wrong.out")"
-    fi
+    must_fail "$wrong" "$expected" jobplate.dxf "$wrong.ngc" "${options[@]}"
   done <<'CASES'
 rapid_plunge|a rapid into the material|sed '0,/^G1 Z-3.333 F150$/s//G0 Z-3.333/'
 plunge_at_feed|above the plunge feed|sed '0,/^G1 Z-3.333 F150$/s//G1 Z-3.333 F300/'
@@ -75,40 +81,23 @@ gouge|comes within|sed '/^X-70 Y53 I0.319 J-12.996$/{n;s/^G1 X0$/G1 X0 Y52/}'
 outline_pass_high|is not cut|tac | sed '0,/^G1 Z-10 F150$/s//G1 Z-9 F150/' | tac
 no_pass|no pass at z -10|sed 's/^G1 Z-10 F150$/G1 Z-9.5 F150/'
 CASES
-  # Cut the other way round, judged as climbing.
+  # Programs made for other options than those judged: cut the other way round, tabs taken away
+  # or judged wider or higher or not asked, ramps judged shallower or as plunges, a finishing
+  # allowance judged smaller.
   make_program panel --cutter 6 --depth -8 --feed 300 --direction conventional
-  "$python" "$here/check_job.py" panel.dxf panel.ngc --cutter 6 --depth -8 --feed 300 >other_way.out
-  code=$?
-  if [ $code -ne 1 ] || ! grep -q "clockwise, not climb" other_way.out; then
-    echo "other_way: status $code, and not 'clockwise, not climb':"; head -5 other_way.out; status=1
-  else
-    echo "other_way: $(grep -m1 "not climb" other_way.out)"
-  fi
-  # A tab taken away, and the tabs judged as wider ones.
-  make_program panel --cutter 6 --depth -10 --step 4 --tabs 4,5,2 --feed 300
-  tabs=(--cutter 6 --depth -10 --step 4 --feed 300)
+  must_fail other_way "clockwise, not climb" panel.dxf panel.ngc --cutter 6 --depth -8 --feed 300
+  options=(--cutter 6 --depth -10 --step 4 --feed 300)
+  make_program panel "${options[@]}" --tabs 4,5,2
   sed '0,/^Z-8$/{/^Z-8$/d}' panel.ngc >no_tab.ngc
-  for wrong in "no_tab.ngc --tabs 4,5,2|moves over tabs, not 4" "panel.ngc --tabs 4,7,2|over a tab for 11.0000, not 13.0" \
-      "panel.ngc --tabs 4,5,3|no pass depth" "panel.ngc|no pass depth"; do
-    IFS='|' read -r args expected <<<"$wrong"
-    read -ra argv <<<"$args"
-    "$python" "$here/check_job.py" panel.dxf "${argv[@]}" "${tabs[@]}" >tabs.out
-    code=$?
-    if [ $code -ne 1 ] || ! grep -qF -- "$expected" tabs.out; then
-      echo "tabs $args: status $code, and not '$expected':"; head -5 tabs.out; status=1
-    else
-      echo "tabs $args: $(grep -m1 -F -- "$expected" tabs.out)"
-    fi
-  done
-  # The finishing allowance left by the roughing passes, judged as a smaller one.
-  make_program panel --cutter 6 --depth -10 --step 4 --finish 0.5 --feed 300
-  "$python" "$here/check_job.py" panel.dxf panel.ngc --cutter 6 --depth -10 --step 4 --finish 0.4 --feed 300 >finish.out
-  code=$?
-  if [ $code -ne 1 ] || ! grep -q "is not reached by the cut" finish.out; then
-    echo "finish: status $code, and not 'is not reached by the cut':"; head -5 finish.out; status=1
-  else
-    echo "finish: $(grep -m1 "not reached" finish.out)"
-  fi
+  must_fail tab_gone "moves over tabs, not 4" panel.dxf no_tab.ngc "${options[@]}" --tabs 4,5,2
+  must_fail tab_wider "over a tab for 11.0000, not 13.0" panel.dxf panel.ngc "${options[@]}" --tabs 4,7,2
+  must_fail tab_higher "no pass depth" panel.dxf panel.ngc "${options[@]}" --tabs 4,5,3
+  must_fail tab_not_asked "no pass depth" panel.dxf panel.ngc "${options[@]}"
+  make_program panel "${options[@]}" --ramp 10
+  must_fail ramp_shallower "steeper than 5.0 degrees" panel.dxf panel.ngc "${options[@]}" --ramp 5
+  must_fail ramp_not_asked "above the plunge feed" panel.dxf panel.ngc "${options[@]}"
+  make_program panel "${options[@]}" --finish 0.5
+  must_fail finish_smaller "is not reached by the cut" panel.dxf panel.ngc "${options[@]}" --finish 0.4
   exit $status
   ;;
 --bad)
@@ -141,6 +130,7 @@ CASES
 2|option '--tabs' needs N[,W[,H]]|--job --tabs 4,5,2,1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|tabs of height 6 are not below the part's height (5)|--job --tabs 4,5,6 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|no room on the outline's lines for 40 tabs of width 10|--job --tabs 40,10 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--ramp' needs an angle above 0 and below 45 degrees|--job --ramp 45 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf
