@@ -12,6 +12,8 @@ namespace {
 constexpr double least_gain = 1.0e-9;
 // Rounds of 2-opt over the whole path: each shortens it, far fewer are ever needed.
 constexpr int most_rounds = 1000;
+// A round costs the square of the holes: beyond this many the nearest neighbour order stands.
+constexpr std::size_t most_improved = 2000;
 
 } // namespace
 
@@ -44,7 +46,7 @@ std::vector<std::size_t> drill_order(const std::vector<Vec2>& points, Vec2 from)
     // The path is open at its far end: reversing a tail only changes the edge into it. Its
     // first hole stays the one nearest the tool.
     auto p = [&](std::size_t k) { return points[order[k]]; };
-    for (int round = 0; round < most_rounds; ++round) {
+    for (int round = 0; n <= most_improved && round < most_rounds; ++round) {
         bool better = false;
         for (std::size_t i = 1; i + 1 < n; ++i)
             for (std::size_t j = i + 1; j < n; ++j) {

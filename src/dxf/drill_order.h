@@ -11,7 +11,8 @@ namespace vorl::dxf {
 // The length of the open path through the points in the order given.
 double travel_of(const std::vector<Vec2>& points, const std::vector<std::size_t>& order);
 
-// An order of the points starting from the one nearest `from`.
+// An order of the points starting from the one nearest `from`: nearest neighbour, then 2-opt
+// for up to 2000 points.
 std::vector<std::size_t> drill_order(const std::vector<Vec2>& points, Vec2 from);
 
 } // namespace vorl::dxf

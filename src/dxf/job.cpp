@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <numeric>
 #include <set>
 
 namespace vorl::dxf {
@@ -188,8 +188,7 @@ private:
                     circles.push_back(h.circle);
                 }
             std::vector<std::size_t> drawn(points.size());
-            for (std::size_t k = 0; k < drawn.size(); ++k)
-                drawn[k] = k;
+            std::iota(drawn.begin(), drawn.end(), std::size_t{0});
             const std::vector<std::size_t> order = drill_order(points, at_);
             const int tool = o_.drill_tools.empty() ? job_cutter_tool + 1 + static_cast<int>(s) : o_.drill_tools[s];
             const bool peck = o_.peck > 0.0 && o_.top - bottom > o_.peck;

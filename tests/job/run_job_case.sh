@@ -6,6 +6,8 @@
 # same options.
 #   run_job_case.sh BIN SRCDIR --judge
 # shows the judge failing on wrong programs made by hand from a good one.
+#   run_job_case.sh BIN SRCDIR --vorl
+# makes the panel's G-code with vorl in one command and judges it the same way.
 #   run_job_case.sh BIN SRCDIR --bad
 # runs vorldxf --job on drawings and command lines it must refuse: a status, a message, no file.
 # Exit status 77 (skipped) while vorldxf or vorlpost is not built, or rs274 is missing outside CI.
@@ -99,6 +101,12 @@ CASES
   make_program panel "${options[@]}" --finish 0.5
   must_fail finish_smaller "is not reached by the cut" panel.dxf panel.ngc "${options[@]}" --finish 0.4
   exit $status
+  ;;
+--vorl)
+  options=(--cutter 6 --depth -8 --step 3 --tabs 4 --ramp 8 --feed 400)
+  run vorl "$bin_dir/vorl" --dxf-options "--job ${options[*]}" --post linuxcnc panel.dxf
+  "$python" "$here/check_job.py" panel.dxf panel.ngc "${options[@]}"
+  exit
   ;;
 --bad)
   status=0
