@@ -270,10 +270,10 @@ def main():
     moves = moves_of(lines)
 
     height = a.top - a.depth
-    tab_spec = [float(v) for v in a.tabs.split(",")] if a.tabs else []
-    tab_count = int(tab_spec[0]) if tab_spec else 0
-    tab_width = tab_spec[1] if len(tab_spec) > 1 else a.cutter
-    tab_top = a.depth + (tab_spec[2] if len(tab_spec) > 2 else height / 3)
+    tab_values = [float(v) for v in a.tabs.split(",")] if a.tabs else []
+    tab_count = int(tab_values[0]) if tab_values else 0
+    tab_width = tab_values[1] if len(tab_values) > 1 else a.cutter
+    tab_top = a.depth + (tab_values[2] if len(tab_values) > 2 else height / 3)
     passes = max(1, math.ceil(height / a.step - 1e-9)) if a.step > 0 else 1
     levels = [a.top - height * k / passes for k in range(1, passes + 1)]
     levels[-1] = a.depth
