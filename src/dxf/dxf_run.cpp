@@ -8,6 +8,7 @@
 #include "drawing_reader.h"
 #include "file_names.h"
 #include "geometry.h"
+#include "job.h"
 #include "names.h"
 #include "output_file.h"
 #include "statement_writer.h"
@@ -84,6 +85,12 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
         if (!contour.fault.empty())
             return fail(err, o.input + ": " + contour.fault);
         statements.insert(statements.end(), contour.statements.begin(), contour.statements.end());
+    }
+    if (o.job) {
+        JobResult job = plan_job(g, o.layer, o.job_options, names);
+        if (!job.fault.empty())
+            return fail(err, o.input + ": " + job.fault);
+        statements.insert(statements.end(), job.statements.begin(), job.statements.end());
     }
     if (o.program)
         statements.push_back({"FIN"});

@@ -1,5 +1,5 @@
 // vorldxf: the geometry of a DXF drawing as part-program statements, and a contour around a
-// closed outline.
+// closed outline or the operations of the whole part.
 #include "command_line.h"
 #include "dxf_run.h"
 #include "options.h"

@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "drawing_reader.h"
+#include "job_options.h"
 #include "names.h"
 
 #include <cmath>
@@ -34,6 +35,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     CommandLine line;
     Options& o = line.options;
     bool have_input = false, only_files = false, have_cutter = false, input_after_profile = false;
+    bool job_options_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = arguments[i];
         const bool is_option = !only_files && argument.size() > 1 && argument[0] == '-';
@@ -66,6 +68,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             value = argument.substr(eq + 1);
             has_value = true;
         }
+        if (name == "--job") {
+            if (has_value)
+                return error("option '--job' takes no value");
+            o.job = true;
+            continue;
+        }
         if (name == "--help" || name == "--version" || name == "--program") {
             if (has_value)
                 return error("option '" + name + "' takes no value");
@@ -87,9 +95,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         }
         static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
                                        "--start",  "--depth", "--clearance", "--direction", "--feed"};
-        bool known = false;
+        static const char* job_valued[] = {"--top",  "--drill-max", "--drill-depth", "--peck",
+                                           "--step", "--plunge-feed", "--drill-tools", "--finish", "--tabs", "--ramp"};
+        bool known = false, job_option = false;
         for (const char* v : valued)
             known = known || name == v;
+        for (const char* v : job_valued)
+            job_option = job_option || name == v;
+        known = known || job_option;
         if (!known)
             return error("unknown option '" + name + "'");
         if (!has_value) {
@@ -98,6 +111,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             value = arguments[++i];
         }
         double number = 0.0;
+        if (job_option) {
+            if (const std::string why = job_option_value(name, value, o.job_options); !why.empty())
+                return error(why);
+            job_options_given = true;
+            continue;
+        }
         if (name == "--output") {
             if (value.empty())
                 return error("option '--output' needs a file name");
@@ -148,6 +167,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return line;
     if (!have_input)
         return error("no drawing given");
+    if (o.job)
+        return job_command_line(line, have_cutter);
+    if (job_options_given)
+        return error("--top, --step, --finish, --tabs, --ramp, --plunge-feed and the drill options belong to a job: give --job too");
     if (o.profile && !have_cutter)
         return error("a profile needs the cutter: give --cutter D");
     if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
@@ -186,10 +209,34 @@ void print_help(std::ostream& out)
            "  --feed F                   the cutting feed of the contour (FED/F; default: none)\n"
            "  --direction climb|conventional\n"
            "                             climb: the cutter to the left of its travel (default)\n"
+           "  --job                      the whole part: holes drilled, cutouts and outlines cut (see\n"
+           "                             below); needs --cutter, --depth and --feed\n"
            "  --program                  a whole part program (PNO first, FIN last); without it the\n"
            "                             statements are for GET\n"
            "  --help                     this text\n"
            "  --version                  the version\n"
+           "\n"
+           "With --job every closed chain is sorted by nesting: the outermost is an outline cut\n"
+           "outside, a chain inside it a cutout cut inside, a chain inside a cutout a part again;\n"
+           "circles up to the drill size are holes. --depth is the part's bottom, --clearance the\n"
+           "travel height above its top.\n"
+           "  --top Z                    the part's top (default 0)\n"
+           "  --step S                   each profile in passes of at most S (default: one pass)\n"
+           "  --finish A                 the passes leave A on the walls, one more pass at the\n"
+           "                             depth takes it off (default: none)\n"
+           "  --tabs N[,W[,H]]           N holding tabs of width W (default: the cutter diameter)\n"
+           "                             and height H (default: a third of the part) on the\n"
+           "                             outlines' last passes\n"
+           "  --ramp ANGLE               enter each pass at the cutting feed down a ramp of ANGLE\n"
+           "                             degrees to and fro along the approach (default: straight\n"
+           "                             down at the plunge feed)\n"
+           "  --plunge-feed F            the feed into the material from above and of the drills\n"
+           "                             (default: half the feed)\n"
+           "  --drill-max D              circles up to diameter D are holes (default: the cutter)\n"
+           "  --drill-depth Z            the holes' bottom (default: the part's)\n"
+           "  --peck Q                   holes deeper than Q drilled in pecks of Q\n"
+           "  --drill-tools T,T,...      the drills' tool numbers, smallest drill first (default:\n"
+           "                             counted on from the cutter's, 1)\n"
            "\n"
            "Exit status: 0 written, 1 the drawing could not be read or turned into statements,\n"
            "2 a wrong command line.\n";

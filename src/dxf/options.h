@@ -2,6 +2,7 @@
 #pragma once
 
 #include "contour.h"
+#include "job.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct Options {
     std::string profile_layer;
     bool program = false;
     ContourOptions contour;
+    bool job = false;
+    JobOptions job_options;
 };
 
 struct CommandLine {

@@ -1,0 +1,447 @@
+#!/usr/bin/python3
+"""Judges the G-code of a whole part against its drawing, through LinuxCNC's interpreter.
+
+check_job.py DRAWING.dxf PROGRAM.ngc --cutter D --depth Z --feed F [--top Z] [--step S]
+             [--plunge-feed F] [--drill-max D] [--drill-depth Z] [--clearance H] [--layer L]
+             [--drill-tools T,T,...]
+
+rs274 (run as the post check runs it, with a home and a tool table of its own) turns the program into
+canonical machine moves; the arcs are cut here into chords of at most 0.05. The drawing is read
+by ezdxf: its lines, arcs and circles joined end to end into closed chains, circles up to the
+drill size are holes, the rest classified by how many chains hold them (even: cut outside,
+odd: cut inside). With R = D/2, the chord tolerance C = 0.01 and the pass depths those of
+ceil((top - depth) / S) equal passes:
+  - rs274 runs the program to its end without an error;
+  - no rapid move goes below the top, but straight up, or straight down where a feed move has
+    already taken the tool at least as deep at the same place (a plunge's, a ramp's or a
+    hole's own column);
+  - no move going down into the material (below the top) at a feed above the plunge feed; with
+    --ramp, a move down that also goes sideways is a ramp, at any feed, no steeper than ANGLE;
+  - each hole drilled at its centre to the drill depth by the drill of its size (tool 2 on,
+    smallest first, or --drill-tools), in one entry, or in pecks of at most Q when deeper than
+    Q; the drills touch nothing else; all before the cutter;
+  - the cutter (tool 1) cuts at the pass depths and nowhere else; every level is one pass
+    of every chain: no point of any cut (sampled every 0.1 along each move) comes nearer a chain
+    than R - C; with W = R + A above the depth (A the finishing allowance) and W = R at it,
+    every point of every chain (every 0.5) lies within W + C of the cut at each level, the cut
+    at W on the side the nesting says and the way round the direction says;
+  - chains are cut one after the other, deepest nesting first, the outlines last;
+  - with --tabs, on every pass below the tab top each outline's path rises to it over N tabs:
+    N moves there per outline and pass, each W + D long, at the wall distance, clear of the
+    outline's corners by more than R, spread round it (no two nearer than a quarter of the
+    even spacing); the wall under them is not asked to be reached.
+Prints each fault and exits 1, or prints "OK ..." and exits 0.
+"""
+import argparse
+import math
+import os
+import re
+import sys
+
+import numpy as np
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "dxf"), os.path.join(here, "..", "post")]
+import check_post  # noqa: E402
+import dxfjudge  # noqa: E402
+
+CHORD_TOL = 0.01
+ARC_STEP = 0.05
+PATH_STEP = 0.1
+COVER_STEP = 0.5
+JOIN = 1.0e-3
+LEVEL = 1.0e-3
+SHOWN = 8
+RAMP_TOL = 2.0e-3   # the drop of a ramp, against G-code's three decimals
+CORNER_CLEAR = 1.2
+
+
+def moves_of(lines):
+    """(kind 'rapid'|'feed', tool, feed, start, end, [points along]) for each move."""
+    moves, at, tool, feed = [], None, 0, 0.0
+    call = re.compile(r"^\s*\d+\s+N\S*\s+([A-Z_]+)\((.*)\)\s*$")
+    for line in lines:
+        m = call.match(line)
+        if not m:
+            continue
+        name, args = m.group(1), m.group(2)
+        numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", args)]
+        if name == "CHANGE_TOOL":
+            tool = int(numbers[0])
+        elif name == "SET_FEED_RATE":
+            feed = numbers[0]
+        elif name in ("STRAIGHT_TRAVERSE", "STRAIGHT_FEED"):
+            end = tuple(numbers[:3])
+            if at is not None:
+                moves.append(("rapid" if name == "STRAIGHT_TRAVERSE" else "feed", tool, feed, at, end, [at, end]))
+            at = end
+        elif name == "ARC_FEED":
+            x1, y1, cx, cy, turn, z1 = numbers[:6]
+            x0, y0, z0 = at
+            r = math.hypot(x0 - cx, y0 - cy)
+            a0 = math.atan2(y0 - cy, x0 - cx)
+            a1 = math.atan2(y1 - cy, x1 - cx)
+            sweep = a1 - a0
+            if turn > 0:
+                while sweep <= 1e-12:
+                    sweep += 2 * math.pi
+                sweep += 2 * math.pi * (turn - 1)
+            else:
+                while sweep >= -1e-12:
+                    sweep -= 2 * math.pi
+                sweep -= 2 * math.pi * (-turn - 1)
+            n = max(1, int(math.ceil(abs(sweep) * r / ARC_STEP)))
+            pts = [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n),
+                    z0 + (z1 - z0) * k / n) for k in range(n + 1)]
+            pts[-1] = (x1, y1, z1)
+            moves.append(("feed", tool, feed, at, pts[-1], pts))
+            at = pts[-1]
+    return moves
+
+
+class Chain:
+    def __init__(self, items):
+        self.items = items   # ('line', p, q) or ('arc', centre, r, a, b)
+        pts = []
+        for it in items:
+            pts.extend(sample(it, 0.02))
+        self.polygon = np.array(pts)
+        x, y = self.polygon[:, 0], self.polygon[:, 1]
+        self.area = abs(0.5 * np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y))
+        self.nesting = 0
+
+    def contains(self, p):
+        x, y = self.polygon[:, 0], self.polygon[:, 1]
+        x2, y2 = np.roll(x, -1), np.roll(y, -1)
+        crosses = ((y > p[1]) != (y2 > p[1])) & (p[0] < (x2 - x) * (p[1] - y) / np.where(y2 == y, 1, y2 - y) + x)
+        return bool(np.count_nonzero(crosses) % 2)
+
+    def distances(self, pts):
+        """The distance of each point (N x 2) to the chain, in closed form."""
+        best = np.full(len(pts), np.inf)
+        for it in self.items:
+            if it[0] == "line":
+                p, q = np.array(it[1]), np.array(it[2])
+                d = q - p
+                t = np.clip(((pts - p) @ d) / max(d @ d, 1e-30), 0.0, 1.0)
+                best = np.minimum(best, np.hypot(*(pts - p - np.outer(t, d)).T))
+            else:
+                c, r, a, b = np.array(it[1]), it[2], it[3], it[4]
+                v = pts - c
+                phi = np.mod(np.arctan2(v[:, 1], v[:, 0]) - a, 2 * math.pi)
+                on = phi <= (b - a) + 1e-12
+                radial = np.abs(np.hypot(v[:, 0], v[:, 1]) - r)
+                ends = np.minimum(np.hypot(*(pts - (c + r * np.array([math.cos(a), math.sin(a)]))).T),
+                                  np.hypot(*(pts - (c + r * np.array([math.cos(b), math.sin(b)]))).T))
+                best = np.minimum(best, np.where(on, radial, ends))
+        return best
+
+
+def sample(it, step):
+    if it[0] == "line":
+        p, q = it[1], it[2]
+        n = max(1, int(math.ceil(math.dist(p, q) / step)))
+        return [(p[0] + (q[0] - p[0]) * k / n, p[1] + (q[1] - p[1]) * k / n) for k in range(n)]
+    c, r, a, b = it[1], it[2], it[3], it[4]
+    n = max(4, int(math.ceil((b - a) * r / step)))
+    return [(c[0] + r * math.cos(a + (b - a) * k / n), c[1] + r * math.sin(a + (b - a) * k / n)) for k in range(n)]
+
+
+def chains_of(items):
+    """Closed chains of lines and arcs joined at their ends; a circle is one of its own."""
+    pieces, chains = [], []
+    for it in items:
+        if it[0] == "line":
+            pieces.append((("line", it[3], it[4]), it[3], it[4]))
+        elif it[0] == "arc":
+            c, r, a, b = it[3], it[4], it[5], it[6]
+            if abs(b - a - 2 * math.pi) < 1e-9:
+                chains.append(Chain([("arc", c, r, a, b)]))
+            else:
+                pieces.append((("arc", c, r, a, b), dxfjudge.arc_point(c, r, a), dxfjudge.arc_point(c, r, b)))
+        elif it[0] != "point":
+            raise dxfjudge.BadFile(f"{it[0]} is not judged here")
+    left = list(pieces)
+    while left:
+        chain = [left.pop(0)]
+        start, end = chain[0][1], chain[0][2]
+        while math.dist(start, end) > JOIN:
+            k = next((k for k, p in enumerate(left) if math.dist(p[1], end) < JOIN or math.dist(p[2], end) < JOIN), None)
+            if k is None:
+                raise dxfjudge.BadFile(f"a chain does not close at {end}")
+            piece = left.pop(k)
+            end = piece[2] if math.dist(piece[1], end) < JOIN else piece[1]
+            chain.append(piece)
+        chains.append(Chain([p[0] for p in chain]))
+    return chains
+
+
+def judge_tabs(profiles, over_tabs, levels, tab_top, count, width, R, finish):
+    """The moves over the tabs: count per outline and pass below the tab top, their height, their
+    length (the tab and the cutter's diameter), on an outline at the wall distance, clear of its
+    corners, and spread round it."""
+    faults = []
+    outlines = [c for c in profiles if c.nesting == 0]
+    passes_below = sum(1 for l in levels if l < tab_top - LEVEL) + (1 if finish > 0 else 0)
+    want = count * len(outlines) * passes_below
+    if len(over_tabs) != want:
+        faults.append(f"{len(over_tabs)} moves over tabs, not {want} ({count} on each of {len(outlines)} outlines"
+                      f" in {passes_below} passes)")
+    for i, pts in over_tabs:
+        p0, p1 = np.array(pts[0][:2]), np.array(pts[-1][:2])
+        if abs(np.hypot(*(p1 - p0)) - (width + 2 * R)) > CHORD_TOL:
+            faults.append(f"move {i}: over a tab for {np.hypot(*(p1 - p0)):.4f}, not {width + 2 * R}")
+        mid = (p0 + p1) / 2
+        d = [c.distances(np.array([p0, mid, p1])) for c in outlines]
+        k = int(np.argmin([x[1] for x in d])) if d else -1
+        if k < 0 or not all(abs(x - R) < CHORD_TOL or abs(x - R - finish) < CHORD_TOL for x in d[k]):
+            faults.append(f"move {i}: a tab away from the outline's wall at {tuple(mid)}")
+            continue
+        joins = np.array([it[1] if it[0] == "line" else dxfjudge.arc_point(it[1], it[2], it[3]) for it in outlines[k].items])
+        seg = p1 - p0
+        t = np.clip(((joins - p0) @ seg) / max(seg @ seg, 1e-30), 0, 1)
+        near = np.min(np.hypot(*(joins - p0 - np.outer(t, seg)).T))
+        # Joins beside the tab's ends would be R away; the tab keeps a radius more clear.
+        if near < CORNER_CLEAR * R:
+            faults.append(f"move {i}: a tab at a corner of the outline, {near:.4f} from it")
+    # Spread: along the outline the tabs of one pass stand at least a quarter of the even
+    # spacing apart.
+    for c in outlines:
+        poly = c.polygon
+        steps = np.hypot(*(np.roll(poly, -1, axis=0) - poly).T)
+        perimeter = steps.sum()
+        at = np.concatenate([[0], np.cumsum(steps)[:-1]])
+        mine = []
+        for i, pts in over_tabs:
+            mid = (np.array(pts[0][:2]) + np.array(pts[-1][:2])) / 2
+            if abs(c.distances(np.array([mid]))[0] - R) < R / 2 + finish:
+                mine.append(at[int(np.argmin(np.hypot(*(poly - mid).T)))])
+        for k in range(0, len(mine) - count + 1, count):
+            group = sorted(mine[k:k + count])
+            gaps = [b - a for a, b in zip(group, group[1:])] + [perimeter - group[-1] + group[0]]
+            if min(gaps) < perimeter / (4 * count):
+                faults.append(f"tabs {k + 1} to {k + count} bunched: {min(gaps):.3f} apart on a perimeter of {perimeter:.3f}")
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("drawing")
+    ap.add_argument("program")
+    ap.add_argument("--cutter", type=float, required=True)
+    ap.add_argument("--depth", type=float, required=True)
+    ap.add_argument("--feed", type=float, required=True)
+    ap.add_argument("--top", type=float, default=0.0)
+    ap.add_argument("--step", type=float, default=0.0)
+    ap.add_argument("--plunge-feed", type=float, default=0.0)
+    ap.add_argument("--drill-max", type=float, default=0.0)
+    ap.add_argument("--drill-depth", type=float)
+    ap.add_argument("--drill-tools", default="")
+    ap.add_argument("--peck", type=float, default=0.0)
+    ap.add_argument("--finish", type=float, default=0.0)
+    ap.add_argument("--tabs", default="")
+    ap.add_argument("--ramp", type=float, default=0.0)
+    ap.add_argument("--direction", choices=("climb", "conventional"), default="climb")
+    ap.add_argument("--layer")
+    a = ap.parse_args()
+    plunge = a.plunge_feed or a.feed / 2
+    drill_max = a.drill_max or a.cutter
+    drill_depth = a.depth if a.drill_depth is None else a.drill_depth
+    R = a.cutter / 2
+    faults = []
+
+    chains = chains_of(dxfjudge.drawing_items(a.drawing, a.layer))
+    holes = [c for c in chains if len(c.items) == 1 and c.items[0][0] == "arc" and 2 * c.items[0][2] <= drill_max + 1e-6]
+    profiles = [c for c in chains if all(c is not h for h in holes)]
+    for c in profiles:
+        probe = sample(c.items[0], 0.5)[1] if len(sample(c.items[0], 0.5)) > 1 else c.polygon[0]
+        c.nesting = sum(1 for o in profiles if o is not c and o.area > c.area and o.contains(probe))
+    sizes = sorted({round(2 * h.items[0][2], 6) for h in holes})
+    tools = [int(t) for t in a.drill_tools.split(",")] if a.drill_tools else [2 + k for k in range(len(sizes))]
+    tool_of_size = dict(zip(sizes, tools))
+
+    if max(tools) > check_post.TOOL_COUNT:
+        print(f"tool {max(tools)}: the judge's tool table holds {check_post.TOOL_COUNT}")
+        return 2
+    status, lines, errors = check_post.run_rs274("rs274", a.program)
+    if status != 0 or errors:
+        print(f"rs274 stops with status {status}: " + " | ".join(errors[:3]))
+        return 1
+    moves = moves_of(lines)
+
+    height = a.top - a.depth
+    tab_values = [float(v) for v in a.tabs.split(",")] if a.tabs else []
+    tab_count = int(tab_values[0]) if tab_values else 0
+    tab_width = tab_values[1] if len(tab_values) > 1 else a.cutter
+    tab_top = a.depth + (tab_values[2] if len(tab_values) > 2 else height / 3)
+    passes = max(1, math.ceil(height / a.step - 1e-9)) if a.step > 0 else 1
+    levels = [a.top - height * k / passes for k in range(1, passes + 1)]
+    levels[-1] = a.depth
+
+    # Rapids: in the air, or straight up, or down a column already cut.
+    columns = {}
+    def column_key(p):
+        return (round(p[0], 3), round(p[1], 3))
+    first_cutter = None
+    drilled, entries = {}, {}
+    for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
+        vertical = math.hypot(q[0] - p[0], q[1] - p[1]) < 1e-6
+        low = min(p[2], q[2])
+        if kind == "rapid":
+            if low < a.top - 1e-6:
+                if vertical and q[2] >= p[2]:
+                    pass
+                elif vertical and q[2] >= columns.get(column_key(q), math.inf) - 1e-6:
+                    pass
+                else:
+                    faults.append(f"move {i}: a rapid into the material from {p} to {q}")
+            continue
+        if feed <= 0:
+            faults.append(f"move {i}: a feed move without a feed")
+        if q[2] < p[2] - 1e-9 and q[2] < a.top - 1e-6:
+            run = math.hypot(q[0] - p[0], q[1] - p[1])
+            ramp = a.ramp > 0 and not vertical
+            if ramp and (p[2] - q[2]) > run * math.tan(math.radians(a.ramp)) + RAMP_TOL:
+                faults.append(f"move {i}: a ramp from {p} to {q} steeper than {a.ramp} degrees")
+            if not ramp and feed > plunge + 1e-6:
+                faults.append(f"move {i}: into the material from {p} to {q} at the feed {feed}, above the plunge feed {plunge}")
+        # Where the tool has stood, nothing is left above its tip.
+        for end in (p, q):
+            key = column_key(end)
+            columns[key] = min(columns.get(key, math.inf), end[2])
+        if tool == 1 and first_cutter is None:
+            first_cutter = i
+        if tool != 1 and low < a.top:
+            if first_cutter is not None:
+                faults.append(f"move {i}: a drill (tool {tool}) after the cutter")
+            hole = next((h for h in holes if math.hypot(q[0] - h.items[0][1][0], q[1] - h.items[0][1][1]) < 1e-3), None)
+            if hole is None or not vertical:
+                faults.append(f"move {i}: the drill (tool {tool}) cuts away from every hole at {q}")
+                continue
+            want = tool_of_size[round(2 * hole.items[0][2], 6)]
+            if tool != want:
+                faults.append(f"move {i}: the hole at {hole.items[0][1]} drilled by tool {tool}, not {want}")
+            drilled[id(hole)] = min(drilled.get(id(hole), math.inf), q[2])
+            if q[2] < p[2]:
+                entries[id(hole)] = entries.get(id(hole), 0) + 1
+    for h in holes:
+        if id(h) not in drilled:
+            faults.append(f"the hole at {h.items[0][1]} is not drilled")
+        elif abs(drilled[id(h)] - drill_depth) > LEVEL:
+            faults.append(f"the hole at {h.items[0][1]} drilled to {drilled[id(h)]}, not {drill_depth}")
+        else:
+            deep = a.top - drill_depth
+            # In one go, or in pecks of at most Q: at least as many entries as pecks.
+            want = math.ceil(deep / a.peck - 1e-9) if a.peck > 0 and deep > a.peck else 1
+            if entries[id(h)] < want or (want == 1 and entries[id(h)] != 1):
+                faults.append(f"the hole at {h.items[0][1]} drilled in {entries[id(h)]} entries, not {want}")
+
+    # The cutter's cuts, level by level; the moves over the tabs apart.
+    cuts, over_tabs = {}, []
+    for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
+        if kind != "feed" or tool != 1:
+            continue
+        horizontal = all(abs(z - pts[0][2]) < 1e-6 for _, _, z in pts)
+        if not horizontal:
+            continue
+        z = pts[0][2]
+        # Over a tab: up to the tab top from a pass below it just before, and down again after.
+        if tab_count and abs(z - tab_top) < LEVEL and 0 < i < len(moves) - 1:
+            before, after = moves[i - 1], moves[i + 1]
+            if (before[0] == "feed" and before[3][:2] == before[4][:2] and before[3][2] < z - LEVEL and
+                    after[0] == "feed" and after[3][:2] == after[4][:2] and after[4][2] < z - LEVEL):
+                over_tabs.append((i, pts))
+                continue
+        level = next((l for l in levels if abs(z - l) < LEVEL), None)
+        if level is None:
+            if z < a.top:
+                faults.append(f"move {i}: the cutter cuts at z {z}, no pass depth")
+            continue
+        cuts.setdefault(level, []).append((i, pts))
+    order = []
+    for level in levels:
+        # Above the depth the walls keep the finishing allowance; at the depth the last pass
+        # takes it off.
+        wall = R if level == a.depth else R + a.finish
+        if level not in cuts:
+            faults.append(f"no pass at z {level}")
+            continue
+        xy = []
+        owner = []
+        for i, pts in cuts[level]:
+            dense = []
+            for (x0, y0, _), (x1, y1, _) in zip(pts, pts[1:]):
+                n = max(1, int(math.ceil(math.hypot(x1 - x0, y1 - y0) / PATH_STEP)))
+                dense.extend((x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n) for k in range(n))
+            dense.append(pts[-1][:2])
+            xy.extend(dense)
+            owner.extend([i] * len(dense))
+        xy = np.array(xy)
+        owner = np.array(owner)
+        # The tabs of this level: the moves over them that come up from it.
+        spans = [pts for i, pts in over_tabs if abs(moves[i - 1][3][2] - level) < LEVEL]
+        nearest = np.full(len(xy), -1)
+        best = np.full(len(xy), np.inf)
+        for k, c in enumerate(profiles + holes):
+            d = c.distances(xy)
+            if k < len(profiles):
+                nearest = np.where(d < best, k, nearest)
+            best = np.minimum(best, d)
+        close = np.nonzero(best < R - CHORD_TOL)[0]
+        for j in close[:SHOWN]:
+            faults.append(f"z {level}: move {owner[j]} comes within {best[j]:.4f} of the drawing at {tuple(xy[j])}")
+        for k, c in enumerate(profiles):
+            mine = xy[nearest == k]
+            if len(mine) == 0:
+                faults.append(f"z {level}: the chain near {tuple(c.polygon[0])} is not cut")
+                continue
+            cover = np.array([pt for it in c.items for pt in sample(it, COVER_STEP)])
+            if spans and c.nesting == 0:
+                # The wall under a tab stays: what lies within R of the cutter over it.
+                keep = np.ones(len(cover), bool)
+                for span in spans:
+                    p0, p1 = np.array(span[0][:2]), np.array(span[-1][:2])
+                    d = p1 - p0
+                    t = np.clip(((cover - p0) @ d) / max(d @ d, 1e-30), 0, 1)
+                    keep &= np.hypot(*(cover - p0 - np.outer(t, d)).T) > wall + CHORD_TOL
+                cover = cover[keep]
+            far = [pt for pt in cover if np.min(np.hypot(*(mine - pt).T)) > wall + CHORD_TOL]
+            for pt in far[:SHOWN]:
+                faults.append(f"z {level}: the chain point {pt} is not reached by the cut")
+            on_path = mine[np.abs(c.distances(mine) - wall) < CHORD_TOL]
+            want_inside = c.nesting % 2 == 1
+            wrong = [pt for pt in on_path[::20] if c.contains(pt) != want_inside]
+            for pt in wrong[:SHOWN]:
+                faults.append(f"z {level}: the cut runs on the wrong side of the chain near {tuple(c.polygon[0])} at {tuple(pt)}")
+            # Climbing, the cutter keeps the wall on its right: clockwise outside, counter-
+            # clockwise inside; conventional milling the other way round.
+            x, y = on_path[:, 0], on_path[:, 1]
+            ccw = np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y) > 0
+            if ccw != (want_inside == (a.direction == "climb")):
+                faults.append(f"z {level}: the chain near {tuple(c.polygon[0])} is cut {'counter-' if ccw else ''}clockwise,"
+                              f" not {a.direction}")
+        # Which chain each cutting move serves, in the order of the program: the chain its points
+        # on the profile (at the wall distance) are nearest; approaches and retreats serve none.
+        on_wall = (np.abs(best - R) < CHORD_TOL) | (np.abs(best - wall) < CHORD_TOL)
+        for i in sorted(set(owner.tolist())):
+            ks = nearest[(owner == i) & on_wall]
+            ks = ks[ks >= 0]
+            if len(ks):
+                order.append((i, int(np.bincount(ks).argmax())))
+    if tab_count:
+        faults.extend(judge_tabs(profiles, over_tabs, levels, tab_top, tab_count, tab_width, R, a.finish))
+    order.sort()
+    sequence = []
+    for _, k in order:
+        if not sequence or sequence[-1] != k:
+            sequence.append(k)
+    if len(sequence) != len(set(sequence)):
+        faults.append(f"the chains are not cut one after the other: {sequence}")
+    nestings = [profiles[k].nesting for k in sequence]
+    if nestings != sorted(nestings, reverse=True):
+        faults.append(f"the chains are not cut deepest first, the outlines last: nestings {nestings}")
+    return dxfjudge.verdict(faults, f"OK {len(holes)} holes, {len(profiles)} chains, {passes} passes, {len(moves)} moves")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Writes the drawings of the job cases with ezdxf.
+
+make_job_drawings.py OUTDIR
+
+jobplate.dxf: a plate 160 x 100 with corner fillets of 10 on OUTLINE; on CUTOUTS a slot 30 x 12
+about (-45, 20), a rectangle 30 x 20 with corner fillets of 5 about (45, 20) and a circle of 20
+about (0, 30); on HOLES six holes of 5 on a bolt circle of 40 about (0, -22) and two holes of 6
+at (+-65, -35).
+panel.dxf: everything on layer 0: a panel 120 x 80 with sharp corners, a window 50 x 36 with
+fillets of 5 about (-20, 0) holding a disc of 16 (a part of its own), a slot 20 x 8 about (35, 15),
+four holes of 4 at (+-52, +-32).
+open.dxf and branch.dxf: a square whose chain does not close, and one with a line branching off.
+"""
+import math
+import os
+import sys
+
+import ezdxf
+
+
+def rounded_rectangle(msp, cx, cy, w, h, r, attribs):
+    x0, x1, y0, y1 = cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2
+    msp.add_line((x0 + r, y0), (x1 - r, y0), dxfattribs=attribs)
+    msp.add_arc((x1 - r, y0 + r), r, 270, 0, dxfattribs=attribs)
+    msp.add_line((x1, y0 + r), (x1, y1 - r), dxfattribs=attribs)
+    msp.add_arc((x1 - r, y1 - r), r, 0, 90, dxfattribs=attribs)
+    msp.add_line((x1 - r, y1), (x0 + r, y1), dxfattribs=attribs)
+    msp.add_arc((x0 + r, y1 - r), r, 90, 180, dxfattribs=attribs)
+    msp.add_line((x0, y1 - r), (x0, y0 + r), dxfattribs=attribs)
+    msp.add_arc((x0 + r, y0 + r), r, 180, 270, dxfattribs=attribs)
+
+
+def slot(msp, cx, cy, length, width, attribs):
+    r, half = width / 2, length / 2 - width / 2
+    msp.add_line((cx - half, cy - r), (cx + half, cy - r), dxfattribs=attribs)
+    msp.add_arc((cx + half, cy), r, 270, 90, dxfattribs=attribs)
+    # Drawn against the way round: the chain must turn it.
+    msp.add_line((cx - half, cy + r), (cx + half, cy + r), dxfattribs=attribs)
+    msp.add_arc((cx - half, cy), r, 90, 270, dxfattribs=attribs)
+
+
+def jobplate(msp):
+    rounded_rectangle(msp, 0, 0, 160, 100, 10, {"layer": "OUTLINE"})
+    cut = {"layer": "CUTOUTS"}
+    slot(msp, -45, 20, 30, 12, cut)
+    rounded_rectangle(msp, 45, 20, 30, 20, 5, cut)
+    msp.add_circle((0, 30), 10, dxfattribs=cut)
+    for k in range(6):
+        a = math.radians(90 + 60 * k)
+        msp.add_circle((20 * math.cos(a), -22 + 20 * math.sin(a)), 2.5, dxfattribs={"layer": "HOLES"})
+    for x in (65, -65):
+        msp.add_circle((x, -35), 3, dxfattribs={"layer": "HOLES"})
+    msp.add_point((0, 0), dxfattribs={"layer": "MARKS"})
+
+
+def panel(msp):
+    on0 = {"layer": "0"}
+    for a, b in (((-60, -40), (60, -40)), ((60, -40), (60, 40)), ((60, 40), (-60, 40)), ((-60, 40), (-60, -40))):
+        msp.add_line(a, b, dxfattribs=on0)
+    rounded_rectangle(msp, -20, 0, 50, 36, 5, on0)
+    msp.add_circle((-20, 0), 8, dxfattribs=on0)
+    slot(msp, 35, 15, 20, 8, on0)
+    for x in (52, -52):
+        for y in (32, -32):
+            msp.add_circle((x, y), 2, dxfattribs=on0)
+
+
+def open_chain(msp):
+    """A square of 40 whose last side stops 1 short."""
+    for a, b in (((0, 0), (40, 0)), ((40, 0), (40, 40)), ((40, 40), (0, 40)), ((0, 40), (0, 1))):
+        msp.add_line(a, b)
+
+
+def branch(msp):
+    """A square of 40 with a line from a corner to its middle."""
+    for a, b in (((0, 0), (40, 0)), ((40, 0), (40, 40)), ((40, 40), (0, 40)), ((0, 40), (0, 0)), ((0, 0), (20, 20))):
+        msp.add_line(a, b)
+
+
+def main():
+    out = sys.argv[1]
+    for name, build in (("jobplate", jobplate), ("panel", panel), ("open", open_chain), ("branch", branch)):
+        doc = ezdxf.new("R2010", setup=False)
+        doc.units = ezdxf.units.MM
+        for layer in ("OUTLINE", "CUTOUTS", "HOLES", "MARKS"):
+            doc.layers.add(layer)
+        build(doc.modelspace())
+        doc.saveas(os.path.join(out, name + ".dxf"))
+
+
+main()

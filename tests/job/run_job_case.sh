@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# A whole part from its drawing, through every program and LinuxCNC's interpreter:
+#   run_job_case.sh BIN SRCDIR NAME [vorldxf options]
+# makes the drawings (make_job_drawings.py), runs vorldxf --job --program [options] NAME.dxf,
+# vorlsec1, vorlsec2 (no errors) and vorlpost, and judges the G-code with check_job.py given the
+# same options.
+#   run_job_case.sh BIN SRCDIR --judge
+# shows the judge failing on wrong programs made by hand from a good one.
+#   run_job_case.sh BIN SRCDIR --vorl
+# makes the panel's G-code with vorl in one command and judges it the same way.
+#   run_job_case.sh BIN SRCDIR --bad
+# runs vorldxf --job on drawings and command lines it must refuse: a status, a message, no file.
+# Exit status 77 (skipped) while vorldxf or vorlpost is not built, or rs274 is missing outside CI.
+set -u
+bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd) name=$3
+shift 3
+python=/usr/bin/python3
+here=$source_dir/tests/job
+for program in vorldxf vorlpost; do
+  [ -x "$bin_dir/$program" ] || { echo "$program is not built: the job case $name is skipped"; exit 77; }
+done
+if ! command -v rs274 >/dev/null; then
+  [ "${CI:-}" = true ] && { echo "rs274 (Debian package linuxcnc-uspace) is missing"; exit 1; }
+  echo "rs274 is missing: the job case $name is skipped"; exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-job.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
+"$python" "$here/make_job_drawings.py" "$work" || { echo "the drawings could not be made"; exit 1; }
+cd "$work" || exit 1
+
+run() {
+  local what=$1
+  shift
+  "$@" >"$what.out" 2>&1 </dev/null
+  local code=$?
+  [ $code -eq 0 ] || { echo "$what: status $code"; cat "$what.out"; exit 1; }
+}
+# NAME.dxf with the options to NAME.ngc.
+make_program() {
+  local drawing=$1
+  shift
+  run vorldxf "$bin_dir/vorldxf" --job --program "$@" "$drawing.dxf" -o "$drawing.src"
+  run vorlsec1 "$bin_dir/vorlsec1" "$drawing.src"
+  run vorlsec2 "$bin_dir/vorlsec2" "$drawing.PRO"
+  for section in vorlsec1 vorlsec2; do
+    grep -qF " ****   0 ERRORS ****" "$section.out" || { echo "$section reports errors:"; cat "$section.out"; exit 1; }
+  done
+  run vorlpost "$bin_dir/vorlpost" "$drawing.CLF"
+}
+
+case "$name" in
+--judge)
+  status=0
+  # must_fail LABEL EXPECTED DRAWING PROGRAM [judge options]: the judge exits 1 saying EXPECTED.
+  must_fail() {
+    local label=$1 expected=$2 drawing=$3 program=$4
+    shift 4
+    "$python" "$here/check_job.py" "$drawing" "$program" "$@" >"$label.out"
+    local code=$?
+    if [ $code -ne 1 ] || ! grep -qF -- "$expected" "$label.out"; then
+      echo "$label: status $code, and not '$expected':"; head -5 "$label.out"; status=1
+    else
+      echo "$label: $(grep -m1 -F -- "$expected" "$label.out")"
+    fi
+  }
+  options=(--cutter 6 --depth -10 --step 4 --feed 300)
+  make_program jobplate "${options[@]}"
+  "$python" "$here/check_job.py" jobplate.dxf jobplate.ngc "${options[@]}" >good.out ||
+    { echo "the good program fails:"; cat good.out; exit 1; }
+  # name|what the judge must say|the edit of the G-code (a filter)
+  while IFS='|' read -r wrong expected edit; do
+    bash -c "$edit" <jobplate.ngc >"$wrong.ngc"
+    cmp -s jobplate.ngc "$wrong.ngc" && { echo "$wrong: the edit changed nothing"; status=1; continue; }
+    must_fail "$wrong" "$expected" jobplate.dxf "$wrong.ngc" "${options[@]}"
+  done <<'CASES'
+rapid_plunge|a rapid into the material|sed '0,/^G1 Z-3.333 F150$/s//G0 Z-3.333/'
+plunge_at_feed|above the plunge feed|sed '0,/^G1 Z-3.333 F150$/s//G1 Z-3.333 F300/'
+hole_moved|the hole at (-65.0, -35.0) is not drilled|sed '0,/^X-65$/s//X-64/'
+hole_shallow|drilled to -9.0, not -10.0|sed '0,/G81 Z-10/s//G81 Z-9/'
+wrong_drill|drilled by tool 3, not 2|sed 's/^T2 M6$/T3 M6/'
+gouge|comes within|sed '/^X-70 Y53 I9.192 J-9.192$/{n;s/^G1 X0$/G1 X0 Y52/}'
+outline_pass_high|is not cut|tac | sed '0,/^G1 Z-10 F150$/s//G1 Z-9 F150/' | tac
+no_pass|no pass at z -10|sed 's/^G1 Z-10 F150$/G1 Z-9.5 F150/'
+CASES
+  # Programs made for other options than those judged: cut the other way round, tabs taken away
+  # or judged wider or higher or not asked, ramps judged shallower or as plunges, a finishing
+  # allowance judged smaller.
+  make_program panel --cutter 6 --depth -8 --feed 300 --direction conventional
+  must_fail other_way "clockwise, not climb" panel.dxf panel.ngc --cutter 6 --depth -8 --feed 300
+  options=(--cutter 6 --depth -10 --step 4 --feed 300)
+  make_program panel "${options[@]}" --tabs 4,5,2
+  sed '0,/^Z-8$/{/^Z-8$/d}' panel.ngc >no_tab.ngc
+  must_fail tab_gone "moves over tabs, not 4" panel.dxf no_tab.ngc "${options[@]}" --tabs 4,5,2
+  must_fail tab_wider "over a tab for 11.0000, not 13.0" panel.dxf panel.ngc "${options[@]}" --tabs 4,7,2
+  must_fail tab_higher "no pass depth" panel.dxf panel.ngc "${options[@]}" --tabs 4,5,3
+  must_fail tab_not_asked "no pass depth" panel.dxf panel.ngc "${options[@]}"
+  make_program panel "${options[@]}" --ramp 10
+  must_fail ramp_shallower "steeper than 5.0 degrees" panel.dxf panel.ngc "${options[@]}" --ramp 5
+  must_fail ramp_not_asked "above the plunge feed" panel.dxf panel.ngc "${options[@]}"
+  make_program panel "${options[@]}" --finish 0.5
+  must_fail finish_smaller "is not reached by the cut" panel.dxf panel.ngc "${options[@]}" --finish 0.4
+  exit $status
+  ;;
+--vorl)
+  options=(--cutter 6 --depth -8 --step 3 --tabs 4 --ramp 8 --feed 400)
+  run vorl "$bin_dir/vorl" --dxf-options "--job ${options[*]}" --post linuxcnc panel.dxf
+  "$python" "$here/check_job.py" panel.dxf panel.ngc "${options[@]}"
+  exit
+  ;;
+--bad)
+  status=0
+  # Each: the status, a piece of the message, the arguments.
+  while IFS='|' read -r want message args; do
+    read -ra argv <<<"$args"
+    rm -f out.src
+    "$bin_dir/vorldxf" "${argv[@]}" -o out.src >bad.out 2>bad.err </dev/null
+    code=$?
+    if [ $code -ne "$want" ] || ! grep -qF -- "$message" bad.err || [ -e out.src ]; then
+      echo "vorldxf $args: status $code ($want expected), message:"; cat bad.err
+      [ -e out.src ] && echo "and it left out.src"
+      status=1
+    else
+      echo "vorldxf $args: $(head -n 1 bad.err)"
+    fi
+  done <<'CASES'
+2|a job needs the cutting feed|--job --cutter 6 --depth -10 jobplate.dxf
+2|a job needs the cutter|--job --depth -10 --feed 300 jobplate.dxf
+2|bottom below its top|--job --cutter 6 --feed 300 jobplate.dxf
+2|bottom below its top|--job --cutter 6 --feed 300 --depth -5 --top -5 jobplate.dxf
+2|--drill-depth 1 is not below|--job --cutter 6 --feed 300 --depth -5 --drill-depth 1 jobplate.dxf
+2|two ways of cutting|--job --profile --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|belong to a profile|--job --side inside --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|belong to a job|--step 2 jobplate.dxf
+2|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--finish' needs a value above 0|--job --finish -1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--tabs' needs N[,W[,H]]|--job --tabs 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--tabs' needs N[,W[,H]]|--job --tabs 4,5,2,1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|tabs of height 6 are not below the part's height (5)|--job --tabs 4,5,6 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|no room on the outline's lines for 40 tabs of width 10|--job --tabs 40,10 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|option '--ramp' needs an angle above 0 and below 45 degrees|--job --ramp 45 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|does not close|--job --cutter 6 --feed 300 --depth -5 open.dxf
+1|branch|--job --cutter 6 --feed 300 --depth -5 branch.dxf
+1|no closed chains on layer MARKS|--job --layer MARKS --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|does not fit|--job --cutter 14 --drill-max 5 --feed 300 --depth -5 jobplate.dxf
+CASES
+  exit $status
+  ;;
+esac
+
+make_program "$name" "$@"
+"$python" "$here/check_job.py" "$name.dxf" "$name.ngc" "$@" || { echo "--- $name.src"; cat "$name.src"; exit 1; }
