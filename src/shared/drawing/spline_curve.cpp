@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 Vec2 SplineCurve::at(std::size_t k, double s) const
 {
@@ -58,4 +58,4 @@ SplineCurve fit_spline(const std::vector<Vec2>& points, std::optional<Vec2> star
     return c;
 }
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing

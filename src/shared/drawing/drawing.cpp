@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -16,4 +16,4 @@ Vec2 unit(Vec2 a)
 Vec2 left_of(Vec2 a) { return {-a.y, a.x}; }
 Vec2 at_angle(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing

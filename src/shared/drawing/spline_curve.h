@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 struct SplineCurve {
     std::vector<Vec2> points, tangents;
@@ -24,4 +24,4 @@ struct SplineCurve {
 SplineCurve fit_spline(const std::vector<Vec2>& points, std::optional<Vec2> start_tangent,
                        std::optional<Vec2> end_tangent);
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing
