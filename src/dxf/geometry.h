@@ -45,12 +45,6 @@ struct Geometry {
     std::string fault;
 };
 
-constexpr std::size_t most_spline_points = 25;
-
-// The value as the part program holds it: rounded to a REAL.
-double as_real(double v);
-Vec2 as_real(Vec2 p);
-
 Geometry define_geometry(const Drawing& drawing, NameBook& names);
 
 // "LINE 2F LAYER OUTLINE INSERT 40": the REM text of an entity, at most 66 characters.

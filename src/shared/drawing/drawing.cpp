@@ -16,4 +16,7 @@ Vec2 unit(Vec2 a)
 Vec2 left_of(Vec2 a) { return {-a.y, a.x}; }
 Vec2 at_angle(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
+double as_real(double v) { return static_cast<double>(static_cast<float>(v)); }
+Vec2 as_real(Vec2 p) { return {as_real(p.x), as_real(p.y)}; }
+
 } // namespace vorl::drawing

@@ -25,6 +25,10 @@ Vec2 unit(Vec2 a);
 Vec2 left_of(Vec2 a);
 Vec2 at_angle(double radians);
 
+// The value as the part program holds it: rounded to a REAL.
+double as_real(double v);
+Vec2 as_real(Vec2 p);
+
 // Where an entity came from: its kind and handle ("at line 412" for one without a handle), its
 // layer (after the block rule), the handles of the INSERTs that placed it and, for a polyline,
 // the segment number.
