@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 namespace vorl::drawing {
@@ -61,11 +62,12 @@ Polygon spline_chords(const SplineCurve& s, double tolerance)
     return out;
 }
 
-// A curve from one end to the other, in chords.
-struct Piece {
-    Polygon points;
-    int from = -1, to = -1;
-};
+int find_root(std::vector<int>& parent, int i)
+{
+    while (parent[static_cast<std::size_t>(i)] != i)
+        i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+    return i;
+}
 
 // The ends of the pieces as shared points: one within the tolerance of an end already met is it.
 class EndPoints {
@@ -95,10 +97,58 @@ private:
 
 } // namespace
 
+PieceChains chain_pieces(const std::vector<PieceEnds>& pieces, std::size_t point_count)
+{
+    PieceChains result;
+    // Groups of the pieces joined at their end points.
+    std::vector<int> parent(point_count);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::map<int, std::vector<std::size_t>> at_point;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        at_point[pieces[i].from].push_back(i);
+        at_point[pieces[i].to].push_back(i);
+        parent[static_cast<std::size_t>(find_root(parent, pieces[i].from))] = find_root(parent, pieces[i].to);
+    }
+    std::map<int, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        groups[find_root(parent, pieces[i].from)].push_back(i);
+    for (const auto& [root, members] : groups) {
+        bool is_closed = true;
+        for (std::size_t i : members)
+            for (int p : {pieces[i].from, pieces[i].to}) {
+                const std::size_t degree = at_point[p].size();
+                if (degree == 1) {
+                    result.dangling.push_back(p);
+                    is_closed = false;
+                } else if (degree > 2) {
+                    result.branches.push_back(p);
+                    is_closed = false;
+                }
+            }
+        if (!is_closed)
+            continue;
+        // Walk from the first piece, each next piece the other one at the point reached.
+        std::vector<ChainStep> walk{{members.front(), false}};
+        int at = pieces[members.front()].to;
+        std::size_t last = members.front();
+        while (walk.size() < members.size()) {
+            const auto& here = at_point[at];
+            const std::size_t next = here[0] == last ? here[1] : here[0];
+            const bool reversed = pieces[next].to == at && pieces[next].from != at;
+            walk.push_back({next, reversed});
+            at = reversed ? pieces[next].from : pieces[next].to;
+            last = next;
+        }
+        result.closed.push_back(std::move(walk));
+    }
+    return result;
+}
+
 Outlines closed_outlines(const std::vector<Entity>& entities, double chord_tolerance)
 {
     Outlines result;
-    std::vector<Piece> pieces;
+    // The open curves, each from one end to the other in chords.
+    std::vector<Polygon> pieces;
     std::size_t total = 0;
     const auto closed = [&](Polygon p) {
         p.pop_back();
@@ -142,46 +192,32 @@ Outlines closed_outlines(const std::vector<Entity>& entities, double chord_toler
         if (e.shape == Shape::circle || (e.shape == Shape::spline && length(p.front() - p.back()) <= shared_point_tolerance))
             closed(std::move(p));
         else
-            pieces.push_back({std::move(p)});
+            pieces.push_back(std::move(p));
     }
     EndPoints ends;
-    std::map<int, std::vector<std::size_t>> at_point;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        pieces[i].from = ends.at(pieces[i].points.front());
-        pieces[i].to = ends.at(pieces[i].points.back());
-        at_point[pieces[i].from].push_back(i);
-        at_point[pieces[i].to].push_back(i);
+    std::vector<PieceEnds> joined;
+    for (const Polygon& piece : pieces) {
+        const int from = ends.at(piece.front());
+        joined.push_back({from, ends.at(piece.back())});
     }
-    for (const auto& [point, meeting] : at_point) {
-        const Vec2 at = ends.points[static_cast<std::size_t>(point)];
-        if (meeting.size() == 1) {
-            result.fault = "the outline does not close: its end at " + where(at) + " meets nothing";
-            return result;
-        }
-        if (meeting.size() > 2) {
-            result.fault = "the outline branches at " + where(at);
-            return result;
-        }
+    const PieceChains chains = chain_pieces(joined, ends.points.size());
+    if (!chains.branches.empty()) {
+        result.fault = "the outline branches at " + where(ends.points[static_cast<std::size_t>(chains.branches.front())]);
+        return result;
     }
-    // Every point joins exactly two pieces, so each walk comes back to the piece it began with.
-    std::vector<bool> walked(pieces.size(), false);
-    for (std::size_t first = 0; first < pieces.size(); ++first) {
-        if (walked[first])
-            continue;
+    if (!chains.dangling.empty()) {
+        result.fault = "the outline does not close: its end at " +
+                       where(ends.points[static_cast<std::size_t>(chains.dangling.front())]) + " meets nothing";
+        return result;
+    }
+    for (const std::vector<ChainStep>& walk : chains.closed) {
         Polygon loop;
-        std::size_t k = first;
-        int at = pieces[first].from;
-        while (!walked[k]) {
-            walked[k] = true;
-            const Piece& piece = pieces[k];
-            const bool reversed = piece.from != at;
-            if (reversed)
-                loop.insert(loop.end(), piece.points.rbegin(), piece.points.rend() - 1);
+        for (const ChainStep& step : walk) {
+            const Polygon& p = pieces[step.piece];
+            if (step.reversed)
+                loop.insert(loop.end(), p.rbegin(), p.rend() - 1);
             else
-                loop.insert(loop.end(), piece.points.begin(), piece.points.end() - 1);
-            at = reversed ? piece.from : piece.to;
-            const auto& here = at_point[at];
-            k = here[0] == k ? here[1] : here[0];
+                loop.insert(loop.end(), p.begin(), p.end() - 1);
         }
         result.polygons.push_back(std::move(loop));
     }

@@ -9,6 +9,27 @@
 
 namespace vorl::drawing {
 
+// A curve between two of the drawing's points, by their numbers (the same at both ends for one
+// closed on itself).
+struct PieceEnds {
+    int from = -1, to = -1;
+};
+
+struct ChainStep {
+    std::size_t piece = 0;
+    bool reversed = false; // run from its `to` point to its `from` point
+};
+
+// The pieces joined at their points: a walk round every group of pieces joined to each other
+// whose points each join exactly two, from the group's first piece on; the points of the other
+// groups where one piece ends (dangling) or three or more meet (branches), as met group by group.
+struct PieceChains {
+    std::vector<std::vector<ChainStep>> closed;
+    std::vector<int> dangling, branches;
+};
+// The points are numbered 0 to point_count - 1.
+PieceChains chain_pieces(const std::vector<PieceEnds>& pieces, std::size_t point_count);
+
 // A closed polygon: its last point joins its first.
 using Polygon = std::vector<Vec2>;
 

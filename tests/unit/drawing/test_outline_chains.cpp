@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -156,4 +157,24 @@ TEST(OutlineChains, SplinesFollowTheFittedCurve)
         const double nearest = off(lo);
         EXPECT_LT(nearest, 0.001 + 1e-9) << "chord " << i;
     }
+}
+
+// Pieces by their point numbers: a triangle 0-1-2 with its middle piece drawn backwards, a piece
+// closed on itself at 3, a path 4-5-6 that ends, and a fork at 7.
+TEST(OutlineChains, PiecesJoinedByTheirPoints)
+{
+    const PieceChains c =
+        chain_pieces({{0, 1}, {4, 5}, {2, 1}, {3, 3}, {5, 6}, {2, 0}, {7, 8}, {7, 9}, {7, 10}}, 11);
+    ASSERT_EQ(c.closed.size(), 2u);
+    const std::vector<std::pair<std::size_t, bool>> want{{0, false}, {2, true}, {5, false}};
+    std::vector<std::pair<std::size_t, bool>> got;
+    for (const ChainStep& s : c.closed[0])
+        got.emplace_back(s.piece, s.reversed);
+    EXPECT_EQ(got, want);
+    ASSERT_EQ(c.closed[1].size(), 1u);
+    EXPECT_EQ(c.closed[1][0].piece, 3u);
+    std::vector<int> dangling = c.dangling;
+    std::sort(dangling.begin(), dangling.end());
+    EXPECT_EQ(dangling, (std::vector<int>{4, 6, 8, 9, 10}));
+    EXPECT_EQ(c.branches, (std::vector<int>{7, 7, 7}));
 }
