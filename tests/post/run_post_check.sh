@@ -111,8 +111,18 @@ example)
       # One block may pass several CL points on its way: an arc through the points of a circle.
       "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
         "$work/$name.CLF" "$program" || status=1
-      # The judge refuses the program with another cutter in its header, or before a tool change.
       [ $units = mm ] || continue
+      # The judge refuses the program with its first arc's centre a fifth nearer its start (a
+      # fitted arc bulging off its chords, or one off its CL circle).
+      awk '!done && /(^| )G[23] / { for (i = 1; i <= NF; i++) if ($i ~ /^[IJK]/)
+             $i = substr($i, 1, 1) sprintf("%.3f", substr($i, 2) * 0.8); done = 1 } { print }' \
+        "$program" >"$work/wrong.$extension"
+      if ! cmp -s "$program" "$work/wrong.$extension" &&
+          "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
+            "$work/$name.CLF" "$work/wrong.$extension" >/dev/null; then
+        echo "$name ($dialect, $units): the judge passes a program whose first arc is off"; status=1
+      fi
+      # The judge refuses the program with another cutter in its header, or before a tool change.
       for change in '/^\(TOOLS:/{s/D([0-9.]+|not known)/D7.5/;s/none named\)$/none named, the cutter D7.5 R0)/}' \
           's/^\(TOOL ([0-9]+): D[^)]*\)/(TOOL \1: D7.5 R0)/'; do
         sed -E "$change" "$program" >"$work/wrong.$extension"
