@@ -7,7 +7,8 @@ in order, within the post tolerance, at the end of a move (with --along: or on i
 and turning the short way between the points; rapids only where the CL data marks them; feeds,
 spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
 drilled to its depth; in linuxcnc, every move under a corner rounding of at most --blend (G64 P) or
-exact (G61); with --along, the points of each CL circle as one arc a turn. For the grbl dialect the words of the program are also held against the
+exact (G61); with --along, the points of each CL circle as one arc a turn; with --cutters, the
+header's tools and the comment before each tool change naming the cutters worked out by hand. For the grbl dialect the words of the program are also held against the
 table of what GRBL 1.1 accepts.
 
 check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--along] [--blend TOL] [--rs274 PATH]

@@ -122,11 +122,15 @@ example)
             "$work/$name.CLF" "$work/wrong.$extension" >/dev/null; then
         echo "$name ($dialect, $units): the judge passes a program whose first arc is off"; status=1
       fi
-      # The judge refuses the program with another cutter in its header, or before a tool change.
-      for change in '/^\(TOOLS:/{s/D([0-9.]+|not known)/D7.5/;s/none named\)$/none named, the cutter D7.5 R0)/}' \
+      # The judge refuses the program with another cutter in its header, or before a tool change
+      # (where there is one; every program has a header).
+      for change in '/^\(TOOLS:/{s/D([0-9.]+| not known)/D7.5/;s/none named\)$/none named, the cutter D7.5 R0)/}' \
           's/^\(TOOL ([0-9]+): D[^)]*\)/(TOOL \1: D7.5 R0)/'; do
         sed -E "$change" "$program" >"$work/wrong.$extension"
-        cmp -s "$program" "$work/wrong.$extension" && continue
+        if cmp -s "$program" "$work/wrong.$extension"; then
+          [ "${change:0:1}" = / ] && { echo "$name ($dialect, $units): the header has no tool list to change"; status=1; }
+          continue
+        fi
         if "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
             "$work/$name.CLF" "$work/wrong.$extension" >/dev/null; then
           echo "$name ($dialect, $units): the judge passes a program with a wrong cutter ($change)"; status=1
