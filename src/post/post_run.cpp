@@ -1,6 +1,7 @@
 // The post processor's run: vocabulary, CL data in, items through the dialect's table, G-code out.
 #include "post_run.h"
 
+#include "cutter_table.h"
 #include "dialects.h"
 #include "file_names.h"
 #include "header.h"
@@ -76,6 +77,10 @@ bool prepare(Post& p, const Options& options, std::ostream& err)
     p.tolerance = mm ? 0.001 : 0.0001;
     if (p.options.arc_fit < 0.0)
         p.options.arc_fit = p.tolerance;
+    // The cutters come from the program data beside the CL data; without it (or with one that is
+    // no plain file, or defines none) the tools' diameters are not known, which is no error.
+    std::string ignored;
+    p.cutters = cutters_of_program_file(derive_name(options.input, "PRO"), ignored);
     p.out.line_numbers = options.line_numbers;
     p.out.line_number_limit = p.dialect->line_number_limit;
     if (!load_words(p.vocabulary)) {
@@ -132,6 +137,8 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     }
     p.title = figures.title;
     p.title_isn = figures.title_isn;
+    p.named_tools = figures.named_tools;
+    p.first_cutter = figures.first_cutter;
     write_header(p, figures.summary, machining_minutes(figures));
     if (!post_pass(p, target, err)) {
         p.out.abandon();
