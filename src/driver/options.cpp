@@ -28,7 +28,7 @@ const std::string_view usage_text =
     "  --plot               draw the tool path into PPLOT1.PNG (and PPLOT.TEM), fitted (/FT)\n"
     "  --plot-options OPTS  plot options for ORBISCO, split alike: '/SC0.15 /PX20 /PY20';\n"
     "                       implies --plot\n"
-    "  --sim                simulate the cut with vorlsim into PART.sim.png after Section 2 (and\n"
+    "  --sim[=OPTS]         simulate the cut with vorlsim into PART.sim.png after Section 2 (and\n"
     "                       the post); from a drawing its outline is the part (--part); a fault\n"
     "                       stops the run\n"
     "  --sim-options OPTS   options for vorlsim, split alike: '--stock 0,0,-5,40,40,0 --floor -5';\n"
@@ -66,9 +66,9 @@ bool is_drawing(std::string_view source)
 namespace {
 
 constexpr cli::OptionSpec option_specs[] = {
-    {"--dxf-options", true}, {"--post", true},    {"--post-options", true}, {"--plot"},
-    {"--plot-options", true}, {"--outdir", true}, {"--listing"},           {"--keep-going"},
-    {"--strict"},             {"--sim"},          {"--sim-options", true},
+    {"--dxf-options", cli::Takes::value}, {"--post", cli::Takes::value},    {"--post-options", cli::Takes::value}, {"--plot"},
+    {"--plot-options", cli::Takes::value}, {"--outdir", cli::Takes::value}, {"--listing"},           {"--keep-going"},
+    {"--strict"},             {"--sim", cli::Takes::optional_value}, {"--sim-options", cli::Takes::value},
 };
 
 // Answers the problem with the option, empty when it was taken.
@@ -76,7 +76,7 @@ std::string apply_option(Options& options, std::string_view name, const std::str
 {
     // The options passed on are one argument each, split into words as a shell would.
     SplitWords split;
-    if (name.ends_with("-options")) {
+    if (name.ends_with("-options") || name == "--sim") {
         split = split_words(value);
         if (!split.problem.empty())
             return std::string(name) + ": " + split.problem;
@@ -112,9 +112,8 @@ std::string apply_option(Options& options, std::string_view name, const std::str
         options.plot = true;
         for (std::string& word : split.words)
             options.plot_options.push_back(std::move(word));
-    } else if (name == "--sim") {
-        options.sim = true;
-    } else if (name == "--sim-options") {
+    } else if (name == "--sim" || name == "--sim-options") {
+        // --sim=OPTS is --sim-options OPTS in one word.
         options.sim = true;
         for (std::string& word : split.words) {
             // vorl names the picture beside the other outputs, and the CL data last.

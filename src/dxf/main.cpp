@@ -2,6 +2,7 @@
 // closed outline or the operations of the whole part.
 #include "command_line.h"
 #include "dxf_run.h"
+#include "option_parser.h"
 #include "options.h"
 
 #include <iostream>
@@ -11,7 +12,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorl::dxf;
-    const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLine line = parse_command_line(vorl::cli::arguments_of(argc, argv));
     switch (line.action) {
     case CommandLine::Action::help:
         print_help(std::cout);
@@ -20,8 +21,8 @@ int main(int argc, char** argv)
         std::cout << vorl::cli::version_line("vorldxf") << '\n';
         return 0;
     case CommandLine::Action::error:
-        std::cerr << "vorldxf: " << refusal_text(line) << "\nTry 'vorldxf --help'.\n";
-        return 2;
+        vorl::cli::report_usage_error(std::cerr, "vorldxf", refusal_text(line));
+        return vorl::cli::usage_status;
     case CommandLine::Action::run:
         break;
     }

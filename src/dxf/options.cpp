@@ -1,10 +1,11 @@
-// Long options in either form "--name value" or "--name=value"; -o for --output.
+// The command line of vorldxf: the shared option table, then what each option means to the drawing.
 #include "options.h"
 
 #include "command_line.h"
 #include "drawing_reader.h"
 #include "job_options.h"
 #include "names.h"
+#include "option_parser.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -28,91 +29,79 @@ CommandLine error(const std::string& message)
     return line;
 }
 
+constexpr cli::OptionSpec option_specs[] = {
+    {"--output", cli::Takes::value, 'o'}, {"--layer", cli::Takes::value},      {"--names", cli::Takes::value},
+    {"--side", cli::Takes::value},        {"--cutter", cli::Takes::value},     {"--start", cli::Takes::value},
+    {"--depth", cli::Takes::value},       {"--clearance", cli::Takes::value},  {"--direction", cli::Takes::value},
+    {"--feed", cli::Takes::value},        {"--profile", cli::Takes::optional_value}, {"--program"},
+    {"--job"},                            {"--top", cli::Takes::value},        {"--drill-max", cli::Takes::value},
+    {"--drill-depth", cli::Takes::value}, {"--peck", cli::Takes::value},       {"--step", cli::Takes::value},
+    {"--plunge-feed", cli::Takes::value}, {"--drill-tools", cli::Takes::value}, {"--finish", cli::Takes::value},
+    {"--tabs", cli::Takes::value},        {"--ramp", cli::Takes::value},
+};
+
+bool is_job_option(std::string_view name)
+{
+    static constexpr std::string_view job_valued[] = {"--top",  "--drill-max",   "--drill-depth", "--peck",
+                                                      "--step", "--plunge-feed", "--drill-tools", "--finish",
+                                                      "--tabs", "--ramp"};
+    for (std::string_view v : job_valued)
+        if (name == v)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     Options& o = line.options;
-    bool have_input = false, only_files = false, have_cutter = false, input_after_profile = false;
-    bool job_options_given = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string argument = arguments[i];
-        const bool is_option = !only_files && argument.size() > 1 && argument[0] == '-';
+    bool have_cutter = false, job_options_given = false;
+    const cli::ParsedCommandLine parsed = cli::parse_command_line(option_specs, arguments);
+    if (!parsed.error.empty())
+        return error(parsed.error);
+    if (parsed.operands.size() > 1) {
+        CommandLine wrong =
+            error("one drawing at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
         // "--profile OUTLINE" for "--profile=OUTLINE": the layer cannot follow after a blank.
-        const bool after_profile = i > 0 && arguments[i - 1] == "--profile" && !only_files;
-        if (!is_option) {
-            if (have_input) {
-                CommandLine wrong = error("one drawing at a time: '" + o.input + "' and '" + argument + "'");
-                if (after_profile || input_after_profile) {
-                    wrong.stray_layer = after_profile ? argument : o.input;
-                    wrong.stray_drawing = after_profile ? o.input : argument;
+        for (std::size_t k = 0; k < 2; ++k)
+            for (const cli::ParsedOption& option : parsed.options)
+                if (option.name == "--profile" && !option.has_value &&
+                    option.position + 1 == parsed.operand_positions[k]) {
+                    wrong.stray_layer = parsed.operands[k];
+                    wrong.stray_drawing = parsed.operands[1 - k];
                 }
-                return wrong;
-            }
-            o.input = argument;
-            have_input = true;
-            input_after_profile = after_profile;
-            continue;
-        }
-        if (argument == "--") {
-            only_files = true;
-            continue;
-        }
-        std::string name = argument == "-o" ? "--output" : argument, value;
-        bool has_value = false;
-        if (argument.rfind("--", 0) != 0 && argument != "-o")
-            return error("unknown option '" + argument + "'");
-        if (const auto eq = argument.find('='); eq != std::string::npos) {
-            name = argument.substr(0, eq);
-            value = argument.substr(eq + 1);
-            has_value = true;
-        }
+        return wrong;
+    }
+    if (!parsed.operands.empty())
+        o.input = parsed.operands[0];
+    if (parsed.help)
+        line.action = CommandLine::Action::help;
+    else if (parsed.version)
+        line.action = CommandLine::Action::version;
+    for (const cli::ParsedOption& option : parsed.options) {
+        const std::string_view name = option.name;
+        const std::string& value = option.value;
         if (name == "--job") {
-            if (has_value)
-                return error("option '--job' takes no value");
             o.job = true;
             continue;
         }
-        if (name == "--help" || name == "--version" || name == "--program") {
-            if (has_value)
-                return error("option '" + name + "' takes no value");
-            if (name == "--help")
-                line.action = CommandLine::Action::help;
-            else if (name == "--version" && line.action != CommandLine::Action::help)
-                line.action = CommandLine::Action::version;
-            else
-                o.program = true;
+        if (name == "--program") {
+            o.program = true;
             continue;
         }
         if (name == "--profile") {
             // The layer is optional, so it is only taken in the form --profile=LAYER.
             o.profile = true;
             o.profile_layer = value;
-            if (has_value && value.empty())
+            if (option.has_value && value.empty())
                 return error("option '--profile=' needs a layer name");
             continue;
         }
-        static const char* valued[] = {"--output", "--layer", "--names",     "--side",      "--cutter",
-                                       "--start",  "--depth", "--clearance", "--direction", "--feed"};
-        static const char* job_valued[] = {"--top",  "--drill-max", "--drill-depth", "--peck",
-                                           "--step", "--plunge-feed", "--drill-tools", "--finish", "--tabs", "--ramp"};
-        bool known = false, job_option = false;
-        for (const char* v : valued)
-            known = known || name == v;
-        for (const char* v : job_valued)
-            job_option = job_option || name == v;
-        known = known || job_option;
-        if (!known)
-            return error("unknown option '" + name + "'");
-        if (!has_value) {
-            if (i + 1 >= arguments.size())
-                return error("option '" + name + "' needs a value");
-            value = arguments[++i];
-        }
         double number = 0.0;
-        if (job_option) {
-            if (const std::string why = job_option_value(name, value, o.job_options); !why.empty())
+        if (is_job_option(name)) {
+            if (const std::string why = job_option_value(std::string(name), value, o.job_options); !why.empty())
                 return error(why);
             job_options_given = true;
             continue;
@@ -165,7 +154,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     }
     if (line.action != CommandLine::Action::run)
         return line;
-    if (!have_input)
+    if (o.input.empty())
         return error("no drawing given");
     if (o.job)
         return job_command_line(line, have_cutter);
@@ -238,8 +227,8 @@ void print_help(std::ostream& out)
            "  --drill-tools T,T,...      the drills' tool numbers, smallest drill first (default:\n"
            "                             counted on from the cutter's, 1)\n"
            "\n"
-           "Exit status: 0 written, 1 the drawing could not be read or turned into statements,\n"
-           "2 a wrong command line.\n";
+           "Exit status: 0 written, 1 a wrong command line, or the drawing could not be read or\n"
+           "turned into statements.\n";
 }
 
 } // namespace vorl::dxf

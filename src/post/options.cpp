@@ -22,8 +22,8 @@ CommandLine error(const std::string& message)
 }
 
 constexpr cli::OptionSpec option_specs[] = {
-    {"--dialect", true}, {"--units", true},         {"--output", true},   {"--feed", true},
-    {"--rapid", true},   {"--tool-change-time", true}, {"--blend", true}, {"--arc-fit", true},
+    {"--dialect", cli::Takes::value}, {"--units", cli::Takes::value},         {"--output", cli::Takes::value},   {"--feed", cli::Takes::value},
+    {"--rapid", cli::Takes::value},   {"--tool-change-time", cli::Takes::value}, {"--blend", cli::Takes::value}, {"--arc-fit", cli::Takes::value},
     {"--line-numbers"},  {"--summary"},
 };
 

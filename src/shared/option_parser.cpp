@@ -45,6 +45,7 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::spa
         const std::string& argument = arguments[i];
         if (only_operands || argument.size() < 2 || argument[0] != '-') {
             line.operands.push_back(argument);
+            line.operand_positions.push_back(i);
             continue;
         }
         if (argument == "--") {
@@ -61,7 +62,7 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::spa
             if (spec == nullptr)
                 return refused("unknown option '" + std::string(name) + "'");
             if (eq != std::string::npos) {
-                if (!spec->takes_value)
+                if (spec->takes == Takes::nothing)
                     return refused("option '" + std::string(name) + "' takes no value");
                 value = argument.substr(eq + 1);
                 has_value = true;
@@ -71,13 +72,14 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::spa
             if (spec == nullptr)
                 return refused("unknown option '" + argument + "'");
             if (argument.size() > 2) {
-                if (!spec->takes_value)
+                if (spec->takes == Takes::nothing)
                     return refused("unknown option '" + argument + "'");
                 value = argument.substr(2);
                 has_value = true;
             }
         }
-        if (spec->takes_value && !has_value) {
+        const std::size_t position = i;
+        if (spec->takes == Takes::value && !has_value) {
             if (i + 1 >= arguments.size())
                 return refused("option '" + std::string(spec->name) + "' needs a value");
             value = arguments[++i];
@@ -87,7 +89,7 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> specs, std::spa
         else if (spec->name == "--version")
             line.version = true;
         else
-            line.options.push_back({spec->name, std::move(value)});
+            line.options.push_back({spec->name, std::move(value), has_value, position});
     }
     return line;
 }

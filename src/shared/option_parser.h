@@ -14,20 +14,26 @@ namespace vorl::cli {
 // --help on standard error.
 constexpr int usage_status = 1;
 
+enum class Takes { nothing, value, optional_value };
+
 struct OptionSpec {
-    std::string_view name;    // the long name with its dashes: "--dialect"
-    bool takes_value = false; // "--dialect grbl" or "--dialect=grbl"
-    char letter = 0;          // the short form, "-o", when there is one
+    std::string_view name;         // the long name with its dashes: "--dialect"
+    Takes takes = Takes::nothing;  // value: "--dialect grbl" or "--dialect=grbl"; optional_value:
+                                   // only after "=", so "--profile" alone takes none
+    char letter = 0;               // the short form, "-o", when there is one
 };
 
 struct ParsedOption {
     std::string_view name; // the long name of the spec, whichever form was given
     std::string value;
+    bool has_value = false;    // a value was given (it may be empty: "--profile=")
+    std::size_t position = 0;  // of the option among the arguments
 };
 
 struct ParsedCommandLine {
     std::vector<ParsedOption> options; // in the order given
     std::vector<std::string> operands; // file names: every argument that is not an option
+    std::vector<std::size_t> operand_positions; // of each operand among the arguments
     bool help = false;                 // --help given: answered before anything else
     bool version = false;
     std::string error; // empty when the line was read; otherwise what is wrong with it

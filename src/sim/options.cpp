@@ -44,9 +44,9 @@ DrawingName drawing_name(const std::string& value)
 }
 
 constexpr cli::OptionSpec option_specs[] = {
-    {"--cutter", true}, {"--stock", true},     {"--stock-dxf", true}, {"--grid", true},    {"--floor", true},
-    {"--part", true},   {"--part-depth", true}, {"--tolerance", true}, {"--report", true},  {"--picture", true},
-    {"--no-picture"},   {"--threads", true},
+    {"--cutter", cli::Takes::value}, {"--stock", cli::Takes::value},     {"--stock-dxf", cli::Takes::value}, {"--grid", cli::Takes::value},    {"--floor", cli::Takes::value},
+    {"--part", cli::Takes::value},   {"--part-depth", cli::Takes::value}, {"--tolerance", cli::Takes::value}, {"--report", cli::Takes::value},  {"--picture", cli::Takes::value},
+    {"--no-picture"},   {"--threads", cli::Takes::value},
 };
 
 } // namespace

@@ -110,7 +110,8 @@ CASES
   ;;
 --bad)
   status=0
-  # Each: the status, a piece of the message, the arguments.
+  # Each: the status (1 for a wrong command line as for a drawing it cannot cut), a piece of
+  # the message, the arguments.
   while IFS='|' read -r want message args; do
     read -ra argv <<<"$args"
     rm -f out.src
@@ -124,23 +125,23 @@ CASES
       echo "vorldxf $args: $(head -n 1 bad.err)"
     fi
   done <<'CASES'
-2|a job needs the cutting feed|--job --cutter 6 --depth -10 jobplate.dxf
-2|a job needs the cutter|--job --depth -10 --feed 300 jobplate.dxf
-2|bottom below its top|--job --cutter 6 --feed 300 jobplate.dxf
-2|bottom below its top|--job --cutter 6 --feed 300 --depth -5 --top -5 jobplate.dxf
-2|--drill-depth 1 is not below|--job --cutter 6 --feed 300 --depth -5 --drill-depth 1 jobplate.dxf
-2|two ways of cutting|--job --profile --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|belong to a profile|--job --side inside --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|belong to a job|--step 2 jobplate.dxf
-2|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|option '--finish' needs a value above 0|--job --finish -1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|option '--tabs' needs N[,W[,H]]|--job --tabs 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|option '--tabs' needs N[,W[,H]]|--job --tabs 4,5,2,1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|tabs of height 6 are not below the part's height (5)|--job --tabs 4,5,6 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|a job needs the cutting feed|--job --cutter 6 --depth -10 jobplate.dxf
+1|a job needs the cutter|--job --depth -10 --feed 300 jobplate.dxf
+1|bottom below its top|--job --cutter 6 --feed 300 jobplate.dxf
+1|bottom below its top|--job --cutter 6 --feed 300 --depth -5 --top -5 jobplate.dxf
+1|--drill-depth 1 is not below|--job --cutter 6 --feed 300 --depth -5 --drill-depth 1 jobplate.dxf
+1|two ways of cutting|--job --profile --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|belong to a profile|--job --side inside --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|belong to a job|--step 2 jobplate.dxf
+1|needs a value above 0|--job --step 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|option '--finish' needs a value above 0|--job --finish -1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|option '--tabs' needs N[,W[,H]]|--job --tabs 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|option '--tabs' needs N[,W[,H]]|--job --tabs 4,5,2,1 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|tabs of height 6 are not below the part's height (5)|--job --tabs 4,5,6 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|no room on the outline's lines for 40 tabs of width 10|--job --tabs 40,10 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|option '--ramp' needs an angle above 0 and below 45 degrees|--job --ramp 45 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
-2|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|option '--ramp' needs an angle above 0 and below 45 degrees|--job --ramp 45 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|needs tool numbers|--job --drill-tools 2,,3 --cutter 6 --feed 300 --depth -5 jobplate.dxf
+1|needs tool numbers|--job --drill-tools 0 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|--drill-tools names 1 tool for 2 drill sizes (5, 6)|--job --drill-tools 4 --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|does not close|--job --cutter 6 --feed 300 --depth -5 open.dxf
 1|branch|--job --cutter 6 --feed 300 --depth -5 branch.dxf

@@ -72,6 +72,25 @@ TEST(DriverOptions, EveryOptionTaken)
     EXPECT_TRUE(o.strict);
 }
 
+TEST(DriverOptions, SimulationAloneOrWithItsOptions)
+{
+    // --sim takes its options only after "=": the next argument stays the part program.
+    auto parsed = parse_options({"--sim", "part.src"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    EXPECT_TRUE(parsed.options->sim);
+    EXPECT_TRUE(parsed.options->sim_options.empty());
+    EXPECT_EQ(parsed.options->source, "part.src");
+
+    parsed = parse_options({"--sim=--floor -5 --grid 0.1", "--sim-options", "--tolerance 0.02", "part.src"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    EXPECT_TRUE(parsed.options->sim);
+    EXPECT_EQ(parsed.options->sim_options, (Words{"--floor", "-5", "--grid", "0.1", "--tolerance", "0.02"}));
+
+    parsed = parse_options({"--sim=--picture x.png", "part.src"});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.problem, "--sim-options cannot hold --picture: vorl sets it (PART.sim.png in the output folder)");
+}
+
 TEST(DriverOptions, DefaultsAndFileAfterDoubleDash)
 {
     auto parsed = parse_options({"--", "--odd-name.src"});

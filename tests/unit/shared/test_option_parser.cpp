@@ -12,9 +12,10 @@ namespace {
 using vorl::cli::OptionSpec;
 
 constexpr OptionSpec specs[] = {
-    {"--dialect", true},
-    {"--output", true, 'o'},
+    {"--dialect", vorl::cli::Takes::value},
+    {"--output", vorl::cli::Takes::value, 'o'},
     {"--summary"},
+    {"--profile", vorl::cli::Takes::optional_value},
 };
 
 vorl::cli::ParsedCommandLine parse(std::vector<std::string> arguments)
@@ -48,6 +49,8 @@ TEST(OptionParser, ReadsEveryForm)
         {{"--output", "--summary"}, "--output[--summary]"}, // a value may look like an option
         {{"-", "--", "--summary", "-o"}, " <-> <--summary> <-o>"},
         {{"a", "b"}, " <a> <b>"},
+        {{"--profile", "a.dxf"}, "--profile[] <a.dxf>"}, // a value only after "="
+        {{"--profile=OUTLINE", "a.dxf"}, "--profile[OUTLINE] <a.dxf>"},
     };
     for (const Case& c : cases) {
         const auto line = parse(c.arguments);
@@ -73,6 +76,18 @@ TEST(OptionParser, RefusesWithOneWording)
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse(c.arguments).error, c.message);
+}
+
+TEST(OptionParser, TellsWhereEachArgumentStood)
+{
+    const auto line = parse({"--profile", "OUTLINE", "-o", "x.src", "--profile=", "a.dxf"});
+    ASSERT_EQ(line.error, "");
+    ASSERT_EQ(line.options.size(), 3u);
+    EXPECT_FALSE(line.options[0].has_value);
+    EXPECT_EQ(line.options[0].position, 0u);
+    EXPECT_EQ(line.options[1].position, 2u);
+    EXPECT_TRUE(line.options[2].has_value); // given, and empty
+    EXPECT_EQ(line.operand_positions, (std::vector<std::size_t>{1, 5}));
 }
 
 TEST(OptionParser, HelpAndVersionAreKnownToEveryTable)
