@@ -12,7 +12,9 @@
 #include "summary.h"
 #include "vocab_codes.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 namespace vorl::post {
@@ -31,9 +33,41 @@ bool load_words(Vocabulary& vocabulary)
 
 } // namespace
 
+namespace {
+
+// A contour that drives a circle in steps writes one circle record and motion per step: the
+// steps along one circle, each starting where the last ended, are one run of arcs.
+bool continues_on_circle(const Item& held, const Item& next, double tolerance)
+{
+    if (!held.circle || !next.circle || next.from || next.points.empty())
+        return false;
+    const Circle& a = *held.circle;
+    const Circle& b = *next.circle;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (std::fabs(a.centre[k] - b.centre[k]) > tolerance || std::fabs(a.axis[k] - b.axis[k]) > tolerance)
+            return false;
+    if (std::fabs(a.radius - b.radius) > tolerance)
+        return false;
+    const Point& end = held.points.back();
+    const Point& start = next.points.front();
+    return std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]) <= tolerance;
+}
+
+} // namespace
+
 bool post_items(Post& p, ClInput& input)
 {
     Item item;
+    std::optional<Item> held; // a motion on a circle, waiting for the steps that continue it
+    const auto post_held = [&p, &held] {
+        if (!held)
+            return;
+        const int isn = p.isn;
+        p.isn = held->isn;
+        post_motion(p, *held);
+        p.isn = isn;
+        held.reset();
+    };
     bool first = true;
     while (!p.error && input.next(item)) {
         p.isn = item.isn;
@@ -48,9 +82,19 @@ bool post_items(Post& p, ClInput& input)
         }
         first = false;
         write_preamble(p);
+        if (item.kind == ItemKind::motion && held && continues_on_circle(*held, item, p.tolerance)) {
+            held->points.insert(held->points.end(), item.points.begin() + 1, item.points.end());
+            continue;
+        }
+        post_held();
+        if (p.error)
+            break;
         switch (item.kind) {
         case ItemKind::motion:
-            post_motion(p, item);
+            if (item.circle && !item.from && !p.cycle)
+                held = item;
+            else
+                post_motion(p, item);
             break;
         case ItemKind::end:
             post_end(p, item.record);
@@ -61,6 +105,7 @@ bool post_items(Post& p, ClInput& input)
             break; // a circle record no motion follows
         }
     }
+    post_held();
     return false;
 }
 

@@ -134,6 +134,21 @@ const MappingCase mapping_cases[] = {
          p.gto({{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
      },
      "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
+    {"steps along one circle: one G3", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{10, 0, 0}, {7.0710678, 7.0710678, 0}, {0, 10, 0}}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{0, 10, 0}, {-10, 0, 0}});
+     },
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
+    {"steps on circles of two radii, or with a record between them: two blocks", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{10, 0, 0}, {0, 10, 0}}).circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{0, 10, 0}, {-5, 5, 0}});
+         p.circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{-5, 5, 0}, {0, 0, 0}}).post(code::feed, {50.0});
+         p.circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{0, 0, 0}, {5, 5, 0}});
+     },
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X0 Y10 I-10 J0\nX0 Y0 I0 J-5\nX5 Y5 I0 J5 F50\n", ""},
     {"a clockwise helix step", "grbl",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({0, 10, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
