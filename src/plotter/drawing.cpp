@@ -56,6 +56,20 @@ void onto_window(Vec4& p)
 
 bool inside_window(const Vec4& p) { return p[0] >= -1.0f && p[0] <= 1.0f && p[1] >= -1.0f && p[1] <= 1.0f; }
 
+// The pixel of a window point under the viewport's matrix; false outside the window. Inline, as
+// a layer's polyline maps each corner through it.
+inline bool window_pixel(const Transform& viewport, const Vec4& p, int& x, int& y)
+{
+    if (!inside_window(p))
+        return false;
+    Vec3 mapped;
+    xf_apply(viewport, Vec3{p[0], p[1], p[2]}, mapped);
+    // Truncation toward zero, as the mapping's 0.5 offsets expect.
+    x = static_cast<int>(mapped[0]);
+    y = static_cast<int>(mapped[1]);
+    return true;
+}
+
 } // namespace
 
 WindowPoint Screen::window_point(const Vec3& q) const
@@ -69,17 +83,7 @@ WindowPoint Screen::window_point(const Vec3& q) const
     return p;
 }
 
-bool Screen::pixel_of(const Vec4& p, int& x, int& y) const
-{
-    if (!inside_window(p))
-        return false;
-    Vec3 mapped;
-    xf_apply(viewport_.matrix, Vec3{p[0], p[1], p[2]}, mapped);
-    // Truncation toward zero, as the mapping's 0.5 offsets expect.
-    x = static_cast<int>(mapped[0]);
-    y = static_cast<int>(mapped[1]);
-    return true;
-}
+bool Screen::pixel_of(const Vec4& p, int& x, int& y) const { return window_pixel(viewport_.matrix, p, x, y); }
 
 void Screen::move_to(const Vec3& q)
 {
@@ -190,7 +194,7 @@ void Screen::polyline(const Vec3* points, std::size_t count)
                 check_keyboard();
             }
             int x = pen_x_, y = pen_y_;
-            pixel_of(Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y);
+            window_pixel(viewport_.matrix, Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y);
             if (!band || !surface_.band_settled(pen_x_, pen_y_, x, y))
                 pixel_line(pen_x_, pen_y_, x, y, false, dash_length, [this](int px, int py, bool) {
                     layer_pixels_.push_back(px);

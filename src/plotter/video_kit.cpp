@@ -133,15 +133,21 @@ void HeadlessSurface::write_layer_pixels(Layer layer, const int* xy, std::size_t
 
 bool HeadlessSurface::band_settled(int x0, int y0, int x1, int y1) const
 {
+    // Most of a band's lines are a few pixels long, with both ends in one tile of the picture.
+    const auto across = static_cast<std::size_t>(tiles_across_);
+    constexpr auto size = static_cast<unsigned>(tile_size);
+    const auto width = static_cast<unsigned>(layout_.width), height = static_cast<unsigned>(layout_.height);
+    const auto ux0 = static_cast<unsigned>(x0), uy0 = static_cast<unsigned>(y0);
+    const auto ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
+    if (ux0 < width && uy0 < height && ux0 / size == ux1 / size && uy0 / size == uy1 / size)
+        return tile_unsettled_[uy0 / size * across + ux0 / size] == 0;
     // Pixels outside the picture are never written, so only the tiles inside count.
     const int left = std::max(std::min(x0, x1), 0), right = std::min(std::max(x0, x1), layout_.width - 1);
     const int top = std::max(std::min(y0, y1), 0), bottom = std::min(std::max(y0, y1), layout_.height - 1);
     if (left > right || top > bottom)
         return true;
-    const auto across = static_cast<std::size_t>(tiles_across_);
-    constexpr auto size = static_cast<std::size_t>(tile_size);
-    const std::size_t first = static_cast<std::size_t>(left) / size, last = static_cast<std::size_t>(right) / size;
-    for (std::size_t ty = static_cast<std::size_t>(top) / size; ty <= static_cast<std::size_t>(bottom) / size; ++ty)
+    const std::size_t first = static_cast<unsigned>(left) / size, last = static_cast<unsigned>(right) / size;
+    for (std::size_t ty = static_cast<unsigned>(top) / size; ty <= static_cast<unsigned>(bottom) / size; ++ty)
         for (std::size_t tx = first; tx <= last; ++tx)
             if (tile_unsettled_[ty * across + tx] != 0)
                 return false;
