@@ -88,17 +88,9 @@ void HeadlessSurface::set_video_mode(int mode)
     layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
     layers_used_ = false;
     pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
-    // Every pixel is the background, which a band pixel changes.
+    // The tiles are counted when the band first asks; a picture without one never pays for them.
     tiles_across_ = (layout_.width + tile_size - 1) / tile_size;
-    const int tiles_down = (layout_.height + tile_size - 1) / tile_size;
-    tile_unsettled_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>(tiles_down), 0);
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across_; ++tx) {
-            const int w = std::min(tile_size, layout_.width - tx * tile_size);
-            const int h = std::min(tile_size, layout_.height - ty * tile_size);
-            tile_unsettled_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tiles_across_) +
-                            static_cast<std::size_t>(tx)] = static_cast<std::uint16_t>(w * h);
-        }
+    tile_unsettled_.clear();
 }
 
 void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
@@ -131,8 +123,22 @@ void HeadlessSurface::write_layer_pixels(Layer layer, const int* xy, std::size_t
     }
 }
 
+void HeadlessSurface::count_tiles() const
+{
+    const int tiles_down = (layout_.height + tile_size - 1) / tile_size;
+    tile_unsettled_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>(tiles_down), 0);
+    for (int y = 0; y < layout_.height; ++y)
+        for (int x = 0; x < layout_.width; ++x)
+            if (!band_keeps(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
+                                    static_cast<std::size_t>(x)]))
+                ++tile_unsettled_[static_cast<std::size_t>(y / tile_size) * static_cast<std::size_t>(tiles_across_) +
+                                  static_cast<std::size_t>(x / tile_size)];
+}
+
 bool HeadlessSurface::band_settled(int x0, int y0, int x1, int y1) const
 {
+    if (tile_unsettled_.empty())
+        count_tiles();
     // Most of a band's lines are a few pixels long, with both ends in one tile of the picture.
     const auto across = static_cast<std::size_t>(tiles_across_);
     constexpr auto size = static_cast<unsigned>(tile_size);

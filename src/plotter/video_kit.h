@@ -172,10 +172,12 @@ private:
     int mode_ = text_mode;
     ModeLayout layout_{};
     std::vector<std::uint8_t> pixels_;
-    // Square tiles of the picture, each with its count of pixels a band pixel would change.
+    // Square tiles of the picture, each with its count of pixels a band pixel would change;
+    // empty until band_settled is first asked, and kept from then on.
     static constexpr int tile_size = 8;
     int tiles_across_ = 0;
-    std::vector<std::uint16_t> tile_unsettled_;
+    mutable std::vector<std::uint16_t> tile_unsettled_;
+    void count_tiles() const;
     bool band_keeps(std::uint8_t value) const
     {
         return (value != 0 && value < layout_.colours) || value == layout_.colours + 1;
@@ -184,7 +186,8 @@ private:
     {
         std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
                                       static_cast<std::size_t>(x)];
-        const bool was = band_keeps(pixel), is = band_keeps(value);
+        const bool counted = !tile_unsettled_.empty();
+        const bool was = counted && band_keeps(pixel), is = counted && band_keeps(value);
         pixel = value;
         if (was != is) {
             std::uint16_t& open =
