@@ -56,6 +56,20 @@ void onto_window(Vec4& p)
 
 bool inside_window(const Vec4& p) { return p[0] >= -1.0f && p[0] <= 1.0f && p[1] >= -1.0f && p[1] <= 1.0f; }
 
+// The pixel of a window point under the viewport's matrix; false outside the window. Inline, as
+// a layer's polyline maps each corner through it.
+inline bool window_pixel(const Transform& viewport, const Vec4& p, int& x, int& y)
+{
+    if (!inside_window(p))
+        return false;
+    Vec3 mapped;
+    xf_apply(viewport, Vec3{p[0], p[1], p[2]}, mapped);
+    // Truncation toward zero, as the mapping's 0.5 offsets expect.
+    x = static_cast<int>(mapped[0]);
+    y = static_cast<int>(mapped[1]);
+    return true;
+}
+
 } // namespace
 
 WindowPoint Screen::window_point(const Vec3& q) const
@@ -69,17 +83,7 @@ WindowPoint Screen::window_point(const Vec3& q) const
     return p;
 }
 
-bool Screen::pixel_of(const Vec4& p, int& x, int& y) const
-{
-    if (!inside_window(p))
-        return false;
-    Vec3 mapped;
-    xf_apply(viewport_.matrix, Vec3{p[0], p[1], p[2]}, mapped);
-    // Truncation toward zero, as the mapping's 0.5 offsets expect.
-    x = static_cast<int>(mapped[0]);
-    y = static_cast<int>(mapped[1]);
-    return true;
-}
+bool Screen::pixel_of(const Vec4& p, int& x, int& y) const { return window_pixel(viewport_.matrix, p, x, y); }
 
 void Screen::move_to(const Vec3& q)
 {
@@ -169,11 +173,36 @@ void Screen::polyline(const Vec3* points, std::size_t count)
     }
     // As draw_to takes a segment between two visible points: the pixel of each end, w being 1.
     move_to(points[0]);
-    for (std::size_t k = 1; k < count; ++k) {
-        check_keyboard();
-        int x = 0, y = 0;
-        if (pixel_of(Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y))
-            draw_pixels(x, y);
+    if (layer_ == Layer::path || pen_colour_ == background_colour) {
+        for (std::size_t k = 1; k < count; ++k) {
+            check_keyboard();
+            int x = 0, y = 0;
+            if (pixel_of(Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y))
+                draw_pixels(x, y);
+        }
+    } else {
+        // A layer's pixels are all of one colour: gathered and handed to the surface at once.
+        // Each pixel line stays within the rectangle of its ends, so a line whose rectangle the
+        // band would not change is not worked out.
+        const bool band = layer_ == Layer::band;
+        layer_pixels_.clear();
+        for (std::size_t k = 1; k < count; ++k) {
+            if (keys_.key_waiting()) {
+                // What an abort leaves on the screen is what was drawn before the key.
+                surface_.write_layer_pixels(layer_, layer_pixels_.data(), layer_pixels_.size() / 2);
+                layer_pixels_.clear();
+                check_keyboard();
+            }
+            int x = pen_x_, y = pen_y_;
+            window_pixel(viewport_.matrix, Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y);
+            if (!band || !surface_.band_settled(pen_x_, pen_y_, x, y))
+                pixel_line(pen_x_, pen_y_, x, y, false, dash_length, [this](int px, int py, bool) {
+                    layer_pixels_.push_back(px);
+                    layer_pixels_.push_back(py);
+                });
+            set_pen(x, y);
+        }
+        surface_.write_layer_pixels(layer_, layer_pixels_.data(), layer_pixels_.size() / 2);
     }
     previous_ = window_point(points[count - 1]);
 }

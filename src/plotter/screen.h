@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorl::plot {
 
@@ -157,6 +158,8 @@ private:
     int startup_mode_ = 3;
     int step_cell_ = 0;
     Layer layer_ = Layer::path;
+    // The pixels of a layer's polyline (x, y pairs), kept to save allocating them each time.
+    std::vector<int> layer_pixels_;
 };
 
 } // namespace vorl::plot

@@ -5,6 +5,7 @@
 #include "file_names.h"
 #include "png_image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -87,18 +88,76 @@ void HeadlessSurface::set_video_mode(int mode)
     layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
     layers_used_ = false;
     pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+    // The tiles are counted when the band first asks; a picture without one never pays for them.
+    tiles_across_ = (layout_.width + tile_size - 1) / tile_size;
+    tile_unsettled_.clear();
 }
 
 void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
 {
     if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height || layer == Layer::path)
         return;
-    std::uint8_t& pixel =
+    const std::uint8_t pixel =
         pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
     if (pixel != 0 && pixel < layout_.colours)
         return;
-    pixel = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
+    store(x, y, static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1)));
     layers_used_ = true;
+}
+
+void HeadlessSurface::write_layer_pixels(Layer layer, const int* xy, std::size_t count)
+{
+    if (layer == Layer::path || count == 0)
+        return;
+    const auto ink = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
+    const auto width = static_cast<std::size_t>(layout_.width);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int x = xy[2 * k], y = xy[2 * k + 1];
+        if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height)
+            continue;
+        const std::uint8_t pixel = pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+        if (pixel == 0 || pixel >= layout_.colours) {
+            store(x, y, ink);
+            layers_used_ = true;
+        }
+    }
+}
+
+void HeadlessSurface::count_tiles() const
+{
+    const int tiles_down = (layout_.height + tile_size - 1) / tile_size;
+    tile_unsettled_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>(tiles_down), 0);
+    for (int y = 0; y < layout_.height; ++y)
+        for (int x = 0; x < layout_.width; ++x)
+            if (!band_keeps(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
+                                    static_cast<std::size_t>(x)]))
+                ++tile_unsettled_[static_cast<std::size_t>(y / tile_size) * static_cast<std::size_t>(tiles_across_) +
+                                  static_cast<std::size_t>(x / tile_size)];
+}
+
+bool HeadlessSurface::band_settled(int x0, int y0, int x1, int y1) const
+{
+    if (tile_unsettled_.empty())
+        count_tiles();
+    // Most of a band's lines are a few pixels long, with both ends in one tile of the picture.
+    const auto across = static_cast<std::size_t>(tiles_across_);
+    constexpr auto size = static_cast<unsigned>(tile_size);
+    const auto width = static_cast<unsigned>(layout_.width), height = static_cast<unsigned>(layout_.height);
+    const auto ux0 = static_cast<unsigned>(x0), uy0 = static_cast<unsigned>(y0);
+    const auto ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
+    if (ux0 < width && uy0 < height && ux0 / size == ux1 / size && uy0 / size == uy1 / size)
+        return tile_unsettled_[uy0 / size * across + ux0 / size] == 0;
+    // Pixels outside the picture are never written, so only the tiles inside count.
+    const int left = std::max(std::min(x0, x1), 0), right = std::min(std::max(x0, x1), layout_.width - 1);
+    const int top = std::max(std::min(y0, y1), 0), bottom = std::min(std::max(y0, y1), layout_.height - 1);
+    if (left > right || top > bottom)
+        return true;
+    const std::size_t first = static_cast<unsigned>(left) / size, last = static_cast<unsigned>(right) / size;
+    for (std::size_t ty = static_cast<unsigned>(top) / size; ty <= static_cast<unsigned>(bottom) / size; ++ty)
+        for (std::size_t tx = first; tx <= last; ++tx)
+            if (tile_unsettled_[ty * across + tx] != 0)
+                return false;
+    return true;
 }
 
 int HeadlessSurface::pixel(int x, int y) const

@@ -86,6 +86,19 @@ public:
 
     // A pixel of a layer under the path, in that layer's colour: never written over the path.
     virtual void write_layer_pixel(Layer layer, int x, int y) { (void)layer, (void)x, (void)y; }
+    // The layer pixels (x, y pairs) in their order, as write_layer_pixel writes each.
+    virtual void write_layer_pixels(Layer layer, const int* xy, std::size_t count)
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            write_layer_pixel(layer, xy[2 * k], xy[2 * k + 1]);
+    }
+    // True only when writing band pixels anywhere in the rectangle (corners included, in any
+    // order) would change nothing the surface shows: each is the path or the band already.
+    virtual bool band_settled(int x0, int y0, int x1, int y1) const
+    {
+        (void)x0, (void)y0, (void)x1, (void)y1;
+        return false;
+    }
     // A surface that draws the picture again at its own size takes what was drawn as vectors.
     virtual bool takes_vectors() const { return false; }
     virtual void add_vector(const VectorItem& item) { (void)item; }
@@ -129,8 +142,7 @@ public:
     void write_pixel(int colour, int x, int y) override
     {
         if (x >= 0 && x < layout_.width && y >= 0 && y < layout_.height)
-            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
-                    static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(palette_index(layout_, colour));
+            store(x, y, static_cast<std::uint8_t>(palette_index(layout_, colour)));
     }
     void picture_finished() override;
     std::string protect_input(const std::string& input) override;
@@ -138,6 +150,8 @@ public:
     // Layer pixels take the palette entries after the mode's colours; a picture with any has
     // the layers' colours added to its palette.
     void write_layer_pixel(Layer layer, int x, int y) override;
+    void write_layer_pixels(Layer layer, const int* xy, std::size_t count) override;
+    bool band_settled(int x0, int y0, int x1, int y1) const override;
 
     // The palette index at (x, y); -1 outside the picture.
     int pixel(int x, int y) const;
@@ -158,6 +172,30 @@ private:
     int mode_ = text_mode;
     ModeLayout layout_{};
     std::vector<std::uint8_t> pixels_;
+    // Square tiles of the picture, each with its count of pixels a band pixel would change;
+    // empty until band_settled is first asked, and kept from then on.
+    static constexpr int tile_size = 8;
+    int tiles_across_ = 0;
+    mutable std::vector<std::uint16_t> tile_unsettled_;
+    void count_tiles() const;
+    bool band_keeps(std::uint8_t value) const
+    {
+        return (value != 0 && value < layout_.colours) || value == layout_.colours + 1;
+    }
+    void store(int x, int y, std::uint8_t value)
+    {
+        std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
+                                      static_cast<std::size_t>(x)];
+        const bool counted = !tile_unsettled_.empty();
+        const bool was = counted && band_keeps(pixel), is = counted && band_keeps(value);
+        pixel = value;
+        if (was != is) {
+            std::uint16_t& open =
+                tile_unsettled_[static_cast<std::size_t>(y / tile_size) * static_cast<std::size_t>(tiles_across_) +
+                                static_cast<std::size_t>(x / tile_size)];
+            open = static_cast<std::uint16_t>(was ? open + 1 : open - 1);
+        }
+    }
     bool layers_used_ = false;
     int pictures_ = 0;
     ModeLayout finished_layout_{};

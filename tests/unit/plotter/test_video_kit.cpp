@@ -3,6 +3,10 @@
 
 #include "png_image.h"
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 using plotter_test::TempDir;
@@ -42,6 +46,74 @@ TEST(HeadlessSurface, PixelsOutsideTheModeAndInTextModeAreNotWritten)
     EXPECT_EQ(surface.pixel(320, 199), -1);
     surface.set_video_mode(4);
     EXPECT_EQ(surface.lit_pixels(), 0) << "setting a mode clears it";
+}
+
+TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
+{
+    // Random path pixels (the background among them), layer pixels one by one on one surface
+    // and in batches on the other, in modes of 2, 4 and 16 colours with partial tiles at the edges.
+    for (const int mode : {15, 4, 14}) {
+        HeadlessSurface one(13, "", false), batch(13, "", false);
+        one.set_video_mode(mode);
+        batch.set_video_mode(mode);
+        const auto& layout = one.layout();
+        // The band changes nothing at a pixel of the path or of the band; outside the picture, nothing at all.
+        auto keeps = [&](int x, int y) {
+            const int p = one.pixel(x, y);
+            return p < 0 || (p != 0 && p < layout.colours) || p == layout.colours + 1;
+        };
+        std::mt19937 random(static_cast<unsigned>(mode));
+        auto coordinate = [&](int size) { return static_cast<int>(random() % static_cast<unsigned>(size + 8)) - 4; };
+        long settled = 0;
+        for (int step = 0; step < 40000; ++step) {
+            const int x = coordinate(layout.width), y = coordinate(layout.height);
+            switch (random() % 4) {
+            case 0: {
+                const int colour = static_cast<int>(random() % 3);
+                one.write_pixel(colour, x, y);
+                batch.write_pixel(colour, x, y);
+                break;
+            }
+            default: {
+                const auto layer = random() % 5 == 0 ? vorl::plot::Layer::geometry : vorl::plot::Layer::band;
+                std::vector<int> xy;
+                for (int k = 0; k < 6; ++k) {
+                    xy.push_back(std::clamp(x + k - 3, -2, layout.width + 1));
+                    xy.push_back(y);
+                    one.write_layer_pixel(layer, xy[xy.size() - 2], y);
+                }
+                batch.write_layer_pixels(layer, xy.data(), xy.size() / 2);
+            }
+            }
+            if (step % 50 != 0)
+                continue;
+            const int x1 = x + static_cast<int>(random() % 20), y1 = y + static_cast<int>(random() % 20);
+            if (!batch.band_settled(x1, y1, x, y))
+                continue;
+            ++settled;
+            for (int py = y; py <= y1; ++py)
+                for (int px = x; px <= x1; ++px)
+                    ASSERT_TRUE(keeps(px, py)) << mode << " " << px << "," << py;
+        }
+        for (int y = 0; y < layout.height; ++y)
+            for (int x = 0; x < layout.width; ++x)
+                ASSERT_EQ(one.pixel(x, y), batch.pixel(x, y)) << mode << " " << x << "," << y;
+        EXPECT_GT(settled, 5) << mode;
+        EXPECT_TRUE(batch.band_settled(-10, -10, -1, -1)) << "nothing of the picture";
+    }
+    // A fresh picture is all background, which the band changes.
+    HeadlessSurface fresh(13, "", false);
+    fresh.set_video_mode(17);
+    EXPECT_FALSE(fresh.band_settled(639, 479, 639, 479));
+    fresh.write_layer_pixel(vorl::plot::Layer::band, 639, 479);
+    EXPECT_FALSE(fresh.band_settled(632, 472, 639, 479)) << "one pixel of the tile is the band";
+    for (int y = 472; y < 480; ++y)
+        for (int x = 632; x < 640; ++x)
+            fresh.write_layer_pixel(vorl::plot::Layer::band, x, y);
+    EXPECT_TRUE(fresh.band_settled(632, 472, 700, 500));
+    EXPECT_FALSE(fresh.band_settled(631, 472, 639, 479)) << "the tile to the left is background";
+    fresh.write_pixel(0, 635, 475);
+    EXPECT_FALSE(fresh.band_settled(639, 479, 639, 479)) << "a dash's gap wrote the background";
 }
 
 TEST(HeadlessSurface, FinishedPicturesAreNumberedPngsOfTheModesPalette)

@@ -8,6 +8,8 @@
 #include "vocab_codes.h"
 
 #include <cmath>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -345,6 +347,71 @@ TEST(CutterBand, APolylineDrawsAsItsSegmentsDo)
         EXPECT_EQ(fast.screen.previous().outcode, plain.screen.previous().outcode);
         EXPECT_EQ(fast.screen.previous().point, plain.screen.previous().point);
     }
+}
+
+// A surface that tells how often the band's lines were passed by as changing nothing, or that
+// never lets them be: the picture must be the same either way.
+class SettledCounter : public plot::HeadlessSurface {
+public:
+    explicit SettledCounter(bool settles) : HeadlessSurface(plot::adapter_vga, "", false), settles_(settles) {}
+    bool band_settled(int x0, int y0, int x1, int y1) const override
+    {
+        const bool settled = settles_ && HeadlessSurface::band_settled(x0, y0, x1, y1);
+        passed_by += settled;
+        return settled;
+    }
+    mutable long passed_by = 0;
+
+private:
+    bool settles_;
+};
+
+TEST(CutterBand, LinesPassedByOverWhatIsDrawnLeaveThePictureAsDrawingThemWould)
+{
+    // A tight spiral of short feed moves with its band, the path over it, and now and then a
+    // dashed rapid across both, whose gaps write the background back over path and band.
+    std::ostringstream echo;
+    SettledCounter skipping(true), drawing(false);
+    plot::Keyboard keys_a = plot::Keyboard::from_text("", echo, false);
+    plot::Keyboard keys_b = plot::Keyboard::from_text("", echo, false);
+    plot::Screen fast(skipping, keys_a), plain(drawing, keys_b);
+    plot::BandCircles band_a, band_b;
+    const vorl::Transform view{{0.9f, 0.2f, 0.0f, -0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.3f, -0.1f, 0.0f}};
+    for (plot::Screen* screen : {&fast, &plain})
+        screen->graphics_start();
+    Vec3 from{0.0f, 0.0f, 0.0f};
+    for (int k = 1; k <= 6000; ++k) {
+        const double turn = 0.02 * k;
+        const Vec3 to{static_cast<Real>(0.0004 * k * std::cos(turn)), static_cast<Real>(0.0004 * k * std::sin(turn)),
+                      0.0f};
+        const bool rapid = k % 700 == 0;
+        for (auto [screen, band] : {std::pair{&fast, &band_a}, std::pair{&plain, &band_b}}) {
+            Vec3 a, b;
+            vorl::xf_apply(view, from, a);
+            vorl::xf_apply(view, rapid ? Vec3{-to[0], to[1], 0.0f} : to, b);
+            if (rapid) {
+                screen->move_to(a);
+                screen->draw_to(b, true);
+                band->forget();
+            } else {
+                band->draw_segment(*screen, view, from, to, 0.6f);
+                screen->move_to(a);
+                screen->draw_to(b);
+            }
+        }
+        from = to;
+    }
+    EXPECT_GT(skipping.passed_by, 10000) << "the test draws over its own band";
+    EXPECT_EQ(drawing.passed_by, 0);
+    long band = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(skipping.pixel(x, y), drawing.pixel(x, y)) << x << "," << y;
+            band += skipping.pixel(x, y) == band_pixel;
+        }
+    EXPECT_GT(band, 1000);
+    EXPECT_EQ(fast.pen_x(), plain.pen_x());
+    EXPECT_EQ(fast.pen_y(), plain.pen_y());
 }
 
 TEST(CutterBand, AlongFeedMovesOnlyAndWholeAgainAfterARapidCrossedIt)
