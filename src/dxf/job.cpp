@@ -9,6 +9,7 @@
 #include "drill_order.h"
 #include "job_chains.h"
 #include "pocket_job.h"
+#include "ramp.h"
 #include "tabs.h"
 
 #include <algorithm>
@@ -409,14 +410,8 @@ private:
             // ending where the contour begins.
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
             say("FED/" + number(o_.feed));
-            const double per_leg = run * std::tan(o_.ramp * pi / 180.0);
-            int legs = static_cast<int>(std::ceil((above - z) / per_leg - step_rounding));
-            legs = std::max(2, legs + legs % 2);
-            for (int k = 1; k <= legs; ++k) {
-                const Vec2 at = k % 2 ? p.start : plunge;
-                const double h = k == legs ? z : above - (above - z) * k / legs;
-                say("GTO/" + number(at.x) + "," + number(at.y) + "," + number(h));
-            }
+            for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
+                say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
         } else {
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
             say("FED/" + number(o_.feed));

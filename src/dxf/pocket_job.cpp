@@ -1,9 +1,11 @@
-// Pocket statements: the passes, each entered straight down at the plunge feed where the pass
-// before left the floor open, the loops or the POC on the pass's part surface.
+// Pocket statements: the passes, each loop entered where the pass before left the floor open,
+// straight down at the plunge feed or down a ramp, the loops or the POC on the pass's part
+// surface.
 #include "pocket_job.h"
 
 #include "contour_start.h"
 #include "pocket_loops.h"
+#include "ramp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,19 +76,30 @@ public:
     }
     std::string at(Vec2 p, double z) const { return number(p.x) + "," + number(p.y) + "," + number(z); }
 
-    // Down at rapid to just above what the pass before left, into the material at the plunge feed.
-    void enter(Vec2 p, double above, double z)
+    // Down at rapid to just above what the pass before left, into the material at the plunge
+    // feed, or with a ramp to and fro along the loop's first line where it is a cutter radius
+    // long.
+    void enter(const PocketLoop& l, double above, double z)
     {
+        const Vec2 p = l.start;
         rapid_to(p, travel_);
         rapid_to(p, above + entry_gap);
         say("FED/" + number(o_.plunge_feed));
+        const PocketMove& first = l.moves.front();
+        if (o_.ramp > 0.0 && !first.arc && length(first.to - p) >= o_.cutter / 2.0) {
+            say("GTO/" + at(p, above));
+            say("FED/" + number(o_.feed));
+            for (const RampPoint& r : ramp_legs(p, first.to, above, z, o_.ramp))
+                say("GTO/" + at(r.at, r.z));
+            return;
+        }
         say("GTO/" + at(p, z));
         say("FED/" + number(o_.feed));
     }
 
     void loop(const PocketLoop& l, const std::vector<std::string>& circles, std::size_t& circle, double above, double z)
     {
-        enter(l.start, above, z);
+        enter(l, above, z);
         Vec2 from = l.start;
         for (const PocketMove& m : l.moves) {
             if (!m.arc) {
@@ -120,7 +133,9 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
     const double height = o.top - o.pocket_depth;
     const int passes = o.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o.step - step_rounding))) : 1;
     const double stepover = o.stepover > 0.0 ? o.stepover : o.cutter * default_stepover;
-    const std::vector<std::string> corners = islands.empty() ? poc_corners(g, wall) : std::vector<std::string>{};
+    // POC plunges where it chooses: with a ramp asked for, loops.
+    const std::vector<std::string> corners =
+        islands.empty() && !(o.ramp > 0.0) ? poc_corners(g, wall) : std::vector<std::string>{};
     std::vector<std::string> items;
     for (const ChainElement& e : wall.chain.elements)
         items.push_back(e.curve->name);
