@@ -35,8 +35,9 @@ double degrees(Vec2 v)
 }
 
 // The wall's corners when it is a convex polygon POC can clear: lines only, 3 to 20 corners,
-// each turning the same way.
-std::vector<std::string> poc_corners(const Geometry& g, const NestedChain& wall)
+// each turning the same way; counter-clockwise when `ccw`, since POC's loops run the corners'
+// way.
+std::vector<std::string> poc_corners(const Geometry& g, const NestedChain& wall, bool ccw)
 {
     std::vector<Vec2> at;
     std::vector<std::string> names;
@@ -58,6 +59,8 @@ std::vector<std::string> poc_corners(const Geometry& g, const NestedChain& wall)
             return {};
         sense = turn;
     }
+    if ((sense > 0.0) != ccw)
+        std::reverse(names.begin(), names.end());
     return names;
 }
 
@@ -135,7 +138,7 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
     const double stepover = o.stepover > 0.0 ? o.stepover : o.cutter * default_stepover;
     // POC plunges where it chooses: with a ramp asked for, loops.
     const std::vector<std::string> corners =
-        islands.empty() && !(o.ramp > 0.0) ? poc_corners(g, wall) : std::vector<std::string>{};
+        islands.empty() && !(o.ramp > 0.0) ? poc_corners(g, wall, o.climb) : std::vector<std::string>{};
     std::vector<std::string> items;
     for (const ChainElement& e : wall.chain.elements)
         items.push_back(e.curve->name);

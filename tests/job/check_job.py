@@ -40,6 +40,8 @@ at the pocket's own pass depths (those of ceil((top - Z) / S) passes, the last a
     no uncut material stands on the floor between the loops; every point of the wall and the
     islands (every 0.5) lies as near the cut, within C, as the nearest point of that floor
     grid lets the cutter come (where that is within R + 0.5: sharp corners are not asked);
+    the loop at R from the wall runs counter-clockwise, round an island clockwise, when
+    climbing (the other way conventional);
   - the cutter cuts within a pocket at its pass depths and nowhere else, and the pockets are
     cleared after the holes and before every profile.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
@@ -543,6 +545,17 @@ def main():
             cut = np.concatenate(pocket_cuts[(k, level)])
             for pt in grid[nearest_distances(grid, cut) > R + CHORD_TOL][:SHOWN]:
                 faults.append(f"z {level}: the pocket's floor at {tuple(pt)} is left uncut")
+            # Climbing keeps the wall on the cutter's right: counter-clockwise round the pocket's
+            # wall, clockwise round its islands.
+            for c, want_ccw in [(wall, a.direction == "climb")] + [(i, a.direction != "climb") for i in islands]:
+                on = cut[np.abs(c.distances(cut) - R) < CHORD_TOL]
+                if len(on) < 3:
+                    continue
+                x, y = on[:, 0], on[:, 1]
+                ccw = np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y) > 0
+                if ccw != want_ccw:
+                    faults.append(f"z {level}: the pocket's loop round the chain near {tuple(c.polygon[0])} runs "
+                                  f"{'counter-' if ccw else ''}clockwise, not {a.direction}")
             # Each point of the wall and the islands reached as near as the floor lets the cutter
             # come; a corner it cannot reach is not asked for.
             reach = nearest_distances(edge, grid)

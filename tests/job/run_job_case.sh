@@ -107,8 +107,8 @@ CASES
   make_program panel "${options[@]}" --finish 0.5
   must_fail finish_smaller "is not reached by the cut" panel.dxf panel.ngc "${options[@]}" --finish 0.4
   # Pockets: a loop through the island, the wall loop of the first pocket lifted off, every loop
-  # but the walls' lifted off (the floor between left standing), the pockets cut too high, a
-  # pocket judged deeper than cut.
+  # but the walls' lifted off (the floor between left standing), the pockets cut too high; the
+  # pockets judged as cut the other way round, and deeper than cut.
   options=(--cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -4)
   edited pockets "${options[@]}" <<'CASES'
 island_cut|runs inside an island|sed '0,/^X-52.898$/s//X-40 Y15\nX-52.898 Y5.2/'
@@ -116,6 +116,7 @@ wall_left|the pocket's wall at|sed '/^X-13 Y26.979$/,/^G0 Z10$/s/^G1 Z-4 F150$/G
 floor_left|the pocket's floor at|sed '1,/^X-13 Y26.979$/s/^G1 Z-4\( F150\)\?$/G1 Z0.5\1/'
 pocket_high|no pocket pass depth|sed 's/^G1 Z-4\( F150\)\?$/G1 Z-3.5\1/'
 CASES
+  must_fail pocket_other_way "runs counter-clockwise, not conventional" pockets.dxf pockets.ngc "${options[@]}" --direction conventional
   must_fail pocket_deeper "has no pass at z -5" pockets.dxf pockets.ngc --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -5
   exit $status
   ;;
