@@ -25,6 +25,8 @@ constexpr double arc_tolerance = 0.005;
 constexpr double entry_gap = 1.0;
 // A depth of pass this close to a whole number of steps takes no extra pass.
 constexpr double step_rounding = 1.0e-9;
+// Far more statements than one part program holds: a tiny --step stops here, not in memory.
+constexpr std::size_t most_statements = 200000;
 // An arc ending this near its start is a whole circle.
 constexpr double whole_circle = 1.0e-6;
 
@@ -196,6 +198,11 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
     double above = o.top;
     for (int k = 1; k <= passes; ++k) {
         const double z = k == passes ? o.pocket_depth : o.top - height * k / passes;
+        if (w.plan.statements.size() > most_statements) {
+            w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label + " needs more than " +
+                           std::to_string(most_statements) + " statements: choose a larger --step or --stepover";
+            return std::move(w.plan);
+        }
         w.remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z));
         w.say("PS/0,0,1," + number(z));
         if (!corners.empty()) {

@@ -170,6 +170,7 @@ CASES
 1|--pocket-depth 1 is not below the top (0)|--job --pocket POCKETS --pocket-depth 1 --cutter 6 --feed 300 --depth -5 pockets.dxf
 1|option '--pocket' needs layer names|--job --pocket POCKETS, --pocket-depth -2 --cutter 6 --feed 300 --depth -5 pockets.dxf
 1|--stepover 4 leaves material between a pocket's loops|--job --pocket POCKETS --pocket-depth -2 --stepover 4 --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|needs more than 200000 statements: choose a larger --step or --stepover|--job --pocket POCKETS --pocket-depth -9 --step 0.000001 --cutter 6 --feed 300 --depth -10 pockets.dxf
 1|no cutter of diameter 50 fits in the pocket|--job --pocket POCKETS --pocket-depth -2 --cutter 50 --drill-max 5 --feed 300 --depth -5 pockets.dxf
 CASES
   exit $status
