@@ -27,6 +27,8 @@ constexpr double entry_gap = 1.0;
 constexpr double step_rounding = 1.0e-9;
 // Far more statements than one part program holds: a tiny --step stops here, not in memory.
 constexpr std::size_t most_statements = 200000;
+// Names of at most four characters: this many keep a REM line within its 66 columns of text.
+constexpr std::size_t names_per_remark = 10;
 // An arc ending this near its start is a whole circle.
 constexpr double whole_circle = 1.0e-6;
 
@@ -78,6 +80,18 @@ public:
         say("RPD");
         say("GTO/" + number(p.x) + "," + number(p.y) + "," + number(z));
         plan.end = p;
+    }
+    // A heading and the names of the drawing's items, as many lines as they need.
+    void names_remark(const std::string& head, const std::vector<std::string>& items)
+    {
+        std::size_t k = 0;
+        do {
+            std::string line = k == 0 ? head : " ";
+            for (std::size_t j = k; j < std::min(items.size(), k + names_per_remark); ++j)
+                line += " " + items[j];
+            remark(line);
+            k += names_per_remark;
+        } while (k < items.size());
     }
     std::string at(Vec2 p, double z) const { return number(p.x) + "," + number(p.y) + "," + number(z); }
 
@@ -141,20 +155,16 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
     // POC plunges where it chooses: with a ramp asked for, loops.
     const std::vector<std::string> corners =
         islands.empty() && !(o.ramp > 0.0) ? poc_corners(g, wall, o.climb) : std::vector<std::string>{};
-    std::vector<std::string> items;
-    for (const ChainElement& e : wall.chain.elements)
-        items.push_back(e.curve->name);
+    auto names_of = [](const NestedChain& c) {
+        std::vector<std::string> out;
+        for (const ChainElement& e : c.chain.elements)
+            out.push_back(e.curve->name);
+        return out;
+    };
     w.remark(what);
-    for (const NestedChain* island : islands) {
-        std::string list;
-        for (const ChainElement& e : island->chain.elements)
-            list += " " + e.curve->name;
-        w.remark("ISLAND LEFT STANDING:" + list);
-    }
-    std::string names_line = "WALL:";
-    for (const std::string& item : items)
-        names_line += " " + item;
-    w.remark(names_line.size() <= 66 ? names_line : names_line.substr(0, 62) + " ...");
+    for (const NestedChain* island : islands)
+        w.names_remark("ISLAND LEFT STANDING:", names_of(*island));
+    w.names_remark("WALL:", names_of(wall));
     w.remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o.pocket_depth) +
              ", STEPOVER " + number(stepover) + (corners.empty() ? ", IN LOOPS" : ", BY POC"));
     std::vector<PocketLoop> loops;
