@@ -1,10 +1,13 @@
-// The pocket's loops on hand-made walls: every loop inside the region by its offset, the arcs
-// found again on the circles an offset wall runs on, and a region too narrow for the cutter.
+// The pocket's loops on hand-made walls: every loop inside the region by its offset (along arcs,
+// lines and a spline), the arcs found again on the circles an offset wall runs on, and a region
+// too narrow for the cutter.
 #include "pocket_loops.h"
+#include "spline_curve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,9 +85,9 @@ TEST(PocketLoops, SquareRoundAnIsland)
             }
         }
     }
-    // Round the island the loops at 3, 5, 7 and 9 stay whole circles (at 11 the square's loop
-    // at 11 leaves 20 - 11 = 9 < 5 + 11 - room for no ring).
-    EXPECT_GE(whole_circles, 3);
+    // Round the island whole circles while the ring, 5 + d from the centre, stays inside the
+    // square's loop at 20 - d: at 3, 5 and 7; from 9 on the square's corners are left alone.
+    EXPECT_EQ(whole_circles, 3);
 }
 
 TEST(PocketLoops, AnArcWallKeptAsArcsTheWayAsked)
@@ -114,6 +117,26 @@ TEST(PocketLoops, AnArcWallKeptAsArcsTheWayAsked)
         EXPECT_EQ(arcs, 1) << "the wall's arc is one arc at the offset";
         EXPECT_EQ(turn > 0.0, !clockwise);
     }
+}
+
+TEST(PocketLoops, ASplineWallOffsetAlongItsCurve)
+{
+    Element curve;
+    curve.shape = Shape::spline;
+    curve.fit = fit_spline({{40, 0}, {44, 15}, {20, 32}, {2, 18}, {0, 0}}, std::nullopt, std::nullopt);
+    ASSERT_FALSE(curve.fit.points.empty());
+    curve.a = {40, 0};
+    curve.b = {0, 0};
+    const std::vector<Element> wall = {line({0, 0}, {40, 0}), curve};
+    std::string fault;
+    const std::vector<PocketLoop> loops = pocket_loops(wall, {}, 2.5, 2.0, false, fault);
+    ASSERT_TRUE(fault.empty()) << fault;
+    ASSERT_GE(loops.size(), 4u);
+    for (const PocketLoop& l : loops)
+        for (const PocketMove& m : l.moves) {
+            EXPECT_NEAR(distance_to(wall, m.to), l.offset, 0.01) << "at " << m.to.x << "," << m.to.y;
+            EXPECT_GT(m.to.y, 0.0) << "inside the wall";
+        }
 }
 
 TEST(PocketLoops, TooNarrowForTheCutter)
