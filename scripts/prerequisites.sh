@@ -8,6 +8,8 @@
 set -eu
 required=(g++ cmake make libgtest-dev libgmock-dev libpng-dev pkg-config)
 required+=(libdxflib-dev python3-ezdxf python3-numpy)
+# vorldxf offsets the pockets' walls with Clipper.
+required+=(libpolyclipping-dev)
 optional=(libsdl2-dev xvfb xdotool)
 # LinuxCNC's stand-alone interpreter (rs274) judges the post processor's programs (tests post.*).
 judges=(linuxcnc-uspace)

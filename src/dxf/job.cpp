@@ -8,6 +8,8 @@
 #include "contour_start.h"
 #include "drill_order.h"
 #include "job_chains.h"
+#include "pocket_job.h"
+#include "ramp.h"
 #include "tabs.h"
 
 #include <algorithm>
@@ -45,13 +47,16 @@ public:
     {
     }
 
-    JobResult write(const std::vector<NestedChain>& chains, const std::vector<Hole>& holes)
+    JobResult write(const std::vector<NestedChain>& chains, const std::vector<Hole>& holes,
+                    const std::vector<NestedChain>& pocket_chains)
     {
         travel_ = o_.top + o_.clearance;
         home_ = home_position();
         say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
         at_ = home_;
         drill(holes);
+        if (result_.fault.empty())
+            pockets(pocket_chains);
         // Deepest first: a part inside a cutout before its cutout, the outlines last.
         std::vector<const NestedChain*> order;
         for (const NestedChain& c : chains)
@@ -159,6 +164,48 @@ private:
             }
         }
         return {x - o_.cutter, y - o_.cutter};
+    }
+
+    // Each pocket round the islands inside it: the pocket chains held by an even number of the
+    // others are walls, the rest islands of the smallest wall holding them.
+    void pockets(const std::vector<NestedChain>& found)
+    {
+        std::vector<Outline> outlines;
+        for (const NestedChain& c : found)
+            outlines.emplace_back(elements_of(g_, c.chain));
+        std::vector<int> held(found.size(), 0), wall(found.size(), -1);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const Vec2 probe = elements_of(g_, found[i].chain).front().point(0.5);
+            for (std::size_t j = 0; j < found.size(); ++j)
+                if (j != i && found[j].area > found[i].area && outlines[j].inside(probe)) {
+                    ++held[i];
+                    if (wall[i] < 0 || found[j].area < found[static_cast<std::size_t>(wall[i])].area)
+                        wall[i] = static_cast<int>(j);
+                }
+        }
+        int walls = 0, number = 0;
+        for (int h : held)
+            walls += h % 2 == 0;
+        for (std::size_t i = 0; i < found.size() && result_.fault.empty(); ++i) {
+            if (held[i] % 2)
+                continue;
+            std::vector<const NestedChain*> islands;
+            for (std::size_t j = 0; j < found.size(); ++j)
+                if (held[j] % 2 && wall[j] == static_cast<int>(i))
+                    islands.push_back(&found[j]);
+            load(job_cutter_tool, o_.cutter);
+            const std::string what = "POCKET " + std::to_string(++number) + " OF " + std::to_string(walls) +
+                                     " TO Z " + vorl::dxf::number(o_.pocket_depth) +
+                                     (islands.empty() ? "" : ", " + std::to_string(islands.size()) +
+                                                                 (islands.size() == 1 ? " ISLAND" : " ISLANDS"));
+            PocketPlan plan = plan_pocket(g_, found[i], islands, o_, travel_, what, names_);
+            if (!plan.fault.empty()) {
+                result_.fault = plan.fault;
+                return;
+            }
+            result_.statements.insert(result_.statements.end(), plan.statements.begin(), plan.statements.end());
+            at_ = plan.end;
+        }
     }
 
     void drill(const std::vector<Hole>& holes)
@@ -363,14 +410,8 @@ private:
             // ending where the contour begins.
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
             say("FED/" + number(o_.feed));
-            const double per_leg = run * std::tan(o_.ramp * pi / 180.0);
-            int legs = static_cast<int>(std::ceil((above - z) / per_leg - step_rounding));
-            legs = std::max(2, legs + legs % 2);
-            for (int k = 1; k <= legs; ++k) {
-                const Vec2 at = k % 2 ? p.start : plunge;
-                const double h = k == legs ? z : above - (above - z) * k / legs;
-                say("GTO/" + number(at.x) + "," + number(at.y) + "," + number(h));
-            }
+            for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
+                say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
         } else {
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
             say("FED/" + number(o_.feed));
@@ -415,19 +456,21 @@ JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions
     if (std::string why = nested_chains(g, layer, found); !why.empty())
         return {{}, why};
     const double drill_max = o.drill_max > 0.0 ? o.drill_max : o.cutter;
-    std::vector<NestedChain> chains;
+    std::vector<NestedChain> chains, pockets;
     std::vector<Hole> holes;
     for (NestedChain& c : found) {
         const Curve& first = *c.chain.elements.front().curve;
-        if (first.shape == Shape::circle && 2.0 * first.radius <= drill_max * (1.0 + same_diameter))
+        if (std::find(o.pocket_layers.begin(), o.pocket_layers.end(), first.layer) != o.pocket_layers.end())
+            pockets.push_back(std::move(c));
+        else if (first.shape == Shape::circle && 2.0 * first.radius <= drill_max * (1.0 + same_diameter))
             holes.push_back({first.centre, as_real(2.0 * first.radius), &first});
         else
             chains.push_back(std::move(c));
     }
-    if (chains.empty() && holes.empty())
+    if (chains.empty() && holes.empty() && pockets.empty())
         return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer)};
     JobWriter writer(g, o, layer, names);
-    return writer.write(chains, holes);
+    return writer.write(chains, holes, pockets);
 }
 
 } // namespace vorl::dxf

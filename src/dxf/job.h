@@ -26,7 +26,14 @@ struct JobOptions {
     double tab_width = 0.0, tab_height = 0.0; // 0: the cutter diameter, a third of the part
     double ramp = 0.0;        // degrees; 0: straight down at the plunge feed
     double finish = 0.0;      // left on the walls by the passes, taken off by one more at the depth
+    std::vector<std::string> pocket_layers; // their chains are pockets, the chains inside islands
+    bool has_pocket_depth = false;
+    double pocket_depth = 0.0;
+    double stepover = 0.0;    // between a pocket's loops; 0: default_stepover of the cutter
 };
+
+// A pocket's loops overlap by this much of the cutter when no --stepover is given.
+constexpr double default_stepover = 0.4;
 
 constexpr int job_cutter_tool = 1;
 

@@ -71,11 +71,25 @@ std::string job_option_value(const std::string& name, const std::string& value, 
         job.tab_height = h;
         return {};
     }
-    if (name == "--top" || name == "--drill-depth") {
+    if (name == "--pocket") {
+        job.pocket_layers.clear();
+        std::stringstream list(value);
+        std::string item;
+        while (std::getline(list, item, ','))
+            if (!item.empty())
+                job.pocket_layers.push_back(item);
+        if (job.pocket_layers.empty() || value.back() == ',' || value.front() == ',')
+            return "option '--pocket' needs layer names: '" + value + "'";
+        return {};
+    }
+    if (name == "--top" || name == "--drill-depth" || name == "--pocket-depth") {
         if (!value_of(value, v))
             return "option '" + name + "' needs a number: '" + value + "'";
         if (name == "--top") {
             job.top = v;
+        } else if (name == "--pocket-depth") {
+            job.pocket_depth = v;
+            job.has_pocket_depth = true;
         } else {
             job.drill_depth = v;
             job.has_drill_depth = true;
@@ -94,6 +108,8 @@ std::string job_option_value(const std::string& name, const std::string& value, 
                    " degrees: '" + value + "'";
         job.ramp = v;
     }
+    else if (name == "--stepover")
+        job.stepover = v;
     else if (name == "--plunge-feed")
         job.plunge_feed = v;
     else if (name == "--drill-max")
@@ -138,6 +154,15 @@ CommandLine job_command_line(CommandLine line, bool have_cutter)
             return error("tabs of height " + number(job.tab_height) + " are not below the part's height (" +
                          number(job.top - job.depth) + ")");
     }
+    if (!job.pocket_layers.empty() && !job.has_pocket_depth)
+        return error("pockets need their floor: give --pocket-depth Z");
+    if (job.has_pocket_depth && job.pocket_layers.empty())
+        return error("--pocket-depth needs the pockets' layers: give --pocket LAYER");
+    if (job.has_pocket_depth && !(job.pocket_depth < job.top))
+        return error("--pocket-depth " + number(job.pocket_depth) + " is not below the top (" + number(job.top) + ")");
+    if (job.stepover > job.cutter / 2.0)
+        return error("--stepover " + number(job.stepover) + " leaves material between a pocket's loops: give at most the cutter radius (" +
+                     number(job.cutter / 2.0) + ")");
     if (job.has_drill_depth && !(job.drill_depth < job.top))
         return error("--drill-depth " + number(job.drill_depth) + " is not below the top (" + number(job.top) + ")");
     return line;

@@ -38,13 +38,15 @@ constexpr cli::OptionSpec option_specs[] = {
     {"--drill-depth", cli::Takes::value}, {"--peck", cli::Takes::value},       {"--step", cli::Takes::value},
     {"--plunge-feed", cli::Takes::value}, {"--drill-tools", cli::Takes::value}, {"--finish", cli::Takes::value},
     {"--tabs", cli::Takes::value},        {"--ramp", cli::Takes::value},
+    {"--pocket", cli::Takes::value},      {"--pocket-depth", cli::Takes::value}, {"--stepover", cli::Takes::value},
 };
 
 bool is_job_option(std::string_view name)
 {
     static constexpr std::string_view job_valued[] = {"--top",  "--drill-max",   "--drill-depth", "--peck",
                                                       "--step", "--plunge-feed", "--drill-tools", "--finish",
-                                                      "--tabs", "--ramp"};
+                                                      "--tabs", "--ramp",
+                                                      "--pocket", "--pocket-depth", "--stepover"};
     for (std::string_view v : job_valued)
         if (name == v)
             return true;
@@ -159,7 +161,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     if (o.job)
         return job_command_line(line, have_cutter);
     if (job_options_given)
-        return error("--top, --step, --finish, --tabs, --ramp, --plunge-feed and the drill options belong to a job: give --job too");
+        return error("--top, --step, --finish, --tabs, --ramp, --plunge-feed, the pocket and drill options belong to a job: give --job too");
     if (o.profile && !have_cutter)
         return error("a profile needs the cutter: give --cutter D");
     if (!o.profile && (have_cutter || o.contour.has_start || o.contour.feed > 0.0))
@@ -226,6 +228,10 @@ void print_help(std::ostream& out)
            "  --peck Q                   holes deeper than Q drilled in pecks of Q\n"
            "  --drill-tools T,T,...      the drills' tool numbers, smallest drill first (default:\n"
            "                             counted on from the cutter's, 1)\n"
+           "  --pocket LAYER[,LAYER]     the chains on these layers are pockets, the chains inside\n"
+           "                             them islands left standing\n"
+           "  --pocket-depth Z           the pockets' floor (needed with --pocket)\n"
+           "  --stepover S               between a pocket's loops (default: 40% of the cutter)\n"
            "\n"
            "Exit status: 0 written, 1 a wrong command line, or the drawing could not be read or\n"
            "turned into statements.\n";

@@ -3,7 +3,7 @@
 
 check_job.py DRAWING.dxf PROGRAM.ngc --cutter D --depth Z --feed F [--top Z] [--step S]
              [--plunge-feed F] [--drill-max D] [--drill-depth Z] [--clearance H] [--layer L]
-             [--drill-tools T,T,...]
+             [--drill-tools T,T,...] [--pocket LAYER[,LAYER] --pocket-depth Z [--stepover S]]
 
 rs274 (run as the post check runs it, with a home and a tool table of its own) turns the program into
 canonical machine moves; the arcs are cut here into chords of at most 0.05. The drawing is read
@@ -30,6 +30,20 @@ ceil((top - depth) / S) equal passes:
     N moves there per outline and pass, each W + D long, at the wall distance, clear of the
     outline's corners by more than R, spread round it (no two nearer than a quarter of the
     even spacing); the wall under them is not asked to be reached.
+With --pocket LAYER[,LAYER] --pocket-depth Z [--stepover S] the chains of those layers are pockets
+(held by an even number of the others) and their islands (odd), judged apart from the profiles,
+at the pocket's own pass depths (those of ceil((top - Z) / S) passes, the last at Z):
+  - a cut point (every 0.1 along each move) inside a pocket wall belongs to that pocket: none
+    nearer the wall or an island than R - C, none inside an island;
+  - at each pocket level, every point of the floor the cutter can reach (a grid of 0.5 inside the
+    wall, outside the islands, at least R from both) lies within R + C of the pocket's cut, so
+    no uncut material stands on the floor between the loops; every point of the wall and the
+    islands (every 0.5) lies as near the cut, within C, as the nearest point of that floor
+    grid lets the cutter come (where that is within R + 0.5: sharp corners are not asked);
+    the loop at R from the wall runs counter-clockwise, round an island clockwise, when
+    climbing (the other way conventional);
+  - the cutter cuts within a pocket at its pass depths and nowhere else, and the pockets are
+    cleared after the holes and before every profile.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
 """
 import argparse
@@ -52,6 +66,7 @@ COVER_STEP = 0.5
 JOIN = 1.0e-3
 LEVEL = 1.0e-3
 SHOWN = 8
+FLOOR_STEP = 0.5
 RAMP_TOL = 2.0e-3   # the drop of a ramp, against G-code's three decimals
 CORNER_CLEAR = 1.2
 
@@ -116,6 +131,18 @@ class Chain:
         crosses = ((y > p[1]) != (y2 > p[1])) & (p[0] < (x2 - x) * (p[1] - y) / np.where(y2 == y, 1, y2 - y) + x)
         return bool(np.count_nonzero(crosses) % 2)
 
+    def contains_all(self, pts):
+        """contains() for each point (N x 2), against the polygon at 0.1."""
+        poly = self.polygon[::5]
+        x, y = poly[:, 0][None, :], poly[:, 1][None, :]
+        x2, y2 = np.roll(poly[:, 0], -1)[None, :], np.roll(poly[:, 1], -1)[None, :]
+        out = np.zeros(len(pts), bool)
+        for k in range(0, len(pts), 2000):
+            px, py = pts[k:k + 2000, 0][:, None], pts[k:k + 2000, 1][:, None]
+            crosses = ((y > py) != (y2 > py)) & (px < (x2 - x) * (py - y) / np.where(y2 == y, 1, y2 - y) + x)
+            out[k:k + 2000] = np.count_nonzero(crosses, axis=1) % 2 == 1
+        return out
+
     def distances(self, pts):
         """The distance of each point (N x 2) to the chain, in closed form."""
         best = np.full(len(pts), np.inf)
@@ -145,6 +172,28 @@ def sample(it, step):
     c, r, a, b = it[1], it[2], it[3], it[4]
     n = max(4, int(math.ceil((b - a) * r / step)))
     return [(c[0] + r * math.cos(a + (b - a) * k / n), c[1] + r * math.sin(a + (b - a) * k / n)) for k in range(n)]
+
+
+def nearest_distances(points, others):
+    """For each point (N x 2), the distance to the nearest of others (M x 2)."""
+    out = np.full(len(points), np.inf)
+    for i in range(0, len(points), 1000):
+        p = points[i:i + 1000]
+        for j in range(0, len(others), 4000):
+            q = others[j:j + 4000]
+            d = np.hypot(p[:, None, 0] - q[None, :, 0], p[:, None, 1] - q[None, :, 1]).min(axis=1)
+            out[i:i + 1000] = np.minimum(out[i:i + 1000], d)
+    return out
+
+
+def dense_points(pts):
+    """The points of a move every PATH_STEP."""
+    dense = []
+    for (x0, y0, z0), (x1, y1, z1) in zip(pts, pts[1:]):
+        n = max(1, int(math.ceil(math.hypot(x1 - x0, y1 - y0) / PATH_STEP)))
+        dense.extend((x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n, z0 + (z1 - z0) * k / n) for k in range(n))
+    dense.append(pts[-1])
+    return dense
 
 
 def chains_of(items):
@@ -243,6 +292,9 @@ def main():
     ap.add_argument("--ramp", type=float, default=0.0)
     ap.add_argument("--direction", choices=("climb", "conventional"), default="climb")
     ap.add_argument("--layer")
+    ap.add_argument("--pocket", default="")
+    ap.add_argument("--pocket-depth", type=float)
+    ap.add_argument("--stepover", type=float, default=0.0)
     a = ap.parse_args()
     plunge = a.plunge_feed or a.feed / 2
     drill_max = a.drill_max or a.cutter
@@ -250,7 +302,22 @@ def main():
     R = a.cutter / 2
     faults = []
 
-    chains = chains_of(dxfjudge.drawing_items(a.drawing, a.layer))
+    items = dxfjudge.drawing_items(a.drawing, a.layer)
+    pocket_layers = set(a.pocket.split(",")) if a.pocket else set()
+    chains = chains_of([it for it in items if it[1] not in pocket_layers])
+    pocket_chains = chains_of([it for it in items if it[1] in pocket_layers])
+    for c in pocket_chains:
+        probe = sample(c.items[0], 0.5)[1] if len(sample(c.items[0], 0.5)) > 1 else c.polygon[0]
+        c.nesting = sum(1 for o in pocket_chains if o is not c and o.area > c.area and o.contains(probe))
+    pockets = []   # (wall, [islands])
+    for c in pocket_chains:
+        if c.nesting % 2 == 0:
+            pockets.append((c, []))
+    for c in pocket_chains:
+        if c.nesting % 2:
+            probe = c.polygon[0]
+            holder = min((p for p in pockets if p[0].contains(probe)), key=lambda p: p[0].area)
+            holder[1].append(c)
     holes = [c for c in chains if len(c.items) == 1 and c.items[0][0] == "arc" and 2 * c.items[0][2] <= drill_max + 1e-6]
     profiles = [c for c in chains if all(c is not h for h in holes)]
     for c in profiles:
@@ -277,6 +344,12 @@ def main():
     passes = max(1, math.ceil(height / a.step - 1e-9)) if a.step > 0 else 1
     levels = [a.top - height * k / passes for k in range(1, passes + 1)]
     levels[-1] = a.depth
+    pocket_levels = []
+    if pockets:
+        pocket_height = a.top - a.pocket_depth
+        pocket_passes = max(1, math.ceil(pocket_height / a.step - 1e-9)) if a.step > 0 else 1
+        pocket_levels = [a.top - pocket_height * k / pocket_passes for k in range(1, pocket_passes + 1)]
+        pocket_levels[-1] = a.pocket_depth
 
     # Rapids: in the air, or straight up, or down a column already cut.
     columns = {}
@@ -338,13 +411,40 @@ def main():
 
     # The cutter's cuts, level by level; the moves over the tabs apart.
     cuts, over_tabs = {}, []
+    pocket_cuts = {}   # (pocket, level): the points
+    first_profile = None
+    last_pocket = None
     for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
         if kind != "feed" or tool != 1:
             continue
         horizontal = all(abs(z - pts[0][2]) < 1e-6 for _, _, z in pts)
+        z = min(pts[0][2], pts[-1][2])
+        if pockets and z < a.top - 1e-6:
+            dense = np.array([pt[:2] for pt in dense_points(pts)])
+            inside = [k for k, (wall, _) in enumerate(pockets) if wall.contains_all(dense).any()]
+            if inside:
+                last_pocket = i
+                for k in inside:
+                    wall, islands = pockets[k]
+                    mine = dense[wall.contains_all(dense)]
+                    for c in [wall] + islands:
+                        d = c.distances(mine)
+                        for j in np.nonzero(d < R - CHORD_TOL)[0][:SHOWN]:
+                            faults.append(f"move {i}: the pocket's cut comes within {d[j]:.4f} of its wall or island at {tuple(mine[j])}")
+                    for c in islands:
+                        for pt in mine[c.contains_all(mine)][:SHOWN]:
+                            faults.append(f"move {i}: the pocket's cut runs inside an island at {tuple(pt)}")
+                    if horizontal:
+                        level = next((l for l in pocket_levels if abs(z - l) < LEVEL), None)
+                        if level is None:
+                            faults.append(f"move {i}: the cutter cuts a pocket at z {z}, no pocket pass depth")
+                        else:
+                            pocket_cuts.setdefault((k, level), []).append(mine)
+                continue
         if not horizontal:
             continue
-        z = pts[0][2]
+        if first_profile is None and z < a.top - 1e-6:
+            first_profile = i
         # Over a tab: up to the tab top from a pass below it just before, and down again after.
         if tab_count and abs(z - tab_top) < LEVEL and 0 < i < len(moves) - 1:
             before, after = moves[i - 1], moves[i + 1]
@@ -382,7 +482,7 @@ def main():
         spans = [pts for i, pts in over_tabs if abs(moves[i - 1][3][2] - level) < LEVEL]
         nearest = np.full(len(xy), -1)
         best = np.full(len(xy), np.inf)
-        for k, c in enumerate(profiles + holes):
+        for k, c in enumerate(profiles + holes + pocket_chains):
             d = c.distances(xy)
             if k < len(profiles):
                 nearest = np.where(d < best, k, nearest)
@@ -428,6 +528,43 @@ def main():
             ks = ks[ks >= 0]
             if len(ks):
                 order.append((i, int(np.bincount(ks).argmax())))
+    for k, (wall, islands) in enumerate(pockets):
+        lo, hi = wall.polygon.min(axis=0), wall.polygon.max(axis=0)
+        gx, gy = np.meshgrid(np.arange(lo[0], hi[0], FLOOR_STEP), np.arange(lo[1], hi[1], FLOOR_STEP))
+        grid = np.column_stack([gx.ravel(), gy.ravel()])
+        grid = grid[wall.contains_all(grid)]
+        for c in islands:
+            grid = grid[~c.contains_all(grid)]
+        for c in [wall] + islands:
+            grid = grid[c.distances(grid) >= R]
+        edge = np.array([pt for c in [wall] + islands for it in c.items for pt in sample(it, COVER_STEP)])
+        for level in pocket_levels:
+            if (k, level) not in pocket_cuts:
+                faults.append(f"the pocket near {tuple(wall.polygon[0])} has no pass at z {level}")
+                continue
+            cut = np.concatenate(pocket_cuts[(k, level)])
+            for pt in grid[nearest_distances(grid, cut) > R + CHORD_TOL][:SHOWN]:
+                faults.append(f"z {level}: the pocket's floor at {tuple(pt)} is left uncut")
+            # Climbing keeps the wall on the cutter's right: counter-clockwise round the pocket's
+            # wall, clockwise round its islands.
+            for c, want_ccw in [(wall, a.direction == "climb")] + [(i, a.direction != "climb") for i in islands]:
+                on = cut[np.abs(c.distances(cut) - R) < CHORD_TOL]
+                if len(on) < 3:
+                    continue
+                x, y = on[:, 0], on[:, 1]
+                ccw = np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y) > 0
+                if ccw != want_ccw:
+                    faults.append(f"z {level}: the pocket's loop round the chain near {tuple(c.polygon[0])} runs "
+                                  f"{'counter-' if ccw else ''}clockwise, not {a.direction}")
+            # Each point of the wall and the islands reached as near as the floor lets the cutter
+            # come; a corner it cannot reach is not asked for.
+            reach = nearest_distances(edge, grid)
+            asked = reach <= R + FLOOR_STEP
+            short = edge[asked & (nearest_distances(edge, cut) > reach + CHORD_TOL)]
+            for pt in short[:SHOWN]:
+                faults.append(f"z {level}: the pocket's wall at {tuple(pt)} is not reached by the cut")
+    if pockets and first_profile is not None and last_pocket is not None and last_pocket > first_profile:
+        faults.append(f"move {last_pocket}: a pocket cut after the profiles began (move {first_profile})")
     if tab_count:
         faults.extend(judge_tabs(profiles, over_tabs, levels, tab_top, tab_count, tab_width, R, a.finish))
     order.sort()
@@ -440,7 +577,7 @@ def main():
     nestings = [profiles[k].nesting for k in sequence]
     if nestings != sorted(nestings, reverse=True):
         faults.append(f"the chains are not cut deepest first, the outlines last: nestings {nestings}")
-    return dxfjudge.verdict(faults, f"OK {len(holes)} holes, {len(profiles)} chains, {passes} passes, {len(moves)} moves")
+    return dxfjudge.verdict(faults, f"OK {len(holes)} holes, {len(profiles)} chains, {len(pockets)} pockets, {passes} passes, {len(moves)} moves")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,10 @@ at (+-65, -35).
 panel.dxf: everything on layer 0: a panel 120 x 80 with sharp corners, a window 50 x 36 with
 fillets of 5 about (-20, 0) holding a disc of 16 (a part of its own), a slot 20 x 8 about (35, 15),
 four holes of 4 at (+-52, +-32).
+pockets.dxf: a plate 160 x 100 with corner fillets of 10 on OUTLINE; on POCKETS a pocket 60 x 40
+with fillets of 8 about (-40, 15) round an island of diameter 12 at its middle, a pocket shaped
+as an L whose inner corner is an arc of 10 (not convex) about (35, 10), and a hexagon of radius
+15 about (0, -28) (a convex polygon); two holes of 5 at (+-70, -40) on HOLES.
 open.dxf and branch.dxf: a square whose chain does not close, and one with a line branching off.
 """
 import math
@@ -66,6 +70,24 @@ def panel(msp):
             msp.add_circle((x, y), 2, dxfattribs=on0)
 
 
+def pockets(msp):
+    rounded_rectangle(msp, 0, 0, 160, 100, 10, {"layer": "OUTLINE"})
+    poc = {"layer": "POCKETS"}
+    rounded_rectangle(msp, -40, 15, 60, 40, 8, poc)
+    msp.add_circle((-40, 15), 6, dxfattribs=poc)
+    # The L: 40 x 40 less its upper right quarter, the inner corner rounded by an arc of 10.
+    for a, b in (((15, -10), (55, -10)), ((55, -10), (55, 10)), ((55, 10), (45, 10)),
+                 ((35, 20), (35, 30)), ((35, 30), (15, 30)), ((15, 30), (15, -10))):
+        msp.add_line(a, b, dxfattribs=poc)
+    msp.add_arc((45, 20), 10, 180, 270, dxfattribs=poc)
+    for k in range(6):
+        a, b = math.radians(60 * k), math.radians(60 * (k + 1))
+        msp.add_line((15 * math.cos(a), -28 + 15 * math.sin(a)), (15 * math.cos(b), -28 + 15 * math.sin(b)),
+                     dxfattribs=poc)
+    for x in (70, -70):
+        msp.add_circle((x, -40), 2.5, dxfattribs={"layer": "HOLES"})
+
+
 def open_chain(msp):
     """A square of 40 whose last side stops 1 short."""
     for a, b in (((0, 0), (40, 0)), ((40, 0), (40, 40)), ((40, 40), (0, 40)), ((0, 40), (0, 1))):
@@ -80,10 +102,10 @@ def branch(msp):
 
 def main():
     out = sys.argv[1]
-    for name, build in (("jobplate", jobplate), ("panel", panel), ("open", open_chain), ("branch", branch)):
+    for name, build in (("jobplate", jobplate), ("panel", panel), ("pockets", pockets), ("open", open_chain), ("branch", branch)):
         doc = ezdxf.new("R2010", setup=False)
         doc.units = ezdxf.units.MM
-        for layer in ("OUTLINE", "CUTOUTS", "HOLES", "MARKS"):
+        for layer in ("OUTLINE", "CUTOUTS", "HOLES", "MARKS", "POCKETS"):
             doc.layers.add(layer)
         build(doc.modelspace())
         doc.saveas(os.path.join(out, name + ".dxf"))

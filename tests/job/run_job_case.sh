@@ -64,16 +64,22 @@ case "$name" in
       echo "$label: $(grep -m1 -F -- "$expected" "$label.out")"
     fi
   }
+  # edited NAME [options]: NAME.ngc made and judged good, then each case read from standard
+  # input (name|what the judge must say|the edit of the G-code, a filter) must fail.
+  edited() {
+    local drawing=$1
+    shift
+    make_program "$drawing" "$@"
+    "$python" "$here/check_job.py" "$drawing.dxf" "$drawing.ngc" "$@" >good.out ||
+      { echo "the good program $drawing.ngc fails:"; cat good.out; exit 1; }
+    while IFS='|' read -r wrong expected edit; do
+      bash -c "$edit" <"$drawing.ngc" >"$wrong.ngc"
+      cmp -s "$drawing.ngc" "$wrong.ngc" && { echo "$wrong: the edit changed nothing"; status=1; continue; }
+      must_fail "$wrong" "$expected" "$drawing.dxf" "$wrong.ngc" "$@"
+    done
+  }
   options=(--cutter 6 --depth -10 --step 4 --feed 300)
-  make_program jobplate "${options[@]}"
-  "$python" "$here/check_job.py" jobplate.dxf jobplate.ngc "${options[@]}" >good.out ||
-    { echo "the good program fails:"; cat good.out; exit 1; }
-  # name|what the judge must say|the edit of the G-code (a filter)
-  while IFS='|' read -r wrong expected edit; do
-    bash -c "$edit" <jobplate.ngc >"$wrong.ngc"
-    cmp -s jobplate.ngc "$wrong.ngc" && { echo "$wrong: the edit changed nothing"; status=1; continue; }
-    must_fail "$wrong" "$expected" jobplate.dxf "$wrong.ngc" "${options[@]}"
-  done <<'CASES'
+  edited jobplate "${options[@]}" <<'CASES'
 rapid_plunge|a rapid into the material|sed '0,/^G1 Z-3.333 F150$/s//G0 Z-3.333/'
 plunge_at_feed|above the plunge feed|sed '0,/^G1 Z-3.333 F150$/s//G1 Z-3.333 F300/'
 hole_moved|the hole at (-65.0, -35.0) is not drilled|sed '0,/^X-65$/s//X-64/'
@@ -100,6 +106,18 @@ CASES
   must_fail ramp_not_asked "above the plunge feed" panel.dxf panel.ngc "${options[@]}"
   make_program panel "${options[@]}" --finish 0.5
   must_fail finish_smaller "is not reached by the cut" panel.dxf panel.ngc "${options[@]}" --finish 0.4
+  # Pockets: a loop through the island, the wall loop of the first pocket lifted off, every loop
+  # but the walls' lifted off (the floor between left standing), the pockets cut too high; the
+  # pockets judged as cut the other way round, and deeper than cut.
+  options=(--cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -4)
+  edited pockets "${options[@]}" <<'CASES'
+island_cut|runs inside an island|sed '0,/^X-52.898$/s//X-40 Y15\nX-52.898 Y5.2/'
+wall_left|the pocket's wall at|sed '/^X-13 Y26.979$/,/^G0 Z10$/s/^G1 Z-4 F150$/G1 Z0.5 F150/'
+floor_left|the pocket's floor at|sed '1,/^X-13 Y26.979$/s/^G1 Z-4\( F150\)\?$/G1 Z0.5\1/'
+pocket_high|no pocket pass depth|sed 's/^G1 Z-4\( F150\)\?$/G1 Z-3.5\1/'
+CASES
+  must_fail pocket_other_way "runs counter-clockwise, not conventional" pockets.dxf pockets.ngc "${options[@]}" --direction conventional
+  must_fail pocket_deeper "has no pass at z -5" pockets.dxf pockets.ngc --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -5
   exit $status
   ;;
 --vorl)
@@ -147,6 +165,13 @@ CASES
 1|branch|--job --cutter 6 --feed 300 --depth -5 branch.dxf
 1|no closed chains on layer MARKS|--job --layer MARKS --cutter 6 --feed 300 --depth -5 jobplate.dxf
 1|does not fit|--job --cutter 14 --drill-max 5 --feed 300 --depth -5 jobplate.dxf
+1|pockets need their floor: give --pocket-depth Z|--job --pocket POCKETS --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|--pocket-depth needs the pockets' layers|--job --pocket-depth -2 --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|--pocket-depth 1 is not below the top (0)|--job --pocket POCKETS --pocket-depth 1 --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|option '--pocket' needs layer names|--job --pocket POCKETS, --pocket-depth -2 --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|--stepover 4 leaves material between a pocket's loops|--job --pocket POCKETS --pocket-depth -2 --stepover 4 --cutter 6 --feed 300 --depth -5 pockets.dxf
+1|needs more than 200000 statements: choose a larger --step or --stepover|--job --pocket POCKETS --pocket-depth -9 --step 0.000001 --cutter 6 --feed 300 --depth -10 pockets.dxf
+1|no cutter of diameter 50 fits in the pocket|--job --pocket POCKETS --pocket-depth -2 --cutter 50 --drill-max 5 --feed 300 --depth -5 pockets.dxf
 CASES
   exit $status
   ;;

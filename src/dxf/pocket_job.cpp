@@ -1,0 +1,241 @@
+// Pocket statements: the passes, each loop entered where the pass before left the floor open,
+// straight down at the plunge feed or down a ramp, the loops or the POC on the pass's part
+// surface.
+#include "pocket_job.h"
+
+#include "contour_start.h"
+#include "pocket_loops.h"
+#include "ramp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace vorl::dxf {
+
+namespace {
+
+// The corners POC takes.
+constexpr std::size_t poc_corners_min = 3, poc_corners_max = 20;
+// A corner turning less than this (the sine) is no corner for POC, which refuses three on a line.
+constexpr double poc_least_turn = 1.0e-4;
+// The chords of an arc of a loop, as Section 2 cuts it.
+constexpr double arc_tolerance = 0.005;
+// Rapid down to this far above the material, then the plunge feed (as the profiles enter).
+constexpr double entry_gap = 1.0;
+// A depth of pass this close to a whole number of steps takes no extra pass.
+constexpr double step_rounding = 1.0e-9;
+// Far more statements than one part program holds: a tiny --step stops here, not in memory.
+constexpr std::size_t most_statements = 200000;
+// Names of at most four characters: this many keep a REM line within its 66 columns of text.
+constexpr std::size_t names_per_remark = 10;
+// An arc ending this near its start is a whole circle.
+constexpr double whole_circle = 1.0e-6;
+
+double degrees(Vec2 v)
+{
+    double a = std::atan2(v.y, v.x) * 180.0 / pi;
+    return a < 0.0 ? a + 360.0 : a;
+}
+
+// The wall's corners when it is a convex polygon POC can clear: lines only, 3 to 20 corners,
+// each turning the same way; counter-clockwise when `ccw`, since POC's loops run the corners'
+// way.
+std::vector<std::string> poc_corners(const Geometry& g, const NestedChain& wall, bool ccw)
+{
+    std::vector<Vec2> at;
+    std::vector<std::string> names;
+    for (const ChainElement& e : wall.chain.elements) {
+        if (e.curve->shape != Shape::line)
+            return {};
+        const auto& p = g.points[static_cast<std::size_t>(e.reversed ? e.curve->to : e.curve->from)];
+        at.push_back(p.at);
+        names.push_back(p.name);
+    }
+    const std::size_t n = at.size();
+    if (n < poc_corners_min || n > poc_corners_max)
+        return {};
+    double sense = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 in = unit(at[i] - at[(i + n - 1) % n]), out = unit(at[(i + 1) % n] - at[i]);
+        const double turn = cross(in, out);
+        if (std::fabs(turn) < poc_least_turn || turn * sense < 0.0)
+            return {};
+        sense = turn;
+    }
+    if ((sense > 0.0) != ccw)
+        std::reverse(names.begin(), names.end());
+    return names;
+}
+
+class PocketWriter {
+public:
+    PocketWriter(const JobOptions& o, double travel) : o_(o), travel_(travel) {}
+    PocketPlan plan;
+
+    void say(const std::string& text) { plan.statements.push_back({text}); }
+    void remark(const std::string& text) { plan.statements.push_back({"REM/ " + text, true}); }
+    void rapid_to(Vec2 p, double z)
+    {
+        say("RPD");
+        say("GTO/" + number(p.x) + "," + number(p.y) + "," + number(z));
+        plan.end = p;
+    }
+    // A heading and the names of the drawing's items, as many lines as they need.
+    void names_remark(const std::string& head, const std::vector<std::string>& items)
+    {
+        std::size_t k = 0;
+        do {
+            std::string line = k == 0 ? head : " ";
+            for (std::size_t j = k; j < std::min(items.size(), k + names_per_remark); ++j)
+                line += " " + items[j];
+            remark(line);
+            k += names_per_remark;
+        } while (k < items.size());
+    }
+    std::string at(Vec2 p, double z) const { return number(p.x) + "," + number(p.y) + "," + number(z); }
+
+    // Down at rapid to just above what the pass before left, into the material at the plunge
+    // feed, or with a ramp to and fro along the loop's first line where it is a cutter radius
+    // long.
+    void enter(const PocketLoop& l, double above, double z)
+    {
+        const Vec2 p = l.start;
+        rapid_to(p, travel_);
+        rapid_to(p, above + entry_gap);
+        say("FED/" + number(o_.plunge_feed));
+        const PocketMove& first = l.moves.front();
+        if (o_.ramp > 0.0 && !first.arc && length(first.to - p) >= o_.cutter / 2.0) {
+            say("GTO/" + at(p, above));
+            say("FED/" + number(o_.feed));
+            for (const RampPoint& r : ramp_legs(p, first.to, above, z, o_.ramp))
+                say("GTO/" + at(r.at, r.z));
+            return;
+        }
+        say("GTO/" + at(p, z));
+        say("FED/" + number(o_.feed));
+    }
+
+    void loop(const PocketLoop& l, const std::vector<std::string>& circles, std::size_t& circle, double above, double z)
+    {
+        enter(l, above, z);
+        Vec2 from = l.start;
+        for (const PocketMove& m : l.moves) {
+            if (!m.arc) {
+                say("GTO/" + at(m.to, z));
+            } else {
+                const std::string sense = m.ccw ? "CCW," : "CLW,";
+                const std::string start = number(degrees(from - m.centre));
+                say("ARC/" + number(arc_tolerance) + "," + sense + start +
+                    (length(m.to - from) < whole_circle ? "" : "," + number(degrees(m.to - m.centre))) + ",ON," +
+                    circles[circle++]);
+            }
+            from = m.to;
+        }
+        // Back to the start exactly after an arc, which ends where REAL's angle puts it.
+        if (!l.moves.empty() && l.moves.back().arc)
+            say("GTO/" + at(l.start, z));
+        rapid_to(l.start, travel_);
+    }
+
+private:
+    const JobOptions& o_;
+    double travel_;
+};
+
+} // namespace
+
+PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::vector<const NestedChain*>& islands,
+                       const JobOptions& o, double travel, const std::string& what, NameBook& names)
+{
+    PocketWriter w(o, travel);
+    const double height = o.top - o.pocket_depth;
+    const int passes = o.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o.step - step_rounding))) : 1;
+    const double stepover = o.stepover > 0.0 ? o.stepover : o.cutter * default_stepover;
+    // POC plunges where it chooses: with a ramp asked for, loops.
+    const std::vector<std::string> corners =
+        islands.empty() && !(o.ramp > 0.0) ? poc_corners(g, wall, o.climb) : std::vector<std::string>{};
+    auto names_of = [](const NestedChain& c) {
+        std::vector<std::string> out;
+        for (const ChainElement& e : c.chain.elements)
+            out.push_back(e.curve->name);
+        return out;
+    };
+    w.remark(what);
+    for (const NestedChain* island : islands)
+        w.names_remark("ISLAND LEFT STANDING:", names_of(*island));
+    w.names_remark("WALL:", names_of(wall));
+    w.remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o.pocket_depth) +
+             ", STEPOVER " + number(stepover) + (corners.empty() ? ", IN LOOPS" : ", BY POC"));
+    std::vector<PocketLoop> loops;
+    std::vector<std::string> circles;
+    if (corners.empty()) {
+        std::vector<std::vector<Element>> island_elements;
+        for (const NestedChain* island : islands)
+            island_elements.push_back(elements_of(g, island->chain));
+        loops = pocket_loops(elements_of(g, wall.chain), island_elements, o.cutter / 2.0, stepover, !o.climb,
+                             w.plan.fault);
+        if (!w.plan.fault.empty()) {
+            w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label + ": " + w.plan.fault;
+            return std::move(w.plan);
+        }
+        // The circles the loops' arcs run on, each defined once for every pass.
+        std::map<std::string, std::string> defined;
+        for (const PocketLoop& l : loops)
+            for (const PocketMove& m : l.moves) {
+                if (!m.arc)
+                    continue;
+                const std::string circle = number(m.centre.x) + "," + number(m.centre.y) + "," + number(m.radius);
+                if (const auto known = defined.find(circle); known != defined.end()) {
+                    circles.push_back(known->second);
+                    continue;
+                }
+                const std::string name = names.take(Family::circle);
+                if (name.empty()) {
+                    w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label +
+                                   ": its loops need more circles than the names allow: choose a larger --stepover";
+                    return std::move(w.plan);
+                }
+                w.say("CIR/" + name + "=" + circle);
+                defined[circle] = name;
+                circles.push_back(name);
+            }
+    }
+    Vec2 centre{0.0, 0.0};
+    for (const ChainElement& e : wall.chain.elements)
+        centre = centre + g.points[static_cast<std::size_t>(e.reversed ? e.curve->to : e.curve->from)].at;
+    centre = (1.0 / static_cast<double>(wall.chain.elements.size())) * centre;
+    double above = o.top;
+    for (int k = 1; k <= passes; ++k) {
+        const double z = k == passes ? o.pocket_depth : o.top - height * k / passes;
+        if (w.plan.statements.size() > most_statements) {
+            w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label + " needs more than " +
+                           std::to_string(most_statements) + " statements: choose a larger --step or --stepover";
+            return std::move(w.plan);
+        }
+        w.remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z));
+        w.say("PS/0,0,1," + number(z));
+        if (!corners.empty()) {
+            // POC goes down from here to its innermost loop at the plunge feed, within the pocket;
+            // no pass before went through this point, so the rapid stops above the top.
+            w.rapid_to(centre, travel);
+            w.rapid_to(centre, o.top + entry_gap);
+            std::string poc = "POC/" + number(stepover) + "," + number(stepover) + "," + number(stepover) + "," +
+                              number(o.plunge_feed) + "," + number(o.feed) + "," + number(o.feed) + ",1,0,0,1," +
+                              number(z);
+            for (const std::string& c : corners)
+                poc += "," + c;
+            w.say(poc);
+            w.say("RPD");
+            w.say("GDL/" + number(travel - z));
+        } else {
+            std::size_t circle = 0;
+            for (const PocketLoop& l : loops)
+                w.loop(l, circles, circle, above, z);
+        }
+        above = z;
+    }
+    return std::move(w.plan);
+}
+
+} // namespace vorl::dxf
