@@ -70,6 +70,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     if (!g.fault.empty())
         return fail(err, o.input + ": " + g.fault);
     std::vector<Statement> statements;
+    std::vector<JobRegion> job_regions;
     const std::string drawing_name = upper(file_part(o.input)).substr(0, 60);
     if (o.program)
         statements.push_back({"PNO/ " + drawing_name, true});
@@ -91,6 +92,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
         if (!job.fault.empty())
             return fail(err, o.input + ": " + job.fault);
         statements.insert(statements.end(), job.statements.begin(), job.statements.end());
+        job_regions = std::move(job.regions);
     }
     if (o.program)
         statements.push_back({"FIN"});
@@ -109,6 +111,14 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     std::string problem;
     if (!write_output_file(o.output, text, problem))
         return fail(err, problem);
+    // What the job cut, beside the program: PART.regions for PART.PRO.
+    if (o.job) {
+        const auto slash = o.output.rfind('/');
+        const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+        const std::string regions = o.output.substr(0, o.output.find('.', name_at)) + ".regions";
+        if (!write_output_file(regions, regions_text(o.job_options.top, job_regions), problem))
+            return fail(err, regions + ": " + problem);
+    }
     return 0;
 }
 
