@@ -54,6 +54,12 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     const bool to_standard_output = o.output.empty() || o.output == "-";
     if (!to_standard_output && same_file(o.output, o.input))
         return fail(err, "the output '" + o.output + "' would replace the drawing '" + o.input + "'");
+    // What a job cuts goes beside its program: PART.regions for PART.src.
+    const std::size_t name_at = o.output.rfind('/') == std::string::npos ? 0 : o.output.rfind('/') + 1;
+    const std::string regions = o.output.substr(0, o.output.find('.', name_at)) + ".regions";
+    if (o.job && !to_standard_output && (regions == o.output || same_file(regions, o.input)))
+        return fail(err, "the regions file '" + regions + "' would replace '" +
+                             (regions == o.output ? o.output : o.input) + "': give the program another name");
     NameBook names;
     if (!o.names.empty())
         if (const std::string why = names.choose(o.names); !why.empty())
@@ -111,11 +117,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     std::string problem;
     if (!write_output_file(o.output, text, problem))
         return fail(err, problem);
-    // What the job cut, beside the program: PART.regions for PART.PRO.
     if (o.job) {
-        const auto slash = o.output.rfind('/');
-        const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-        const std::string regions = o.output.substr(0, o.output.find('.', name_at)) + ".regions";
         if (!write_output_file(regions, regions_text(o.job_options.top, job_regions), problem))
             return fail(err, regions + ": " + problem);
     }

@@ -5,7 +5,8 @@
 # no fault), then plants faults in the panel's program (the holes drilled 4 short, the slot's
 # cutout left out, the outline cut with THK/0,-1) and runs it again through vorlsec1, vorlsec2 and
 # vorlsim --regions: status 2 and each fault in its region at a place worked out from the drawing
-# (make_job_drawings.py). Last, damaged regions files are refused with status 1 and the line.
+# (make_job_drawings.py). Last, damaged regions files are refused with status 1 and the line, and
+# a program that its regions would replace.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd)
 python=/usr/bin/python3
@@ -144,4 +145,15 @@ text after END|{ print } END { print "HOLE" }
 damaged.regions:3: HOLE C11 at Z 1.000000 not below the TOP|NR == 3 { sub(/DEPTH -10/, "DEPTH 1") } { print }
 damaged.regions:2: a region before the TOP line|NR != 2
 CASES
+# A program named PART.regions would be replaced by its own regions: refused, nothing written.
+cp good.regions panel.regions
+"$bin_dir/vorldxf" --job --cutter 6 --depth -10 --feed 300 --program panel.dxf -o panel.regions >named.out 2>&1 </dev/null
+code=$?
+if [ $code -ne 1 ] || ! grep -qF "would replace 'panel.regions'" named.out || ! cmp -s good.regions panel.regions; then
+  echo "vorldxf -o panel.regions: status $code (1 expected), the file kept: $(cmp -s good.regions panel.regions && echo yes || echo no)"
+  cat named.out
+  status=1
+else
+  echo "named: $(cat named.out)"
+fi
 exit $status
