@@ -118,6 +118,20 @@ edge = min(60 - abs(w["x"]), 40 - abs(w["y"]))
 raise SystemExit(0 if 0 <= edge <= 1.0 else 1)
 PY
 
+# The judge itself fails on the wrong expectation: the THK gouge called a skipped cutout, or
+# placed at the other edge, and the clean panel called faulty.
+while IFS='|' read -r report region kind depth shape; do
+  if judge "$report" "$region" "$kind" "$depth" "$shape" >/dev/null; then
+    echo "the judge passes $report against the wrong expectation $region $kind $depth $shape"
+    status=1
+  fi
+done <<'WRONG'
+fault.json|CUTOUT L9|uncut|10|box:25,11,45,19
+fault.json|TOP|gouge|10|box:100,100,200,200
+fault.json|TOP|gouge|3|box:-60,-40,60,40
+panel.json|HOLE C8|uncut|4|circle:52,32,2
+WRONG
+
 # Damaged regions files: status 1, the file and line named, no report.
 "$bin_dir/vorlsec1" good.src >/dev/null 2>&1 && cp good.src panel.src && "$bin_dir/vorlsec1" panel.src >/dev/null 2>&1 &&
   "$bin_dir/vorlsec2" panel.PRO >/dev/null 2>&1 || { echo "the good panel does not compile again"; exit 1; }
