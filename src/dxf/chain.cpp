@@ -2,12 +2,11 @@
 #include "chain.h"
 
 #include "chain_crossing.h"
+#include "outline_chains.h"
 #include "real_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <numeric>
 
 namespace vorl::dxf {
 
@@ -16,13 +15,6 @@ namespace {
 std::string where(Vec2 p)
 {
     return "(" + real_text(static_cast<float>(p.x)) + ", " + real_text(static_cast<float>(p.y)) + ")";
-}
-
-int find_root(std::vector<int>& parent, int i)
-{
-    while (parent[static_cast<std::size_t>(i)] != i)
-        i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-    return i;
 }
 
 } // namespace
@@ -38,52 +30,21 @@ std::string find_chain(const Geometry& g, const std::string& layer, Chain& chain
     const std::string on_layer = layer.empty() ? "in the drawing" : "on layer " + layer;
     if (circles.empty() && open_curves.empty())
         return "no lines, arcs, circles or splines " + on_layer;
-    // Components of the curves joined at their end points.
-    std::vector<int> parent(g.points.size());
-    std::iota(parent.begin(), parent.end(), 0);
-    std::map<int, std::vector<const Curve*>> at_point;
-    for (const Curve* c : open_curves) {
-        at_point[c->from].push_back(c);
-        at_point[c->to].push_back(c);
-        parent[static_cast<std::size_t>(find_root(parent, c->from))] = find_root(parent, c->to);
-    }
-    std::map<int, std::vector<const Curve*>> components;
+    std::vector<PieceEnds> ends;
     for (const Curve* c : open_curves)
-        components[find_root(parent, c->from)].push_back(c);
+        ends.push_back({c->from, c->to});
+    PieceChains pieces = chain_pieces(ends, g.points.size());
     std::vector<std::vector<ChainElement>> closed;
     for (const Curve* c : circles)
         closed.push_back({{c, false}});
-    std::vector<int> dangling;
-    std::vector<int> branches;
-    for (const auto& [root, curves] : components) {
-        bool is_closed = true;
-        for (const Curve* c : curves)
-            for (int p : {c->from, c->to}) {
-                const std::size_t degree = at_point[p].size();
-                if (degree == 1) {
-                    dangling.push_back(p);
-                    is_closed = false;
-                } else if (degree > 2) {
-                    branches.push_back(p);
-                    is_closed = false;
-                }
-            }
-        if (!is_closed)
-            continue;
-        // Walk from the first curve, each next curve the other one at the point reached.
-        std::vector<ChainElement> walk{{curves.front(), false}};
-        int at = curves.front()->to;
-        const Curve* last = curves.front();
-        while (walk.size() < curves.size()) {
-            const auto& here = at_point[at];
-            const Curve* next = here[0] == last ? here[1] : here[0];
-            const bool reversed = next->to == at && next->from != at;
-            walk.push_back({next, reversed});
-            at = reversed ? next->from : next->to;
-            last = next;
-        }
-        closed.push_back(std::move(walk));
+    for (const std::vector<ChainStep>& walk : pieces.closed) {
+        std::vector<ChainElement> elements;
+        for (const ChainStep& step : walk)
+            elements.push_back({open_curves[step.piece], step.reversed});
+        closed.push_back(std::move(elements));
     }
+    std::vector<int>& dangling = pieces.dangling;
+    const std::vector<int>& branches = pieces.branches;
     if (closed.size() == 1) {
         chain.elements = std::move(closed.front());
         if (const auto crossing = find_crossing(g, chain))

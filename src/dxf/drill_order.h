@@ -8,6 +8,9 @@
 
 namespace vorl::dxf {
 
+// The drawing as the shared reader gives it.
+using namespace vorl::drawing;
+
 // The length of the open path through the points in the order given.
 double travel_of(const std::vector<Vec2>& points, const std::vector<std::size_t>& order);
 

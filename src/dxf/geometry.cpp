@@ -10,9 +10,6 @@
 
 namespace vorl::dxf {
 
-double as_real(double v) { return static_cast<double>(static_cast<float>(v)); }
-Vec2 as_real(Vec2 p) { return {as_real(p.x), as_real(p.y)}; }
-
 std::string origin_text(const Origin& o)
 {
     std::string text = o.kind + " " + o.handle;
@@ -218,35 +215,12 @@ private:
     }
     void spline(const Entity& e)
     {
-        // Consecutive points that one REAL cannot tell apart would make the fit fail.
-        std::vector<Vec2> points;
-        for (Vec2 p : e.points)
-            if (points.empty() || length(as_real(p) - points.back()) > shared_point_tolerance)
-                points.push_back(as_real(p));
-        if (points.size() < 2) {
-            g_.warnings.push_back("SPLINE " + e.origin.handle + " has fewer than 2 distinct points: skipped");
+        const DrawnSpline drawn = drawn_spline(e, g_.warnings);
+        if (drawn.curve.points.empty())
             return;
-        }
-        if (points.size() > most_spline_points) {
-            g_.warnings.push_back("SPLINE " + e.origin.handle + " has " + std::to_string(points.size()) +
-                                  " points: reduced to " + std::to_string(most_spline_points) + " along the curve");
-            points = reduced(points);
-        }
-        Vec2 t0 = e.start_tangent, t1 = e.end_tangent;
-        const bool closed = length(points.front() - points.back()) <= shared_point_tolerance;
-        if (closed && (length(t0) == 0.0 || length(t1) == 0.0) && points.size() > 2) {
-            // A closed curve without tangents runs smoothly through its own start.
-            t0 = t1 = unit(points[1] - points[points.size() - 2]);
-        }
-        // The end tangents are written as Section 1 takes them, so that the contour knows them.
-        const auto given = [](Vec2 t) { return length(t) == 0.0 ? std::nullopt : std::optional<Vec2>(t); };
-        const SplineCurve fitted = fit_spline(points, given(t0), given(t1));
-        if (fitted.points.empty()) {
-            g_.warnings.push_back("SPLINE " + e.origin.handle + " cannot be fitted: skipped");
-            return;
-        }
-        t0 = fitted.tangents.front();
-        t1 = fitted.tangents.back();
+        std::vector<Vec2> points = drawn.points;
+        const bool closed = drawn.closed;
+        const Vec2 t0 = drawn.start_tangent, t1 = drawn.end_tangent;
         std::vector<Statement> body;
         const int a = shared_point(points.front(), body);
         const int b = closed ? a : shared_point(points.back(), body);
@@ -279,27 +253,6 @@ private:
         text += "," + name_of(b) + ",TGT," + number(c.end_tangent.x) + "," + number(c.end_tangent.y);
         body.push_back({text});
         finish(e, std::move(c), std::move(body));
-    }
-    // The first and last points and the points nearest to equal steps along the polygon between.
-    static std::vector<Vec2> reduced(const std::vector<Vec2>& p)
-    {
-        std::vector<double> along(p.size(), 0.0);
-        for (std::size_t i = 1; i < p.size(); ++i)
-            along[i] = along[i - 1] + length(p[i] - p[i - 1]);
-        std::vector<Vec2> out{p.front()};
-        std::size_t last = 0;
-        const std::size_t inner = most_spline_points - 2;
-        for (std::size_t k = 1; k <= inner; ++k) {
-            const double target = along.back() * static_cast<double>(k) / static_cast<double>(inner + 1);
-            std::size_t best = last + 1;
-            for (std::size_t i = last + 1; i + (inner - k) + 1 < p.size(); ++i)
-                if (std::fabs(along[i] - target) < std::fabs(along[best] - target))
-                    best = i;
-            out.push_back(p[best]);
-            last = best;
-        }
-        out.push_back(p.back());
-        return out;
     }
 };
 

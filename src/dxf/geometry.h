@@ -9,6 +9,9 @@
 
 namespace vorl::dxf {
 
+// The drawing as the shared reader gives it.
+using namespace vorl::drawing;
+
 // One statement of the output: a text statement (REM) is never continued.
 struct Statement {
     std::string text;
@@ -41,14 +44,6 @@ struct Geometry {
     std::vector<std::string> warnings;
     std::string fault;
 };
-
-constexpr double shared_point_tolerance = 1.0e-4;
-constexpr const char* shared_point_tolerance_text = "0.0001";
-constexpr std::size_t most_spline_points = 25;
-
-// The value as the part program holds it: rounded to a REAL.
-double as_real(double v);
-Vec2 as_real(Vec2 p);
 
 Geometry define_geometry(const Drawing& drawing, NameBook& names);
 

@@ -15,6 +15,13 @@ constexpr double pi = 3.141592653589793;
 constexpr double axis_cosine = 0.9999984769132877;
 // Half a grid step along two axes at each end of an arc: sqrt(2)/2 twice.
 constexpr double rounding_along = 1.4142135623730951;
+// The arc between two CL points is held to their chord at this many steps of its angle; the
+// samples miss the largest deviation by about chord^2 / (2048 r) (the arc's depth over one step),
+// a few hundredths of the tolerance for the chords of a part: less than the slack kept below.
+constexpr int arc_samples = 16;
+// The part of the fit tolerance a fitted arc may use: the rest stays for what falls between the
+// samples.
+constexpr double sampled_share = 0.95;
 // Controllers treat an arc of less than about 5e-7 radians as a full circle; keep clear of it.
 constexpr double smallest_sweep = 1.0e-6;
 
@@ -84,6 +91,18 @@ bool posted_arc(const std::array<std::int64_t, 3>& start, const std::array<std::
     arc.he = f.value_of(end[w]);
     arc.sense = sense;
     return true;
+}
+
+// The block of a posted arc that ends at points[last].
+ArcSpan span_of(const PostedArc& arc, std::size_t last, const std::array<std::int64_t, 3>& centre)
+{
+    ArcSpan span;
+    span.last = last;
+    span.counter_clockwise = arc.sense > 0;
+    span.centre = centre;
+    span.sweep = arc.sweep;
+    span.radius = arc.r1;
+    return span;
 }
 
 // The grid centre near the circle's that fits the posted start and end best: the nearest grid
@@ -158,11 +177,7 @@ bool verify(const std::vector<Point>& points, std::size_t first, std::size_t las
         if (std::abs(alpha - t * arc.sweep) * rho > tol)
             return false;
     }
-    span.last = last;
-    span.counter_clockwise = sense > 0;
-    span.centre = centre;
-    span.sweep = arc.sweep;
-    span.radius = arc.r1;
+    span = span_of(arc, last, centre);
     return true;
 }
 
@@ -297,8 +312,85 @@ bool in_plane(const std::vector<Point>& points, std::size_t first, std::size_t l
     return true;
 }
 
-// One arc for points[first..last] in the plane: the circle through its first, middle and last
-// points, the run as posted checked by fit_arc, and the middle of every chord on the arc.
+// The largest distance of the run's CL points and of the chords between them from the arc as
+// posted (start, end and centre on the grid: a spiral when the two radii differ), or more than
+// tol as soon as one is found farther; the arc's span with it. Nothing when the arc does not turn
+// one way through the points in order.
+std::optional<double> chord_error(const std::vector<Point>& points, std::size_t first, std::size_t last,
+                                  const std::array<std::int64_t, 3>& start, const std::array<std::int64_t, 3>& end,
+                                  const std::array<std::int64_t, 3>& centre, int sense, PlaneAxes ax,
+                                  const NumberFormat& f, double tol, ArcSpan& span)
+{
+    PostedArc arc{};
+    if (!posted_arc(start, end, centre, sense, ax, f, arc))
+        return std::nullopt;
+    const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v),
+               w = static_cast<std::size_t>(ax.w);
+    // The angle turned from the start to q, a little before the start counted as negative.
+    const auto turned_to = [&](double qu, double qv) {
+        double a = sense * (std::atan2(qv, qu) - arc.theta_s);
+        a -= two_pi * std::floor(a / two_pi);
+        return a > arc.sweep + 0.5 * (two_pi - arc.sweep) ? a - two_pi : a;
+    };
+    const auto radius_at = [&](double angle) {
+        return arc.r1 + std::clamp(angle / arc.sweep, 0.0, 1.0) * (arc.r2 - arc.r1);
+    };
+    double error = 0.0;
+    double previous = 0.0;
+    // Each CL point: on the arc at its angle (the axis coordinate too), in order.
+    for (std::size_t k = first + 1; k <= last; ++k) {
+        const double a = points[k][u] - arc.cu, b = points[k][v] - arc.cv;
+        const double rho = length(a, b);
+        const double angle = turned_to(a, b);
+        if ((previous - angle) * rho > tol || (angle - arc.sweep) * rho > tol || -angle * rho > tol)
+            return std::nullopt;
+        previous = std::max(previous, angle);
+        const double t = std::clamp(angle / arc.sweep, 0.0, 1.0);
+        error = std::max(error, length(rho - radius_at(angle), points[k][w] - (arc.hs + t * (arc.he - arc.hs))));
+        if (error > tol)
+            return error;
+    }
+    // Each chord against the arc, at its eighths.
+    for (std::size_t k = first + 1; k <= last; ++k)
+        for (double t : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
+            const double qu = points[k - 1][u] + t * (points[k][u] - points[k - 1][u]) - arc.cu;
+            const double qv = points[k - 1][v] + t * (points[k][v] - points[k - 1][v]) - arc.cv;
+            error = std::max(error, std::abs(length(qu, qv) - radius_at(turned_to(qu, qv))));
+            if (error > tol)
+                return error;
+        }
+    // And the arc against each chord, between the angles of the chord's ends: the arc as posted
+    // starts and ends on the grid, off the CL points, so its way near them is held too.
+    double from = 0.0;
+    for (std::size_t k = first + 1; k <= last; ++k) {
+        const double to = k == last ? arc.sweep
+                                    : std::clamp(turned_to(points[k][u] - arc.cu, points[k][v] - arc.cv), 0.0,
+                                                 arc.sweep);
+        const double au = points[k - 1][u] - arc.cu, av = points[k - 1][v] - arc.cv;
+        const double du = points[k][u] - points[k - 1][u], dv = points[k][v] - points[k - 1][v];
+        const double chord2 = du * du + dv * dv;
+        for (int m = 0; m <= arc_samples; ++m) {
+            const double angle = from + (to - from) * m / arc_samples;
+            const double r = radius_at(angle);
+            const double qu = r * std::cos(arc.theta_s + sense * angle) - au,
+                         qv = r * std::sin(arc.theta_s + sense * angle) - av;
+            const double t = chord2 > 0.0 ? std::clamp((qu * du + qv * dv) / chord2, 0.0, 1.0) : 0.0;
+            error = std::max(error, length(qu - t * du, qv - t * dv));
+            if (error > tol)
+                return error;
+        }
+        from = to;
+    }
+    span = span_of(arc, last, centre);
+    return error;
+}
+
+// One arc for points[first..last] in the plane, found on the grid the G-code is written on: it
+// runs from the posted start to the grid point of the last CL point, so the rounding of its ends
+// costs nothing along the way. Its circle passes through both and bulges as the CL points do:
+// through the middle point, then less by half and by all of the deepest chord's sagitta (the arc
+// between the points and the chords' middles), then more, the first whose arc as posted, its
+// centre on the grid too, holds every point and chord.
 std::optional<ArcSpan> arc_for_run(const std::vector<Point>& points, std::size_t first, std::size_t last,
                                    const std::array<std::int64_t, 3>& start, ArcPlane plane, const NumberFormat& f,
                                    double tol)
@@ -306,63 +398,64 @@ std::optional<ArcSpan> arc_for_run(const std::vector<Point>& points, std::size_t
     const PlaneAxes ax = axes_of(plane);
     if (!in_plane(points, first, last, ax, tol))
         return std::nullopt;
-    auto circle = circle_through(points[first], points[(first + last) / 2], points[last], ax);
-    if (!circle)
-        return std::nullopt;
-    // The chords cut inside the circle through their ends by their sagitta: a circle half the
-    // largest sagitta smaller lies between the points and the chords' middles, half of it from
-    // each.
     const auto u = static_cast<std::size_t>(ax.u), v = static_cast<std::size_t>(ax.v);
+    std::array<std::int64_t, 3> end{};
+    for (std::size_t k = 0; k < 3; ++k)
+        end[k] = f.quantize(points[last][k]);
+    const double su = f.value_of(start[u]), sv = f.value_of(start[v]);
+    const double eu = f.value_of(end[u]), ev = f.value_of(end[v]);
+    const Point& q = points[(first + last) / 2];
+    const double du = eu - su, dv = ev - sv;
+    const double half = 0.5 * length(du, dv);
+    // The middle point's side of the chord from start to end: on its left the arc turns clockwise.
+    const double cross = du * (q[v] - sv) - dv * (q[u] - su);
+    if (!(half > 0.0))
+        return std::nullopt;
+    const int sense = cross > 0.0 ? -1 : 1;
+    // Unit normal from the chord's middle towards the centre.
+    const double nu = -sense * dv / (2.0 * half), nv = sense * du / (2.0 * half);
+    const double mu = 0.5 * (su + eu), mv = 0.5 * (sv + ev);
+    // The bulge through the middle point: its distance from the chord over the chord's parabola.
+    Point s_point{}, e_point{};
+    s_point[u] = su;
+    s_point[v] = sv;
+    e_point[u] = eu;
+    e_point[v] = ev;
+    const auto through = circle_through(s_point, q, e_point, ax);
+    if (!through)
+        return std::nullopt;
+    const double bulge = through->radius - ((through->centre[u] - mu) * nu + (through->centre[v] - mv) * nv);
     double sagitta = 0.0;
     for (std::size_t k = first + 1; k <= last; ++k) {
-        const double du = points[k][u] - points[k - 1][u], dv = points[k][v] - points[k - 1][v];
-        sagitta = std::max(sagitta, (du * du + dv * dv) / (8.0 * circle->radius));
+        const double cu = points[k][u] - points[k - 1][u], cv = points[k][v] - points[k - 1][v];
+        sagitta = std::max(sagitta, (cu * cu + cv * cv) / (8.0 * through->radius));
     }
-    circle->radius -= 0.5 * sagitta;
-    const auto span = fit_arc(points, first, start, *circle, plane, f, tol, last - first);
-    if (!span || span->last != last)
+    // An arc lies between the points and the chords' middles at best: chords deeper than twice
+    // the tolerance fit none (a quick refusal, each arc tried is checked in full anyway).
+    const double limit = sampled_share * tol;
+    if (sagitta > 2.0 * limit)
         return std::nullopt;
-    // Each chord against the arc as posted, at its eighths: the radius changes evenly with the
-    // angle from the start's to the end's.
-    const double cu = f.value_of(span->centre[u]), cv = f.value_of(span->centre[v]);
-    const double r1 = span->radius;
-    const double r2 = length(f.value_of(f.quantize(points[last][u])) - cu, f.value_of(f.quantize(points[last][v])) - cv);
-    const double a0 = std::atan2(f.value_of(start[v]) - cv, f.value_of(start[u]) - cu);
-    const int sense = span->counter_clockwise ? 1 : -1;
-    for (std::size_t k = first + 1; k <= last; ++k)
-        for (double t : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
-            const double qu = points[k - 1][u] + t * (points[k][u] - points[k - 1][u]) - cu;
-            const double qv = points[k - 1][v] + t * (points[k][v] - points[k - 1][v]) - cv;
-            double turned = sense * (std::atan2(qv, qu) - a0);
-            turned -= two_pi * std::floor(turned / two_pi);
-            const double r = r1 + std::clamp(turned / span->sweep, 0.0, 1.0) * (r2 - r1);
-            if (std::abs(length(qu, qv) - r) > tol)
-                return std::nullopt;
-        }
-    // And the arc against each chord, between the angles of the chord's ends: the arc as posted
-    // starts and ends on the grid, off the CL points, so its way near them is held too.
-    const auto turned_to = [&](const Point& q) {
-        double a = sense * (std::atan2(q[v] - cv, q[u] - cu) - a0);
-        a -= two_pi * std::floor(a / two_pi);
-        return a > span->sweep + 0.5 * (two_pi - span->sweep) ? 0.0 : std::min(a, span->sweep);
-    };
-    double from = 0.0;
-    for (std::size_t k = first + 1; k <= last; ++k) {
-        const double to = k == last ? span->sweep : turned_to(points[k]);
-        const double au = points[k - 1][u] - cu, av = points[k - 1][v] - cv;
-        const double du = points[k][u] - points[k - 1][u], dv = points[k][v] - points[k - 1][v];
-        const double chord2 = du * du + dv * dv;
-        for (int m = 0; m <= 8; ++m) {
-            const double angle = from + (to - from) * m / 8.0;
-            const double r = r1 + angle / span->sweep * (r2 - r1);
-            const double qu = r * std::cos(a0 + sense * angle) - au, qv = r * std::sin(a0 + sense * angle) - av;
-            const double t = chord2 > 0.0 ? std::clamp((qu * du + qv * dv) / chord2, 0.0, 1.0) : 0.0;
-            if (length(qu - t * du, qv - t * dv) > tol)
-                return std::nullopt;
-        }
-        from = to;
+    for (double change : {0.0, -0.5, -1.0, 0.5}) {
+        const double h = bulge + change * sagitta;
+        if (!(h > 0.0))
+            continue;
+        // The centre at d along the normal: d = (half^2 - h^2) / 2h puts both ends on the circle.
+        const double d = (half * half - h * h) / (2.0 * h);
+        const double radius = h + d;
+        const double cu = mu + d * nu, cv = mv + d * nv;
+        if (!(radius > 10.0 * f.resolution()) || !f.holds(cu) || !f.holds(cv) || !f.holds(radius))
+            continue;
+        std::array<std::int64_t, 3> centre{};
+        centre[u] = f.quantize(cu);
+        centre[v] = f.quantize(cv);
+        ArcSpan span;
+        const auto error = chord_error(points, first, last, start, end, centre, sense, ax, f, limit, span);
+        if (!error)
+            return std::nullopt;
+        if (*error <= limit)
+            return span;
     }
-    return span;
+    return std::nullopt;
 }
 
 } // namespace

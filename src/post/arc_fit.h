@@ -44,10 +44,10 @@ std::optional<ArcSpan> fit_arc(const std::vector<Point>& points, std::size_t fir
 
 // The longest run from points[first] of points that no circle record covers (chords of a spline
 // or of a curve) that one G2/G3 reproduces: at least three points, all in one plane of G17, G18 or
-// G19 (the axis coordinate the same within the tolerance), every point and the middle of every
-// chord between them within the tolerance of the arc as posted. The circle is the one through the
-// run's first, middle and last points. `start` is the posted position, the grid point of
-// points[first]. Nothing when no such run starts there.
+// G19 (the axis coordinate the same within the tolerance), every point and every chord between
+// them within the tolerance of the arc as posted. The arc runs from `start`, the posted position,
+// to the grid point of the run's last point, on a circle through both that bulges as the points
+// do; its centre is on the grid too. Nothing when no such run starts there.
 struct FittedArc {
     ArcSpan span;
     ArcPlane plane;

@@ -5,8 +5,10 @@
 #include "comments.h"
 #include "dialects.h"
 #include "post.h"
+#include "post_records.h"
 #include "summary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vorl::post {
@@ -38,6 +40,23 @@ std::string how_posted(const Post& p)
     return text;
 }
 
+// Each tool with the cutter of its first naming; a program that names none, the cutter of its
+// first motion.
+std::string tool_list(Post& p, const Summary& figures)
+{
+    std::string tools;
+    for (const int tool : figures.tools) {
+        const auto named = std::find_if(p.named_tools.begin(), p.named_tools.end(),
+                                        [&](const NamedTool& t) { return t.tool == tool; });
+        const std::optional<CutterChange> cutter =
+            named == p.named_tools.end() ? std::nullopt : named->cutter;
+        tools += (tools.empty() ? "" : ", ") + std::to_string(tool) + " " + cutter_text(p, cutter);
+    }
+    if (!tools.empty())
+        return tools;
+    return p.first_cutter ? "none named, the cutter " + cutter_text(p, p.first_cutter) : "none named";
+}
+
 } // namespace
 
 void write_header(Post& p, const Summary& figures, double minutes)
@@ -54,10 +73,7 @@ void write_header(Post& p, const Summary& figures, double minutes)
     p.out.block(comment(p, "CL DATA: ", input.substr(input.rfind('/') + 1)));
     p.out.block(comment(p, "POSTED: ", posted_at()));
     p.out.block(comment(p, "FOR: ", how_posted(p)));
-    std::string tools;
-    for (std::size_t k = 0; k < figures.tools.size(); ++k)
-        tools += (k ? ", " : "") + std::to_string(figures.tools[k]);
-    p.out.block(comment(p, "TOOLS: ", tools.empty() ? "none named" : tools));
+    p.out.block(comment(p, "TOOLS: ", tool_list(p, figures)));
     p.out.block(comment(p, "CUTS: ", figures.cut_extents.any ? extents_text(figures.cut_extents, decimals) : "none"));
     p.out.block(comment(p, "MACHINING TIME: ", minutes_text(minutes) + ", " + clock_text(minutes)));
 }

@@ -157,6 +157,7 @@ void post_motion(Post& p, const Item& item)
             if (!p.holds(point[k], coordinates[k]))
                 return;
         }
+    take_cutter(p);
     resume_spindle(p);
     if (item.from) {
         // Positioning: the rapid mark waits for the motion after it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cl_input.h"
+#include "cutter_table.h"
 #include "gcode_writer.h"
 #include "problem.h"
 #include "vocabulary.h"
@@ -78,6 +79,14 @@ struct Summary {
 
 enum class Spindle { off, clockwise, counter_clockwise };
 
+// A tool the CL data names (LTL, TNO) and the cutter it cuts with: the CUTR in force at the first
+// motion after it (the CL data holds no CUTR; the .PRO beside it does). None: no .PRO, no CUTR
+// there, or no motion after it.
+struct NamedTool {
+    int tool = 0;
+    std::optional<CutterChange> cutter;
+};
+
 struct Post {
     Options options;
     const Dialect* dialect = nullptr;
@@ -101,6 +110,16 @@ struct Post {
     bool preamble_out = false;
     bool ended = false;            // the program end (M2) is written
     std::optional<Point> position; // where the tool is, exactly as the CL data says
+
+    // The CUTR statements of the .PRO beside the CL data, by ISN; empty without one.
+    std::vector<CutterChange> cutters;
+    // Every naming of a tool in the CL data's order. The first pass finds each one's cutter; the
+    // second, given the first's list, reads it for the comment before each tool change.
+    std::vector<NamedTool> named_tools;
+    std::size_t tools_named = 0;  // in this pass
+    bool cutter_awaited = false;  // a tool is named and no motion has come since
+    bool motion_seen = false;
+    std::optional<CutterChange> first_cutter; // in force at the first motion
 
     std::optional<std::string> title; // the PNO text that opens the CL data, for the header
     int title_isn = 0;

@@ -329,6 +329,17 @@ void count_tool(Post& p, int tool)
         p.summary.tools.push_back(tool);
 }
 
+// A naming of the tool: the first pass keeps it, its cutter to come with the next motion; the
+// second reads what the first found.
+const NamedTool& name_tool(Post& p, int tool)
+{
+    if (p.tools_named == p.named_tools.size()) {
+        p.named_tools.push_back({tool, std::nullopt});
+        p.cutter_awaited = true;
+    }
+    return p.named_tools[p.tools_named++];
+}
+
 // G43 H n, unless it is the offset in force.
 void length_offset(Post& p, int offset)
 {
@@ -347,6 +358,7 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     if (!tool_number_of(p, r, tool))
         return;
     const bool turning = p.spindle != Spindle::off;
+    p.out.block(comment(p, "TOOL ", std::to_string(tool) + ": " + cutter_text(p, name_tool(p, tool).cutter)));
     if (!by_pause) {
         // The new tool's length offset before its first move, as the tool table holds it: the
         // offset in force belongs to the tool that went out.
@@ -363,6 +375,28 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
 }
 
 } // namespace
+
+void take_cutter(Post& p)
+{
+    if (p.motion_seen && !p.cutter_awaited)
+        return;
+    std::optional<CutterChange> in_force;
+    if (const CutterChange c = cutter_at(p.cutters, p.isn); c.diameter > 0.0f)
+        in_force = c;
+    if (!p.motion_seen)
+        p.first_cutter = in_force;
+    if (p.cutter_awaited)
+        p.named_tools.back().cutter = in_force;
+    p.motion_seen = true;
+    p.cutter_awaited = false;
+}
+
+std::string cutter_text(Post& p, const std::optional<CutterChange>& cutter)
+{
+    if (!cutter)
+        return "D not known";
+    return "D" + p.out.format.text_of(cutter->diameter) + " R" + p.out.format.text_of(cutter->corner);
+}
 
 void resume_spindle(Post& p)
 {
@@ -384,6 +418,7 @@ void post_tool_select(Post& p, const cl::ClRecord& r)
     int tool = 0;
     if (!tool_number_of(p, r, tool))
         return;
+    name_tool(p, tool);
     p.out.block("T" + std::to_string(tool));
     if (std::find(p.summary.tools.begin(), p.summary.tools.end(), tool) == p.summary.tools.end())
         p.summary.tools.push_back(tool);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "cl_record.h"
+#include "cutter_table.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -29,6 +32,11 @@ void post_rapid(Post& post, const cl::ClRecord& record);                // RPD, 
 void post_nothing(Post& post, const cl::ClRecord& record);              // TRA, CPY, IDX, PLT, VCR
 void post_unmapped(Post& post, const cl::ClRecord& record);             // a comment and a warning
 
+// At a motion: the CUTR in force there is the cutter of the tool named last (when none has
+// moved since) and, at the first motion, of the program.
+void take_cutter(Post& post);
+// "D10 R0.5" in the program's decimals; "D not known" without a cutter.
+std::string cutter_text(Post& post, const std::optional<CutterChange>& cutter);
 // Turns the spindle again before the first motion after a tool change that stopped it.
 void resume_spindle(Post& post);
 // Writes the units and modal words once, before the first machine word.

@@ -1,6 +1,7 @@
 // The post processor's run: vocabulary, CL data in, items through the dialect's table, G-code out.
 #include "post_run.h"
 
+#include "cutter_table.h"
 #include "dialects.h"
 #include "file_names.h"
 #include "header.h"
@@ -11,7 +12,9 @@
 #include "summary.h"
 #include "vocab_codes.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 namespace vorl::post {
@@ -30,9 +33,41 @@ bool load_words(Vocabulary& vocabulary)
 
 } // namespace
 
+namespace {
+
+// A contour that drives a circle in steps writes one circle record and motion per step: the
+// steps along one circle, each starting where the last ended, are one run of arcs.
+bool continues_on_circle(const Item& held, const Item& next, double tolerance)
+{
+    if (!held.circle || !next.circle || next.from || next.points.empty())
+        return false;
+    const Circle& a = *held.circle;
+    const Circle& b = *next.circle;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (std::fabs(a.centre[k] - b.centre[k]) > tolerance || std::fabs(a.axis[k] - b.axis[k]) > tolerance)
+            return false;
+    if (std::fabs(a.radius - b.radius) > tolerance)
+        return false;
+    const Point& end = held.points.back();
+    const Point& start = next.points.front();
+    return std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]) <= tolerance;
+}
+
+} // namespace
+
 bool post_items(Post& p, ClInput& input)
 {
     Item item;
+    std::optional<Item> held; // a motion on a circle, waiting for the steps that continue it
+    const auto post_held = [&p, &held] {
+        if (!held)
+            return;
+        const int isn = p.isn;
+        p.isn = held->isn;
+        post_motion(p, *held);
+        p.isn = isn;
+        held.reset();
+    };
     bool first = true;
     while (!p.error && input.next(item)) {
         p.isn = item.isn;
@@ -47,9 +82,19 @@ bool post_items(Post& p, ClInput& input)
         }
         first = false;
         write_preamble(p);
+        if (item.kind == ItemKind::motion && held && continues_on_circle(*held, item, p.tolerance)) {
+            held->points.insert(held->points.end(), item.points.begin() + 1, item.points.end());
+            continue;
+        }
+        post_held();
+        if (p.error)
+            break;
         switch (item.kind) {
         case ItemKind::motion:
-            post_motion(p, item);
+            if (item.circle && !item.from && !p.cycle)
+                held = item;
+            else
+                post_motion(p, item);
             break;
         case ItemKind::end:
             post_end(p, item.record);
@@ -60,6 +105,7 @@ bool post_items(Post& p, ClInput& input)
             break; // a circle record no motion follows
         }
     }
+    post_held();
     return false;
 }
 
@@ -76,6 +122,10 @@ bool prepare(Post& p, const Options& options, std::ostream& err)
     p.tolerance = mm ? 0.001 : 0.0001;
     if (p.options.arc_fit < 0.0)
         p.options.arc_fit = p.tolerance;
+    // The cutters come from the program data beside the CL data; without it (or with one that is
+    // no plain file, or defines none) the tools' diameters are not known, which is no error.
+    std::string ignored;
+    p.cutters = cutters_of_program_file(derive_name(options.input, "PRO"), ignored);
     p.out.line_numbers = options.line_numbers;
     p.out.line_number_limit = p.dialect->line_number_limit;
     if (!load_words(p.vocabulary)) {
@@ -132,6 +182,8 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     }
     p.title = figures.title;
     p.title_isn = figures.title_isn;
+    p.named_tools = figures.named_tools;
+    p.first_cutter = figures.first_cutter;
     write_header(p, figures.summary, machining_minutes(figures));
     if (!post_pass(p, target, err)) {
         p.out.abandon();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -138,10 +139,16 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
 
     // The drawings: the blank, and the part.
     std::vector<Outline> blank, part;
-    if (o.stock_drawing && !read_outlines(o.stock_drawing->file, o.stock_drawing->layer, blank, problem))
+    std::vector<std::string> warnings;
+    if (o.stock_drawing && !read_outlines(o.stock_drawing->file, o.stock_drawing->layer, blank, warnings, problem))
         return fail(problem);
-    if (o.part && !read_outlines(o.part->file, o.part->layer, part, problem))
+    if (o.part && !read_outlines(o.part->file, o.part->layer, part, warnings, problem))
         return fail(problem);
+    // Each warning once: the blank and the part can be the same drawing.
+    std::set<std::string> said;
+    for (const std::string& w : warnings)
+        if (said.insert(w).second)
+            err << "vorlsim: warning: " << w << "\n";
     JobRegions regions;
     if (!o.regions.empty() && !read_regions(o.regions, regions, problem))
         return fail(problem);

@@ -79,7 +79,7 @@ plunge_at_feed|above the plunge feed|sed '0,/^G1 Z-3.333 F150$/s//G1 Z-3.333 F30
 hole_moved|the hole at (-65.0, -35.0) is not drilled|sed '0,/^X-65$/s//X-64/'
 hole_shallow|drilled to -9.0, not -10.0|sed '0,/G81 Z-10/s//G81 Z-9/'
 wrong_drill|drilled by tool 3, not 2|sed 's/^T2 M6$/T3 M6/'
-gouge|comes within|sed '/^X-70 Y53 I9.192 J-9.192$/{n;s/^G1 X0$/G1 X0 Y52/}'
+gouge|comes within|sed '/^\(G2 \)\{0,1\}X-70 Y53 I[-0-9.]* J[-0-9.]*$/{n;s/^G1 X0$/G1 X0 Y52/}'
 outline_pass_high|is not cut|tac | sed '0,/^G1 Z-10 F150$/s//G1 Z-9 F150/' | tac
 no_pass|no pass at z -10|sed 's/^G1 Z-10 F150$/G1 Z-9.5 F150/'
 CASES

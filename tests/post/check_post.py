@@ -7,11 +7,12 @@ in order, within the post tolerance, at the end of a move (with --along: or on i
 and turning the short way between the points; rapids only where the CL data marks them; feeds,
 spindle, coolant, tools, dwells and stops as the post-processor records ask; every cycle hole
 drilled to its depth; in linuxcnc, every move under a corner rounding of at most --blend (G64 P) or
-exact (G61); with --along, the points of each CL circle as one arc a turn. For the grbl dialect the words of the program are also held against the
+exact (G61); with --along, the points of each CL circle as one arc a turn; with --cutters, the
+header's tools and the comment before each tool change naming the cutters worked out by hand. For the grbl dialect the words of the program are also held against the
 table of what GRBL 1.1 accepts.
 
 check_post.py --dialect linuxcnc|grbl --units mm|inch [--feed F] [--along] [--blend TOL] [--rs274 PATH]
-              [--canon FILE] [--vocabulary VORL.TBL] FILE.CLF PROGRAM
+              [--canon FILE] [--cutters SPEC] [--vocabulary VORL.TBL] FILE.CLF PROGRAM
 Prints one line per fault and "OK ..." when there is none; exit status 0 when the program passes,
 1 when it does not, 2 on bad usage or unreadable input.
 """
@@ -442,8 +443,11 @@ def names_tool(comment, tool):
 
 
 class Judge:
-    def __init__(self, steps, end, canon, dialect, units, feed, along=False, blend=None):
+    def __init__(self, steps, end, canon, dialect, units, feed, along=False, blend=None, cutters=None):
         self.steps, self.end, self.canon = steps, end, canon
+        # Each tool's (diameter, corner radius) by its number, "-" for a program's unnamed tool;
+        # None: the header's cutters are not judged.
+        self.cutters = cutters
         # The corner rounding the program may allow (G64 P) in linuxcnc.
         self.blend = blend if blend is not None else BLEND[units]
         # For each CL circle record: the arcs that pass its points, the angle they turn, and
@@ -788,13 +792,39 @@ class Judge:
         if listed is None:
             return
         text = listed["comment"].strip('"')[len(TOOL_LIST):].strip()
-        named = [] if text == "none named" else [int(t) for t in re.findall(r"\d+", text)]
+        # "12 D25 R1, 3 D not known": each tool's number leads its entry.
+        entries = [] if text.startswith("none named") else text.split(", ")
+        named = [int(m.group()) for m in (re.match(r"\d+", e) for e in entries) if m]
         loaded = []
         for word, value in self.end["tools"]:
             if (word == "LTL" or self.dialect == "linuxcnc") and value not in loaded:
                 loaded.append(value)
         if named != loaded:
             self.fault(None, f"the header lists the tools {named}, the CL data loads {loaded}")
+        if self.cutters is None:
+            return
+        # Each tool's cutter as worked out from the CUTR statements; a program that names no tool,
+        # the cutter of its first motion.
+        wanted = [f"{tool} {self.cutter_text(tool)}" for tool in loaded]
+        if not loaded:
+            wanted = ["none named" + (f", the cutter {self.cutter_text('-')}" if "-" in self.cutters else "")]
+            entries = [text]
+        if entries != wanted:
+            self.fault(None, f"the header's tools are {entries}, the CUTR statements give {wanted}")
+        comments = [item["comment"].strip('"') for item in self.canon if "comment" in item]
+        for word, tool in self.end["tools"]:
+            if word == "LTL" and f"TOOL {tool}: {self.cutter_text(tool)}" not in comments:
+                self.fault(None, f"no comment \"TOOL {tool}: {self.cutter_text(tool)}\" for the change to tool {tool}")
+
+    def cutter_text(self, tool):
+        """"D25 R1" in the program's decimals, "D not known" for a tool without a cutter."""
+        cutter = self.cutters.get(tool)
+        if cutter is None:
+            return "D not known"
+        decimals = 3 if self.units == "mm" else 4
+        def number(v):
+            return f"{v:.{decimals}f}".rstrip("0").rstrip(".") or "0"
+        return f"D{number(cutter[0])} R{number(cutter[1])}"
 
     def check_blend(self):
         """Every move runs with the corner rounding set to at most what the part bears (G64 P),
@@ -919,7 +949,8 @@ def run_rs274(rs274, program):
     return run.returncode, run.stdout.splitlines(), errors
 
 
-def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None, along=False, blend=None):
+def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=None, along=False, blend=None,
+          cutters=None):
     """Every fault of the G-code file program against the CL data read by read_cl_program, and
     the number of moves rs274 reported."""
     steps, end, faults = cl_program
@@ -932,7 +963,7 @@ def judge(cl_program, program, dialect, units, feed, rs274="rs274", canon_lines=
     if status != 0 or errors:
         faults.append(f"rs274 stops with status {status}: " + " | ".join(errors))
     canon = read_canon(canon_lines)
-    faults += Judge(steps, end, canon, dialect, units, feed, along, blend).run()
+    faults += Judge(steps, end, canon, dialect, units, feed, along, blend, cutters).run()
     if dialect == "grbl":
         faults += grbl_faults(program_text)
     return faults, sum(1 for c in canon if "end" in c)
@@ -959,10 +990,24 @@ def main():
                         help="a CL point may be passed along a move (one arc or line for several points)")
     parser.add_argument("--blend", type=float, default=None,
                         help="the corner rounding (G64 P) linuxcnc may be allowed (default 0.01 mm, 0.0005 in)")
+    parser.add_argument("--cutters", default=None,
+                        help='each tool\'s cutter the header must name: "12=25,1 3=none", "-=10,0" for a '
+                             'program that names no tool, "" for one without a cutter')
     parser.add_argument("--vocabulary", default=os.path.join(os.path.dirname(__file__), "..", "..", "data", "VORL.TBL"))
     parser.add_argument("clf")
     parser.add_argument("program")
     args = parser.parse_args()
+    cutters = None
+    if args.cutters is not None:
+        cutters = {}
+        for entry in args.cutters.split():
+            tool, _, sizes = entry.partition("=")
+            if sizes == "none":
+                continue
+            try:
+                cutters[tool if tool == "-" else int(tool)] = tuple(float(v) for v in sizes.split(","))
+            except ValueError:
+                fail_usage(f"--cutters: {entry}: not TOOL=D,R")
     try:
         cl_program = read_cl_program(args.clf, read_vocabulary(args.vocabulary))
         canon_lines = None
@@ -970,7 +1015,7 @@ def main():
             with open(args.canon) as saved:
                 canon_lines = saved.read().splitlines()
         faults, moves = judge(cl_program, args.program, args.dialect, args.units, args.feed, args.rs274,
-                              canon_lines, args.along, args.blend)
+                              canon_lines, args.along, args.blend, cutters)
     except (OSError, ValueError) as problem:
         fail_usage(str(problem))
     report(os.path.basename(args.program), faults, len(cl_program[0]), moves)

@@ -73,6 +73,19 @@ example)
   cl_data "$source_dir/examples/$name.src"
   # The examples set no feed before some cuts; the post is given one.
   feed=250
+  # Each example's cutters, worked out from its CUTR, LTL and TNO statements: the tool named
+  # ("-": none is) with the CUTR in force at the first motion after it; "none": no CUTR.
+  case $name in
+  bmill) cutters="" ;; # its BMILL records make no motion: no cutter is in force at one
+  bolt_circle) cutters="1=none 2=none 3=none 4=none 5=none 6=none" ;;
+  bolt_copy | frame) cutters="-=8,0" ;;
+  bore) cutters="12=25,1 -=25,1" ;; # TNO/12 stands before CUTR/25,1, its first motion after both; grbl names no tool
+  cam_plate | plate | square) cutters="-=10,0" ;;
+  pocket) cutters="-=1,0" ;;
+  profile) cutters="-=4,0" ;;
+  fixture) cutters="1=16,0 2=12,0 3=6.8,0 4=8,0" ;; # CUTR/D after each LTL/K of fixture_tool.inc
+  *) cutters="" ;;
+  esac
   for dialect in linuxcnc grbl; do
     extension=ngc; [ $dialect = grbl ] && extension=nc
     for units in mm inch; do
@@ -96,7 +109,33 @@ example)
         echo "$name ($dialect, $units): vorlpost failed:"; cat "$work/post.out"; status=1; continue
       fi
       # One block may pass several CL points on its way: an arc through the points of a circle.
-      "${check[@]}" --along --dialect $dialect --units $units --feed $feed "$work/$name.CLF" "$program" || status=1
+      "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
+        "$work/$name.CLF" "$program" || status=1
+      [ $units = mm ] || continue
+      # The judge refuses the program with its first arc's centre a fifth nearer its start (a
+      # fitted arc bulging off its chords, or one off its CL circle).
+      awk '!done && /(^| )G[23] / { for (i = 1; i <= NF; i++) if ($i ~ /^[IJK]/)
+             $i = substr($i, 1, 1) sprintf("%.3f", substr($i, 2) * 0.8); done = 1 } { print }' \
+        "$program" >"$work/wrong.$extension"
+      if ! cmp -s "$program" "$work/wrong.$extension" &&
+          "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
+            "$work/$name.CLF" "$work/wrong.$extension" >/dev/null; then
+        echo "$name ($dialect, $units): the judge passes a program whose first arc is off"; status=1
+      fi
+      # The judge refuses the program with another cutter in its header, or before a tool change
+      # (where there is one; every program has a header).
+      for change in '/^\(TOOLS:/{s/D([0-9.]+| not known)/D7.5/;s/none named\)$/none named, the cutter D7.5 R0)/}' \
+          's/^\(TOOL ([0-9]+): D[^)]*\)/(TOOL \1: D7.5 R0)/'; do
+        sed -E "$change" "$program" >"$work/wrong.$extension"
+        if cmp -s "$program" "$work/wrong.$extension"; then
+          [ "${change:0:1}" = / ] && { echo "$name ($dialect, $units): the header has no tool list to change"; status=1; }
+          continue
+        fi
+        if "${check[@]}" --along --dialect $dialect --units $units --feed $feed --cutters="$cutters" \
+            "$work/$name.CLF" "$work/wrong.$extension" >/dev/null; then
+          echo "$name ($dialect, $units): the judge passes a program with a wrong cutter ($change)"; status=1
+        fi
+      done
     done
   done
   ;;

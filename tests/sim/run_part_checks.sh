@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # vorlsim --part on drawings profiled by vorldxf: the drawing examples cut as drawn (no gouge,
-# nothing left uncut), then the bracket with faults made on purpose, each found at its place:
+# nothing left uncut), among them a cam whose spline is given by fit points and a lug drawn in a
+# block, then the bracket with faults made on purpose, each found at its place:
 #   THK left on the wall, or taken off it; the cutter on the inside; a start inside the part.
+# The cam's skin and the lug as the blank show the drawings read as vorldxf reads them.
 # run_part_checks.sh <bin dir> <source dir>; 77 (skipped) without ezdxf, which makes the drawings.
 set -u
 bin=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
@@ -13,7 +15,7 @@ cd "$work" || exit 2
 export SOURCE_DATE_EPOCH=1000000000 TZ=UTC
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-"$python" "$src/tests/dxf/make_drawings.py" . plate bulge >/dev/null || { echo "FAIL: the drawings"; exit 1; }
+"$python" "$src/tests/dxf/make_drawings.py" . plate bulge cam block >/dev/null || { echo "FAIL: the drawings"; exit 1; }
 cp "$src/examples/bracket.dxf" .
 
 # profile NAME DRAWING CUTTER DEPTH [vorldxf options]: NAME.src through both sections, no errors.
@@ -39,7 +41,8 @@ simulate() {
 field() { "$python" -c "import json,sys; r=json.load(open('$1.json')); p=r['faults']['part'][0]; print($2)"; }
 within() { "$python" -c "import sys; v=float('$1'); sys.exit(0 if $2 <= v <= $3 else 1)" || fail "$4: $1 not within $2 .. $3"; }
 
-for case in "bracket bracket.dxf 8 -5 0.05" "plate plate.dxf 10 -4 0.1" "bulge bulge.dxf 10 -3 0.1"; do
+for case in "bracket bracket.dxf 8 -5 0.05" "plate plate.dxf 10 -4 0.1" "bulge bulge.dxf 10 -3 0.1" \
+  "cam cam.dxf 10 -4 0.1" "block block.dxf 8 -5 0.1"; do
   set -- $case
   profile "$1" "$2" "$3" "$4" && sections "$1" || continue
   simulate "$1" "$2" 0 --grid "$5"
@@ -92,4 +95,31 @@ within "$(field start "p['gouge']['worst']['y']")" 0 12 "start: the gouge's y"
 blank=$("$python" -c "import json; print(json.load(open('blank.json'))['volume_removed'])")
 within "$blank" 0 "$("$python" -c "print($perimeter * 0.05 * 10)")" "the blank's volume removed"
 within "$(field bracket "r['volume_removed']")" 10000 1e9 "the block's volume removed"
+# The cam with THK/0,0.5: its skin runs along the spline as Section 1 fits it through the fit
+# points, and along the arc, and nowhere into the part.
+profile camthick cam.dxf 10 -4 && sed -i 's|^GO/|THK/0,0.5\nGO/|' camthick.src && sections camthick &&
+  simulate camthick cam.dxf 2 --grid 0.1
+cam_perimeter=$("$python" -c "
+import ezdxf, math
+msp = ezdxf.readfile('cam.dxf').modelspace()
+spline = msp.query('SPLINE[layer==\"OUTLINE\"]').first
+fit = [p[:2] for p in spline.fit_points]
+arc = msp.query('ARC[layer==\"OUTLINE\"]').first
+print(sum(math.dist(a, b) for a, b in zip(fit, fit[1:])) + math.pi * arc.dxf.radius)")
+within "$(field camthick "p['uncut']['area']")" "$("$python" -c "print($cam_perimeter * 0.5 * 0.6)")" \
+  "$("$python" -c "print($cam_perimeter * 0.5 * 1.05)")" "camthick: the skin's area"
+within "$(field camthick "p['uncut']['worst']['depth']")" 9.99 10.01 "camthick: the skin's height"
+[ "$(field camthick "p['gouge']['cells']")" = 0 ] || fail "camthick: a gouge"
+
+# The lug, placed by its INSERT, as the blank: the outside profile only grazes it.
+"$bin/vorlsim" block.CLF --stock-dxf block.dxf:OUTLINE --grid 0.1 --report lug.json >lug.out 2>&1 ||
+  fail "the lug's blank: $(cat lug.out)"
+lug_perimeter=$("$python" -c "import math; print(40 + 2 * 20 + math.pi * 20)")
+within "$("$python" -c "import json; print(json.load(open('lug.json'))['volume_removed'])")" 0 \
+  "$("$python" -c "print($lug_perimeter * 0.1 * 10)")" "the lug's blank: the volume removed"
+within "$(field block "r['volume_removed']")" 5000 1e9 "the block round the lug: the volume removed"
+
+# A drawing is read from a plain file only.
+"$bin/vorlsim" block.CLF --part /dev/zero >zero.out 2>&1
+[ $? -eq 1 ] && grep -q "'/dev/zero' is not a plain file" zero.out || fail "--part /dev/zero: $(cat zero.out)"
 exit $status

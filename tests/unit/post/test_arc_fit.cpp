@@ -350,3 +350,86 @@ TEST(PostChordFit, ArcsOnlyWhereEveryPointAndChordFits)
         EXPECT_EQ(fitted->plane, *c.plane) << c.name;
     }
 }
+
+namespace {
+
+// How far a point lies from the arc as a controller turns it from the posted numbers: the start,
+// the end and the centre on the grid, the radius changing evenly with the angle from the start's
+// to the end's. Worked out here from the numbers alone.
+double off_posted_arc(const NumberFormat& f, const GridPoint& start, const GridPoint& end, const ArcSpan& span,
+                      const Point& p)
+{
+    const double cu = f.value_of(span.centre[0]), cv = f.value_of(span.centre[1]);
+    const double su = f.value_of(start[0]) - cu, sv = f.value_of(start[1]) - cv;
+    const double eu = f.value_of(end[0]) - cu, ev = f.value_of(end[1]) - cv;
+    const double sense = span.counter_clockwise ? 1.0 : -1.0;
+    double angle = sense * (std::atan2(p[1] - cv, p[0] - cu) - std::atan2(sv, su));
+    angle -= 2 * pi * std::floor(angle / (2 * pi));
+    if (angle > span.sweep + 0.5 * (2 * pi - span.sweep))
+        angle -= 2 * pi;
+    if (angle < 0.0 || angle > span.sweep) // beyond an end: from that end
+        return std::hypot(p[0] - cu - (angle < 0.0 ? su : eu), p[1] - cv - (angle < 0.0 ? sv : ev));
+    const double r = std::hypot(su, sv) + angle / span.sweep * (std::hypot(eu, ev) - std::hypot(su, sv));
+    return std::abs(std::hypot(p[0] - cu, p[1] - cv) - r);
+}
+
+} // namespace
+
+// The chords of curves that are no circle (ellipses, as a spline drive's), fitted arc by arc from
+// where the last one ended: every CL point and the middle of every chord within the tolerance of
+// the arc as posted, and a third of the blocks or fewer, in mm and in inch (their curvature
+// changes all along; a fit that pays the rounding of the arcs' ends, up to 0.7 of a step, out of
+// the tolerance makes two thirds of the blocks, or more). The arcs run between grid points.
+TEST(PostChordFit, CurvesOfChordsAsFewArcsOnTheGrid)
+{
+    struct Case {
+        int decimals;
+        double a, b;         // the ellipse's half axes
+        double start, sweep; // radians
+    };
+    const Case cases[] = {
+        {3, 60.0, 35.0, 0.1, 1.4},  // a cam's flank, mm
+        {3, 40.0, 25.0, 2.0, 2.5},  // round a blunt end
+        {3, 25.0, 24.0, -0.5, 3.0}, // nearly a circle
+        {4, 2.4, 1.4, 0.1, 1.4},    // the cam in inch
+        {4, 1.6, 1.0, 2.0, 2.5},
+    };
+    for (const Case& c : cases) {
+        NumberFormat f;
+        f.decimals = c.decimals;
+        const double tol = f.resolution();
+        // Chords as deep as the tolerance, as a chord tolerance of the part's makes them: an arc
+        // between the points and the chords' middles holds them; the rounding of its ends cannot
+        // be paid for out of the tolerance as well.
+        std::vector<Point> points;
+        double t = c.start;
+        while (t < c.start + c.sweep) {
+            points.push_back({c.a * std::cos(t), c.b * std::sin(t), -2.0});
+            const double speed = std::hypot(c.a * std::sin(t), c.b * std::cos(t));
+            const double curvature_radius = speed * speed * speed / (c.a * c.b);
+            t += std::sqrt(8.0 * curvature_radius * tol) / speed;
+        }
+        std::size_t i = 0, blocks = 0;
+        GridPoint at = grid(f, points[0]);
+        while (i + 1 < points.size()) {
+            ++blocks;
+            const auto fitted = fit_chords(points, i, at, f, tol);
+            if (!fitted) {
+                at = grid(f, points[++i]);
+                continue;
+            }
+            const std::size_t last = fitted->span.last;
+            ASSERT_GT(last, i + 1) << c.a;
+            const GridPoint end = grid(f, points[last]);
+            for (std::size_t k = i + 1; k <= last; ++k) {
+                EXPECT_LE(off_posted_arc(f, at, end, fitted->span, points[k]), tol) << c.a << " point " << k;
+                const Point middle{0.5 * (points[k - 1][0] + points[k][0]), 0.5 * (points[k - 1][1] + points[k][1]), -2};
+                EXPECT_LE(off_posted_arc(f, at, end, fitted->span, middle), tol) << c.a << " chord " << k;
+            }
+            i = last;
+            at = end;
+        }
+        EXPECT_LE(3 * blocks, points.size() - 1) << c.a << " at " << c.decimals << " decimals: " << blocks
+                                                 << " blocks for " << points.size() - 1 << " chords";
+    }
+}

@@ -78,26 +78,26 @@ const MappingCase mapping_cases[] = {
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nG43 H3\nM3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\n(TOOL 3: D not known)\nT3 M6\nG43 H3\nM3\nG0 X0 Y0 Z10\n", ""},
     {"LTL with the new tool's SPN before the next motion: no restart at the old speed", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0});
          p.post(code::spindle, {2400.0}).from({0, 0, 10});
      },
-     "S900 M3\nT3 M6\nG43 H3\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\n(TOOL 3: D not known)\nT3 M6\nG43 H3\nS2400 M3\nG0 X0 Y0 Z10\n", ""},
     {"LTL in grbl: a stop naming the tool", "grbl",
      [](ClProgram& p) {
          p.post(code::spindle, {900.0, Minor{code::clw}}).post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "S900 M3\nM5 M0 (LOAD TOOL 3)\nM3\nG0 X0 Y0 Z10\n", ""},
+     "S900 M3\n(TOOL 3: D not known)\nM5 M0 (LOAD TOOL 3)\nM3\nG0 X0 Y0 Z10\n", ""},
     {"LTL with the spindle off: nothing to restart", "linuxcnc",
      [](ClProgram& p) {
          p.post(code::load_tool, {3.0}).from({0, 0, 10});
      },
-     "T3 M6\nG43 H3\nG0 X0 Y0 Z10\n", ""},
+     "(TOOL 3: D not known)\nT3 M6\nG43 H3\nG0 X0 Y0 Z10\n", ""},
     {"TLO after LTL of the same tool: its offset is in force already", "linuxcnc",
      [](ClProgram& p) { p.post(code::load_tool, {3.0}).post(code::tool_length, {3.0}).post(code::tool_length, {4.0}); },
-     "T3 M6\nG43 H3\nG43 H4\n", ""},
+     "(TOOL 3: D not known)\nT3 M6\nG43 H3\nG43 H4\n", ""},
     {"TLO and OFST: G43 H n", "linuxcnc",
      [](ClProgram& p) { p.post(code::tool_length, {3.0}).post(code::offset_register, {12.0}); }, "G43 H3\nG43 H12\n",
      ""},
@@ -134,6 +134,21 @@ const MappingCase mapping_cases[] = {
          p.gto({{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
      },
      "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
+    {"steps along one circle: one G3", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{10, 0, 0}, {7.0710678, 7.0710678, 0}, {0, 10, 0}}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{0, 10, 0}, {-10, 0, 0}});
+     },
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X-10 Y0 I-10 J0\n", ""},
+    {"steps on circles of two radii, or with a record between them: two blocks", "linuxcnc",
+     [](ClProgram& p) {
+         p.post(code::feed, {100.0}).from({20, 0, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
+         p.gto({{10, 0, 0}, {0, 10, 0}}).circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{0, 10, 0}, {-5, 5, 0}});
+         p.circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{-5, 5, 0}, {0, 0, 0}}).post(code::feed, {50.0});
+         p.circle({0, 5, 0}, {0, 0, 1}, 5.0).gto({{0, 0, 0}, {5, 5, 0}});
+     },
+     "G0 X20 Y0 Z0\nG1 X10 F100\nG3 X0 Y10 I-10 J0\nX0 Y0 I0 J-5\nX5 Y5 I0 J5 F50\n", ""},
     {"a clockwise helix step", "grbl",
      [](ClProgram& p) {
          p.post(code::feed, {100.0}).from({0, 10, 0}).circle({0, 0, 0}, {0, 0, 1}, 10.0);
@@ -412,7 +427,7 @@ TEST(PostMapping, InchLineNumbersAndTheSummary)
     const Posted posted = post_program(program, options);
     // N10 to N60: the header.
     EXPECT_EQ(posted.gcode, "N70 G20 G17 G90 G94 G40 G49 G80\nN80 G64 P0.0005\nN90 G0 X0 Y0 Z1\nN100 G1 X1.2346 F10\n"
-                            "N110 T2 M6\nN120 G43 H2\nN130 G4 P30\nN140 M5 M9\nN150 M2\n");
+                            "N110 (TOOL 2: D not known)\nN120 T2 M6\nN130 G43 H2\nN140 G4 P30\nN150 M5 M9\nN160 M2\n");
     // 1.2346 in at 10 in/min: 0.123 min; dwell 30 s and one change of 6 s: 0.6 min; 0.72 min.
     EXPECT_NE(posted.out.find("  cutting moves     1.2346 in, 0.12 min at the program's feeds\n"), std::string::npos)
         << posted.out;
@@ -438,7 +453,7 @@ TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
     const std::string clf = "part.CLF";
     const Posted mm = post_program(program);
     EXPECT_EQ(mm.header, "(TITLE: BRACKET)\n(CL DATA: " + clf +
-                             ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: 2)\n"
+                             ")\n(POSTED: 2001-09-09 01:46)\n(FOR: linuxcnc, mm, G64 P0.01)\n(TOOLS: 2 D not known)\n"
                              "(CUTS: X 0.000 to 20.000 Y 0.000 to 5.000 Z -1.000 to 10.000)\n"
                              "(MACHINING TIME: 0.48 min, 0:00:29)\n");
     Options grbl;
@@ -450,7 +465,7 @@ TEST(PostHeader, WhatTheProgramIsBeforeItRuns)
     const Posted inch = post_program(program, grbl);
     EXPECT_EQ(inch.header, "N10 (TITLE: BRACKET)\nN20 (CL DATA: " + clf +
                                ")\nN30 (POSTED: 2001-09-09 01:46)\nN40 (FOR: grbl, inch, --feed 50, --line-numbers)\n"
-                               "N50 (TOOLS: 2)\nN60 (CUTS: X 0.0000 to 20.0000 Y 0.0000 to 5.0000 Z -1.0000 to 10.0000)\n"
+                               "N50 (TOOLS: 2 D not known)\nN60 (CUTS: X 0.0000 to 20.0000 Y 0.0000 to 5.0000 Z -1.0000 to 10.0000)\n"
                                "N70 (MACHINING TIME: 0.48 min, 0:00:29)\n");
     // A program that cuts nothing and names no tool, and no title.
     ClProgram empty;

@@ -2,7 +2,7 @@
 (CL DATA: part.CLF)
 (POSTED: 2001-09-09 01:46)
 (FOR: grbl, mm)
-(TOOLS: none named)
+(TOOLS: none named, the cutter D6 R0)
 (CUTS: X 0.000 to 30.000 Y 0.000 to 10.000 Z -3.000 to 20.000)
 (MACHINING TIME: 0.32 min, 0:00:19)
 G21 G17 G90 G94 G40 G49 G80

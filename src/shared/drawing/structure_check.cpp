@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 namespace {
 
@@ -281,4 +281,4 @@ std::string check_structure(std::string& text, DrawingText& out)
     return {};
 }
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing

@@ -1,10 +1,14 @@
-// The drawing as vorldxf sees it: flat entities in world coordinates, in the order of the file.
+// A drawing as the programs read it: flat entities in world coordinates, in the order of the file.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
+
+// Ends closer than this are one point: a CAD program writes coordinates to six or more decimals.
+constexpr double shared_point_tolerance = 1.0e-4;
+constexpr const char* shared_point_tolerance_text = "0.0001";
 
 struct Vec2 {
     double x = 0.0, y = 0.0;
@@ -21,8 +25,13 @@ Vec2 unit(Vec2 a);
 Vec2 left_of(Vec2 a);
 Vec2 at_angle(double radians);
 
-// Where an entity came from: its kind and handle ("at line 412" for one without a handle), its layer (after the block rule), the handles
-// of the INSERTs that placed it and, for a polyline, the segment number.
+// The value as the part program holds it: rounded to a REAL.
+double as_real(double v);
+Vec2 as_real(Vec2 p);
+
+// Where an entity came from: its kind and handle ("at line 412" for one without a handle), its
+// layer (after the block rule), the handles of the INSERTs that placed it and, for a polyline,
+// the segment number.
 struct Origin {
     std::string kind;
     std::string handle;
@@ -46,12 +55,12 @@ struct Entity {
     Vec2 start_tangent, end_tangent;
 };
 
-// A step of vorldxf that can fail answers with a fault: the message saying why, empty when the
-// step went well (a string of its own, or the `fault` of the record it fills).
+// A step that can fail answers with a fault: the message saying why, empty when the step went
+// well (a string of its own, or the `fault` of the record it fills).
 struct Drawing {
     std::vector<Entity> entities;
     std::vector<std::string> warnings;
     std::string fault;
 };
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing

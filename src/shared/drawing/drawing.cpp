@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -16,4 +16,7 @@ Vec2 unit(Vec2 a)
 Vec2 left_of(Vec2 a) { return {-a.y, a.x}; }
 Vec2 at_angle(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
-} // namespace vorl::dxf
+double as_real(double v) { return static_cast<double>(static_cast<float>(v)); }
+Vec2 as_real(Vec2 p) { return {as_real(p.x), as_real(p.y)}; }
+
+} // namespace vorl::drawing

@@ -5,8 +5,6 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
-#include "geometry.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -20,7 +18,7 @@
 #include <unistd.h>
 #include <variant>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 namespace {
 
@@ -703,4 +701,4 @@ Drawing read_drawing(const std::string& path, const std::string& layer)
     return result;
 }
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing

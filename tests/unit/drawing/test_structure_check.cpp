@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace vorl::dxf;
+using namespace vorl::drawing;
 
 namespace {
 std::string structure_fault(std::string text)

@@ -4,10 +4,12 @@
 
 #include "drawing.h"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 struct SplineCurve {
     std::vector<Vec2> points, tangents;
@@ -24,4 +26,19 @@ struct SplineCurve {
 SplineCurve fit_spline(const std::vector<Vec2>& points, std::optional<Vec2> start_tangent,
                        std::optional<Vec2> end_tangent);
 
-} // namespace vorl::dxf
+// A part program's spline passes through at most this many points.
+constexpr std::size_t most_spline_points = 25;
+
+// A drawing's SPLINE as the part program holds it: its points rounded to REAL, one closer than
+// the shared point tolerance to the one before dropped, more than most_spline_points reduced to
+// as many along the curve, a closed one without tangents smooth through its start; the end
+// tangents the fit's.
+struct DrawnSpline {
+    std::vector<Vec2> points;
+    Vec2 start_tangent, end_tangent;
+    bool closed = false; // its last point is its first
+    SplineCurve curve;   // empty points when nothing is left of it (the warning says why)
+};
+DrawnSpline drawn_spline(const Entity& e, std::vector<std::string>& warnings);
+
+} // namespace vorl::drawing

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorl::dxf {
+namespace vorl::drawing {
 
 // layer: keep only entities on this layer (after the block rule), or all when empty. The fault
 // of the result says why a drawing could not be read.
@@ -42,4 +42,4 @@ std::string check_text_part(std::string_view part, bool first);
 // anything after EOF is dropped, in place. Empty when sound.
 std::string check_structure(std::string& text, DrawingText& out);
 
-} // namespace vorl::dxf
+} // namespace vorl::drawing
