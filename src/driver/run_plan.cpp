@@ -4,6 +4,7 @@
 #include "dialect_names.h"
 #include "file_names.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace vorl::driver {
@@ -86,12 +87,16 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
     plan.link = link;
     plan.source_argument = source_argument;
     const PartNames& n = plan.names;
+    const bool job = std::find(options.dxf_options.begin(), options.dxf_options.end(), "--job") != options.dxf_options.end();
 
     if (!plan.drawing.empty()) {
         Stage drawing = stage_of(StageKind::drawing, "Drawing", "vorldxf", {"--program"});
         drawing.arguments.insert(drawing.arguments.end(), options.dxf_options.begin(), options.dxf_options.end());
         drawing.arguments.insert(drawing.arguments.end(), {"--output", n.source, source_argument});
         drawing.outputs = {n.source};
+        // A job writes beside its program what it cuts.
+        if (job)
+            drawing.outputs.push_back(n.stem + ".regions");
         plan.stages.push_back(drawing);
         // The program made from the drawing GETs nothing: Section 1 runs beside it.
         Stage section1 = stage_of(StageKind::section1, "Section 1", "vorlsec1", {n.source});
@@ -123,8 +128,12 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
     }
     if (options.sim) {
         Stage sim = stage_of(StageKind::simulate, "Simulate", "vorlsim", options.sim_options);
-        // A drawing's part is its outline: the layer vorldxf profiled, or the whole drawing.
-        if (!plan.drawing.empty()) {
+        // A job's part is what vorldxf wrote it cut; another drawing's is its outline: the layer
+        // vorldxf profiled, or the whole drawing.
+        if (!plan.drawing.empty() && job) {
+            sim.arguments.insert(sim.arguments.end(), {"--regions", n.stem + ".regions"});
+            sim.needs.push_back(n.stem + ".regions");
+        } else if (!plan.drawing.empty()) {
             std::string layer;
             for (const std::string& word : options.dxf_options)
                 if (word.starts_with("--profile="))
@@ -133,7 +142,7 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
         }
         sim.arguments.insert(sim.arguments.end(), {"--picture", n.stem + ".sim.png", n.clf});
         sim.outputs = {n.stem + ".sim.png"};
-        sim.needs = {n.clf, n.pro};
+        sim.needs.insert(sim.needs.end(), {n.clf, n.pro});
         plan.stages.push_back(sim);
     }
     if (options.plot) {

@@ -54,6 +54,12 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     const bool to_standard_output = o.output.empty() || o.output == "-";
     if (!to_standard_output && same_file(o.output, o.input))
         return fail(err, "the output '" + o.output + "' would replace the drawing '" + o.input + "'");
+    // What a job cuts goes beside its program: PART.regions for PART.src.
+    const std::size_t name_at = o.output.rfind('/') == std::string::npos ? 0 : o.output.rfind('/') + 1;
+    const std::string regions = o.output.substr(0, o.output.find('.', name_at)) + ".regions";
+    if (o.job && !to_standard_output && (regions == o.output || same_file(regions, o.input)))
+        return fail(err, "the regions file '" + regions + "' would replace '" +
+                             (regions == o.output ? o.output : o.input) + "': give the program another name");
     NameBook names;
     if (!o.names.empty())
         if (const std::string why = names.choose(o.names); !why.empty())
@@ -70,6 +76,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     if (!g.fault.empty())
         return fail(err, o.input + ": " + g.fault);
     std::vector<Statement> statements;
+    std::vector<JobRegion> job_regions;
     const std::string drawing_name = upper(file_part(o.input)).substr(0, 60);
     if (o.program)
         statements.push_back({"PNO/ " + drawing_name, true});
@@ -91,6 +98,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
         if (!job.fault.empty())
             return fail(err, o.input + ": " + job.fault);
         statements.insert(statements.end(), job.statements.begin(), job.statements.end());
+        job_regions = std::move(job.regions);
     }
     if (o.program)
         statements.push_back({"FIN"});
@@ -109,6 +117,10 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     std::string problem;
     if (!write_output_file(o.output, text, problem))
         return fail(err, problem);
+    if (o.job) {
+        if (!write_output_file(regions, regions_text(o.job_options.top, job_regions), problem))
+            return fail(err, regions + ": " + problem);
+    }
     return 0;
 }
 

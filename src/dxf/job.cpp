@@ -205,7 +205,21 @@ private:
             }
             result_.statements.insert(result_.statements.end(), plan.statements.begin(), plan.statements.end());
             at_ = plan.end;
+            // The simulator holds the floor to the pocket's depth and the islands to the top.
+            result_.regions.push_back(chain_region(RegionKind::pocket, found[i], o_.pocket_depth));
+            for (const NestedChain* island : islands)
+                result_.regions.push_back(chain_region(RegionKind::island, *island, o_.top));
         }
+    }
+
+    JobRegion chain_region(RegionKind kind, const NestedChain& c, double depth) const
+    {
+        JobRegion region;
+        region.kind = kind;
+        region.name = c.chain.elements.front().curve->name;
+        region.depth = depth;
+        region.corners = chain_corners(g_, c.chain);
+        return region;
     }
 
     void drill(const std::vector<Hole>& holes)
@@ -244,8 +258,16 @@ private:
             remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
                    number(travel_of(points, order)) + " IN THIS ORDER");
             std::vector<std::string> names;
-            for (std::size_t k : order)
+            for (std::size_t k : order) {
                 names.push_back(circles[k]->name);
+                JobRegion hole;
+                hole.kind = RegionKind::hole;
+                hole.name = circles[k]->name;
+                hole.depth = bottom;
+                hole.centre = points[k];
+                hole.diameter = sizes[s];
+                result_.regions.push_back(hole);
+            }
             remarks("HOLES", names);
             load(tool, sizes[s]);
             say("FED/" + number(o_.plunge_feed));
@@ -346,6 +368,7 @@ private:
         for (const ChainElement& e : c.chain.elements)
             names.push_back(e.curve->name);
         remarks(what, names);
+        result_.regions.push_back(chain_region(c.nesting % 2 ? RegionKind::cutout : RegionKind::outline, c, o_.depth));
         const double height = o_.top - o_.depth;
         const int passes =
             o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
@@ -373,6 +396,16 @@ private:
                    number(o_.depth + o_.tab_height));
             result_.statements.insert(result_.statements.end(), plan.helpers.begin(), plan.helpers.end());
             tabs_ = std::move(plan.tabs);
+            for (const Tab& t : tabs_) {
+                JobRegion tab;
+                tab.kind = RegionKind::tab;
+                tab.name = t.line;
+                tab.depth = o_.depth + o_.tab_height;
+                tab.centre = t.centre;
+                tab.along = t.along;
+                tab.width = o_.tab_width;
+                result_.regions.push_back(tab);
+            }
         }
         load(job_cutter_tool, o_.cutter);
         double above = o_.top;
@@ -454,7 +487,7 @@ JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions
 {
     std::vector<NestedChain> found;
     if (std::string why = nested_chains(g, layer, found); !why.empty())
-        return {{}, why};
+        return {{}, why, {}};
     const double drill_max = o.drill_max > 0.0 ? o.drill_max : o.cutter;
     std::vector<NestedChain> chains, pockets;
     std::vector<Hole> holes;
@@ -468,7 +501,7 @@ JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions
             chains.push_back(std::move(c));
     }
     if (chains.empty() && holes.empty() && pockets.empty())
-        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer)};
+        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer), {}};
     JobWriter writer(g, o, layer, names);
     return writer.write(chains, holes, pockets);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "job_regions.h"
 #include "names.h"
 
 #include <string>
@@ -40,6 +41,7 @@ constexpr int job_cutter_tool = 1;
 struct JobResult {
     std::vector<Statement> statements;
     std::string fault;
+    std::vector<JobRegion> regions; // what the statements cut
 };
 
 // The operations' statements after the geometry, from the FROM to the last retract.

@@ -46,7 +46,7 @@ DrawingName drawing_name(const std::string& value)
 constexpr cli::OptionSpec option_specs[] = {
     {"--cutter", cli::Takes::value}, {"--stock", cli::Takes::value},     {"--stock-dxf", cli::Takes::value}, {"--grid", cli::Takes::value},    {"--floor", cli::Takes::value},
     {"--part", cli::Takes::value},   {"--part-depth", cli::Takes::value}, {"--tolerance", cli::Takes::value}, {"--report", cli::Takes::value},  {"--picture", cli::Takes::value},
-    {"--no-picture"},   {"--threads", cli::Takes::value},
+    {"--no-picture"},   {"--threads", cli::Takes::value}, {"--regions", cli::Takes::value},
 };
 
 } // namespace
@@ -93,6 +93,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 return error("option '" + name + "' needs a drawing: DRAWING[:LAYER]");
             (name == "--part" ? o.part : o.stock_drawing) = drawing_name(value);
+        } else if (name == "--regions") {
+            if (value.empty())
+                return error("option '--regions' needs a regions file");
+            o.regions = value;
         } else if (name == "--report" || name == "--picture") {
             if (value.empty())
                 return error("option '" + name + "' needs a file name");
@@ -117,6 +121,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return error("no CL data file given");
     if (o.stock && o.stock_drawing)
         return error("options '--stock' and '--stock-dxf' both give the stock: one of them");
+    if (o.part && !o.regions.empty())
+        return error("options '--part' and '--regions' both give the part: one of them");
     if (o.part_depth && !o.part)
         return error("option '--part-depth' needs '--part'");
     return line;
@@ -141,6 +147,9 @@ void print_help(std::ostream& out)
            "                           gouges into it and material left joined to it\n"
            "  --part-depth Z           the part's bottom, down to which it is judged (default the\n"
            "                           stock's bottom)\n"
+           "  --regions FILE           the regions a job meant to cut (PART.regions, written by\n"
+           "                           vorldxf --job): material taken below each region's floor is\n"
+           "                           a gouge, material left above it uncut; tabs are neither\n"
            "  --tolerance T            the depth a fault must pass (default 0.01)\n"
            "  --report FILE            the report as JSON as well (- for standard output)\n"
            "  --picture FILE           the picture (default PART.sim.png beside FILE.CLF, PART its\n"

@@ -25,6 +25,7 @@ struct Options {
     std::optional<double> floor;
     std::optional<DrawingName> part;
     std::optional<double> part_depth;
+    std::string regions; // the regions file of a job, "" for none
     double tolerance = 0.01;
     std::string report;  // the JSON report, "" for none
     std::string picture; // "" for PART.sim.png beside the CL data

@@ -185,3 +185,246 @@ std::vector<RegionFaults> check_part(const HeightField& field, const std::vector
 }
 
 } // namespace vorl::sim
+
+namespace vorl::sim {
+
+namespace {
+
+// A cell's centre within a polygon (even-odd), by the stretches of its row.
+bool inside(const std::vector<double>& stretches, double x)
+{
+    for (std::size_t k = 0; k + 1 < stretches.size(); k += 2)
+        if (x >= stretches[k] && x <= stretches[k + 1])
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<RegionFaults> check_regions(const HeightField& field, const JobRegions& job, double reach, double tolerance)
+{
+    const int w = field.nx, h = field.ny;
+    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const auto index = [w](int i, int j) { return static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i); };
+
+    // The entries: the part's top, then the regions that are cut. `owner` 0 is the part.
+    std::vector<RegionFaults> all(1);
+    all[0].name = "TOP";
+    all[0].depth = job.top;
+    std::vector<std::size_t> entry_of(job.regions.size(), 0);
+    std::vector<std::size_t> region_of(1, 0); // of each entry but the first
+    std::vector<Outline> walls; // outlines and cutouts: even-odd, what lies inside is the part
+    for (std::size_t r = 0; r < job.regions.size(); ++r) {
+        const JobRegion& region = job.regions[r];
+        if (region.kind == RegionKind::tab)
+            continue;
+        entry_of[r] = all.size();
+        region_of.push_back(r);
+        RegionFaults f;
+        f.name = std::string(region_kind_word(region.kind)) + " " + region.name;
+        f.depth = region.depth;
+        all.push_back(std::move(f));
+        if (region.kind == RegionKind::outline || region.kind == RegionKind::cutout)
+            walls.push_back(region.outline);
+    }
+
+    // Each cell's floor (low), how high its material may stand (high), and whose it is: the part
+    // at the top, off it the outline's floor, then each region over the cells of its box.
+    std::vector<float> low(cells, static_cast<float>(job.top)), high(cells);
+    std::vector<std::uint32_t> owner(cells, 0);
+    std::vector<std::uint8_t> is_hole(cells, 0);
+    double outside = job.top;
+    std::size_t outside_owner = 0;
+    for (std::size_t r = 0; r < job.regions.size(); ++r)
+        if (job.regions[r].kind == RegionKind::outline && (outside_owner == 0 || job.regions[r].depth < outside)) {
+            outside = job.regions[r].depth;
+            outside_owner = entry_of[r];
+        }
+    for (int j = 0; j < h; ++j) {
+        const std::vector<double> part = inside_stretches(walls, field.y_of(j));
+        for (int i = 0; i < w; ++i)
+            if (!inside(part, field.x_of(i))) {
+                low[index(i, j)] = static_cast<float>(outside);
+                owner[index(i, j)] = static_cast<std::uint32_t>(outside_owner);
+            }
+    }
+    const auto column = [&field, w](double x) { return std::clamp(bounded_cell(std::floor((x - field.stock.x0) / field.step)), 0, w - 1); };
+    const auto row = [&field, h](double y) { return std::clamp(bounded_cell(std::floor((y - field.stock.y0) / field.step)), 0, h - 1); };
+    // Calls `take` with every cell of the region's box whose centre lies inside it.
+    const auto each_cell = [&](const JobRegion& r, const auto& take) {
+        if (r.kind == RegionKind::hole) {
+            const double radius = r.diameter / 2.0;
+            for (int j = row(r.y - radius); j <= row(r.y + radius); ++j)
+                for (int i = column(r.x - radius); i <= column(r.x + radius); ++i)
+                    if (std::hypot(field.x_of(i) - r.x, field.y_of(j) - r.y) <= radius)
+                        take(index(i, j));
+            return;
+        }
+        const auto [x0, x1] = std::minmax_element(r.outline.x.begin(), r.outline.x.end());
+        const auto [y0, y1] = std::minmax_element(r.outline.y.begin(), r.outline.y.end());
+        for (int j = row(*y0); j <= row(*y1); ++j) {
+            const std::vector<double> s = inside_stretches({r.outline}, field.y_of(j));
+            for (int i = column(*x0); i <= column(*x1); ++i)
+                if (inside(s, field.x_of(i)))
+                    take(index(i, j));
+        }
+    };
+    // Off the part, the floor of the smallest cutout round it: the largest first.
+    std::vector<std::size_t> cutouts;
+    const auto box_area = [&job](std::size_t r) {
+        const Outline& o = job.regions[r].outline;
+        const auto [x0, x1] = std::minmax_element(o.x.begin(), o.x.end());
+        const auto [y0, y1] = std::minmax_element(o.y.begin(), o.y.end());
+        return (*x1 - *x0) * (*y1 - *y0);
+    };
+    for (std::size_t r = 0; r < job.regions.size(); ++r)
+        if (job.regions[r].kind == RegionKind::cutout)
+            cutouts.push_back(r);
+    std::stable_sort(cutouts.begin(), cutouts.end(), [&](std::size_t a, std::size_t b) { return box_area(a) > box_area(b); });
+    for (const std::size_t r : cutouts)
+        each_cell(job.regions[r], [&](std::size_t k) {
+            if (owner[k] != 0) {
+                low[k] = static_cast<float>(job.regions[r].depth);
+                owner[k] = static_cast<std::uint32_t>(entry_of[r]);
+            }
+        });
+    // On the part a pocket takes it down and an island in a pocket keeps it up; a hole goes down
+    // anywhere.
+    for (const RegionKind kind : {RegionKind::pocket, RegionKind::island, RegionKind::hole})
+        for (std::size_t r = 0; r < job.regions.size(); ++r) {
+            const JobRegion& region = job.regions[r];
+            if (region.kind != kind)
+                continue;
+            const auto floor = static_cast<float>(region.depth);
+            each_cell(region, [&](std::size_t k) {
+                const bool in_pocket = owner[k] != 0 && job.regions[region_of[owner[k]]].kind == RegionKind::pocket;
+                const bool take = kind == RegionKind::hole     ? floor < low[k]
+                                  : kind == RegionKind::pocket ? owner[k] == 0 && floor < low[k]
+                                                               : in_pocket && floor > low[k];
+                if (!take)
+                    return;
+                low[k] = floor;
+                owner[k] = static_cast<std::uint32_t>(entry_of[r]);
+                is_hole[k] = kind == RegionKind::hole;
+            });
+        }
+    high = low;
+    // A tab stands off the part across the cutter's path, as wide as asked and the cutter's ends
+    // beyond.
+    for (const JobRegion& t : job.regions) {
+        if (t.kind != RegionKind::tab)
+            continue;
+        const double along = t.width / 2.0 + reach + field.step, across = 2.0 * reach + field.step * edge_cells;
+        const double extent = along + across;
+        for (int j = row(t.y - extent); j <= row(t.y + extent); ++j)
+            for (int i = column(t.x - extent); i <= column(t.x + extent); ++i) {
+                const std::size_t k = index(i, j);
+                const double dx = field.x_of(i) - t.x, dy = field.y_of(j) - t.y;
+                if (owner[k] != 0 && !is_hole[k] && std::fabs(dx * t.along_x + dy * t.along_y) <= along &&
+                    std::fabs(dx * t.along_y - dy * t.along_x) <= across)
+                    high[k] = std::max(high[k], static_cast<float>(t.depth));
+            }
+    }
+
+    // Cells near a change of floor are not judged: the field tells an edge to within a cell.
+    std::vector<std::uint8_t> edge(cells, 0);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const std::size_t k = index(i, j);
+            const int next[4][2] = {{i + 1, j}, {i, j + 1}, {i - 1, j}, {i, j - 1}};
+            for (const auto& n : next)
+                if (n[0] >= 0 && n[1] >= 0 && n[0] < w && n[1] < h &&
+                    (low[index(n[0], n[1])] != low[k] || high[index(n[0], n[1])] != high[k]))
+                    edge[k] = 1;
+        }
+    const std::vector<float> to_edge = distance_field(edge, w, h);
+
+    // Material above its floor that stays joined to the part: what is cut free falls away.
+    const auto excess = [&](std::size_t k) { return static_cast<double>(field.z[k]) > static_cast<double>(high[k]) + tolerance; };
+    std::vector<std::uint8_t> joined(cells, 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const std::size_t k = index(i, j);
+            if (owner[k] == 0 || !excess(k))
+                continue;
+            const int next[4][2] = {{i + 1, j}, {i, j + 1}, {i - 1, j}, {i, j - 1}};
+            for (const auto& n : next)
+                if (n[0] >= 0 && n[1] >= 0 && n[0] < w && n[1] < h && owner[index(n[0], n[1])] == 0 && !joined[k]) {
+                    joined[k] = 1;
+                    stack.push_back({i, j});
+                }
+        }
+    while (!stack.empty()) {
+        const auto [i, j] = stack.back();
+        stack.pop_back();
+        const int next[4][2] = {{i + 1, j}, {i, j + 1}, {i - 1, j}, {i, j - 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h)
+                continue;
+            const std::size_t m = index(n[0], n[1]);
+            if (joined[m] || owner[m] == 0 || !excess(m))
+                continue;
+            joined[m] = 1;
+            stack.push_back({n[0], n[1]});
+        }
+    }
+
+    // Where the cutter reaches at each floor: its axis clear of all that stands higher, and its
+    // side from there. A hole is drilled by a tool of its size: all of it is reached.
+    const double reach_cells = reach / field.step;
+    std::vector<std::uint8_t> reached(cells, 0);
+    std::vector<float> levels(low.begin(), low.end());
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    for (const float level : levels) {
+        if (static_cast<double>(level) >= job.top)
+            continue;
+        std::vector<std::uint8_t> standing(cells);
+        for (std::size_t k = 0; k < cells; ++k)
+            standing[k] = static_cast<double>(high[k]) > static_cast<double>(level) + tolerance ? 1 : 0;
+        const std::vector<float> to_standing = distance_field(standing, w, h);
+        std::vector<std::uint8_t> free(cells);
+        for (std::size_t k = 0; k < cells; ++k)
+            free[k] = static_cast<double>(to_standing[k]) >= reach_cells + edge_cells ? 1 : 0;
+        const std::vector<float> to_free = distance_field(free, w, h);
+        for (std::size_t k = 0; k < cells; ++k)
+            if (low[k] == level && static_cast<double>(to_free[k]) <= reach_cells)
+                reached[k] = 1;
+    }
+
+    for (RegionFaults& f : all)
+        f.marks.assign(cells, 0);
+    for (int j = 0; j < h; ++j) {
+        const std::vector<float> initial = field.initial_row(j);
+        for (int i = 0; i < w; ++i) {
+            const std::size_t k = index(i, j);
+            if (static_cast<double>(to_edge[k]) <= edge_cells)
+                continue;
+            RegionFaults& f = all[owner[k]];
+            const double z = field.z[k];
+            const Point at{field.x_of(i), field.y_of(j), z};
+            // Below the floor, where there was material to cut.
+            const double under = std::min(static_cast<double>(low[k]), static_cast<double>(initial[static_cast<std::size_t>(i)])) - z;
+            if (under > tolerance) {
+                ++f.gouge.cells;
+                f.marks[k] = 1;
+                if (!f.gouge.worst || under > f.gouge.worst->depth)
+                    f.gouge.worst = FaultPlace{-1, 0, at, under};
+            } else if (owner[k] != 0 && joined[k] && (reached[k] || is_hole[k])) {
+                const double over = z - static_cast<double>(low[k]);
+                ++f.uncut.cells;
+                f.marks[k] = 2;
+                if (!f.uncut.worst || over > f.uncut.worst->depth)
+                    f.uncut.worst = FaultPlace{-1, 0, at, over};
+            }
+        }
+    }
+    for (RegionFaults& f : all) {
+        f.gouge.area = static_cast<double>(f.gouge.cells) * field.step * field.step;
+        f.uncut.area = static_cast<double>(f.uncut.cells) * field.step * field.step;
+    }
+    return all;
+}
+
+} // namespace vorl::sim

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "height_field.h"
+#include "part_regions.h"
 #include "simulate.h"
 
 #include <optional>
@@ -37,5 +38,12 @@ struct RegionFaults {
 // counted as left uncut.
 std::vector<RegionFaults> check_part(const HeightField& field, const std::vector<PartRegion>& regions, double reach,
                                      double tolerance);
+
+// The cut part held against what a job meant to cut: each cell's floor from the regions (the top
+// on the part, a region's depth where it is cut), a gouge below it, material above it that the
+// cutter could reach and that stays joined to the part left uncut. A tab's material is neither.
+// The first entry is the part's top; one entry follows each region but the tabs.
+std::vector<RegionFaults> check_regions(const HeightField& field, const JobRegions& regions, double reach,
+                                        double tolerance);
 
 } // namespace vorl::sim

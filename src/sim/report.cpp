@@ -122,7 +122,8 @@ void print_report(const Report& r, std::ostream& out)
             << sim.floor.first->isn << ", " << place(sim.floor.first->at) << "; the lowest Z " << fixed(sim.floor.lowest)
             << "\n";
     for (const RegionFaults& region : r.part) {
-        out << "  against           " << r.part_source << " down to Z " << fixed(region.depth) << "\n";
+        out << "  against           " << r.part_source << (region.name == "part" ? "" : " " + region.name)
+            << (region.name == "part" ? " down to Z " : " to Z ") << fixed(region.depth) << "\n";
         print_area("  gouge             ", region.gouge, out);
         print_area("  left uncut        ", region.uncut, out);
     }

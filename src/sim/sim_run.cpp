@@ -128,6 +128,8 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     std::vector<std::string> inputs{o.input, program_file};
     if (o.part)
         inputs.push_back(o.part->file);
+    if (!o.regions.empty())
+        inputs.push_back(o.regions);
     if (o.stock_drawing)
         inputs.push_back(o.stock_drawing->file);
     for (const std::string& output : {o.report, picture})
@@ -147,6 +149,9 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     for (const std::string& w : warnings)
         if (said.insert(w).second)
             err << "vorlsim: warning: " << w << "\n";
+    JobRegions regions;
+    if (!o.regions.empty() && !read_regions(o.regions, regions, problem))
+        return fail(problem);
 
     // The stock: given, or around the cutting moves.
     MoveReader reader;
@@ -175,8 +180,12 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         if (!(stock.z1 > stock.z0))
             return fail(o.input + ": the cutting moves all lie at Z " + fixed(stock.z0) +
                         ": no stock between the lowest cut and the highest feed move: give --stock");
+        // A job's regions know its top: the feeds above it (a drill cycle's) are in the air.
+        if (!o.regions.empty())
+            stock.z1 = regions.top;
+        const std::string up_to = o.regions.empty() ? "the highest feed move" : "the top of " + o.regions;
         report.stock_source = "around the cutting moves: their extent, the cutter radius and " +
-                              fixed(e.radius * margin_share) + " more, from the lowest cut to the highest feed move";
+                              fixed(e.radius * margin_share) + " more, from the lowest cut to " + up_to;
         if (!blank.empty()) {
             stock.x0 = stock.x1 = blank[0].x[0];
             stock.y0 = stock.y1 = blank[0].y[0];
@@ -187,7 +196,7 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
                 }
             report.stock_source = "the outline of " + o.stock_drawing->file +
                                   (o.stock_drawing->layer.empty() ? "" : ":" + o.stock_drawing->layer) +
-                                  ", from the lowest cut to the highest feed move";
+                                  ", from the lowest cut to " + up_to;
         }
     }
 
@@ -221,15 +230,20 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     report.volume = removed_volume(field);
     report.isn_without_cutter = cutting.first_isn_without_cutter();
 
-    // The part: one solid region down to its depth.
-    if (o.part) {
+    // The part: one solid region down to its depth, or the regions of a job.
+    if (o.part || !o.regions.empty()) {
         double reach = given ? given->radius : 0.0;
         for (const CutterChange& c : cutters)
             if (reach == 0.0 || c.diameter / 2.0 < reach)
                 reach = c.diameter / 2.0;
-        const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
-        report.part = check_part(field, {region}, reach, o.tolerance);
-        report.part_source = o.part->file + (o.part->layer.empty() ? "" : ":" + o.part->layer);
+        if (o.part) {
+            const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
+            report.part = check_part(field, {region}, reach, o.tolerance);
+            report.part_source = o.part->file + (o.part->layer.empty() ? "" : ":" + o.part->layer);
+        } else {
+            report.part = check_regions(field, regions, reach, o.tolerance);
+            report.part_source = o.regions;
+        }
         // The move that first cut into the part at the deepest gouge.
         for (RegionFaults& r : report.part) {
             if (!r.gouge.worst)

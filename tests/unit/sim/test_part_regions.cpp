@@ -1,0 +1,151 @@
+// The part held against a job's regions, on fields cut by hand: a square outline holding a pocket
+// with an island and a hole, each cut right and then wrong in one way, the fault in its region.
+#include "part_check.h"
+#include "part_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace vorl::sim;
+
+constexpr double step = 0.25;
+constexpr double reach = 1.5;
+constexpr double tolerance = 0.01;
+
+Outline square(double x0, double y0, double x1, double y1) { return {{x0, x1, x1, x0}, {y0, y0, y1, y1}}; }
+
+JobRegions plate()
+{
+    JobRegions job;
+    job.top = 0.0;
+    JobRegion outline;
+    outline.kind = vorl::RegionKind::outline;
+    outline.name = "L1";
+    outline.depth = -10.0;
+    outline.outline = square(10, 10, 50, 50);
+    JobRegion pocket = outline;
+    pocket.kind = vorl::RegionKind::pocket;
+    pocket.name = "L5";
+    pocket.depth = -4.0;
+    pocket.outline = square(20, 20, 40, 40);
+    JobRegion island = pocket;
+    island.kind = vorl::RegionKind::island;
+    island.name = "L9";
+    island.depth = -1.0;
+    island.outline = square(27, 27, 33, 33);
+    JobRegion hole;
+    hole.kind = vorl::RegionKind::hole;
+    hole.name = "C1";
+    hole.depth = -10.0;
+    hole.x = 15.0, hole.y = 15.0, hole.diameter = 4.0;
+    JobRegion tab;
+    tab.kind = vorl::RegionKind::tab;
+    tab.name = "L1";
+    tab.depth = -7.0;
+    tab.x = 30.0, tab.y = 10.0, tab.along_x = 1.0, tab.along_y = 0.0, tab.width = 4.0;
+    job.regions = {outline, pocket, island, hole, tab};
+    return job;
+}
+
+// The height each place is cut to: `wrong` may change it.
+using Cut = std::function<double(double x, double y, double right)>;
+
+HeightField cut(const Cut& wrong)
+{
+    HeightField f;
+    EXPECT_TRUE(make_field(f, {0, 0, -10, 60, 60, 0}, step, {}));
+    const auto in = [](double x, double y, double x0, double y0, double x1, double y1) {
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+    };
+    for (int j = 0; j < f.ny; ++j)
+        for (int i = 0; i < f.nx; ++i) {
+            const double x = f.x_of(i), y = f.y_of(j);
+            double z = 0.0;
+            if (!in(x, y, 10, 10, 50, 50))
+                z = std::fabs(x - 30.0) <= 2.0 + reach && y < 10.0 && y > 10.0 - 2.0 * reach ? -7.0 : -10.0;
+            else if (std::hypot(x - 15.0, y - 15.0) <= 2.0)
+                z = -10.0;
+            else if (in(x, y, 27, 27, 33, 33))
+                z = -1.0;
+            else if (in(x, y, 20, 20, 40, 40))
+                z = -4.0;
+            f.at(i, j) = static_cast<float>(wrong(x, y, z));
+        }
+    return f;
+}
+
+struct Case {
+    const char* what;
+    Cut wrong;
+    std::string region; // "" for no fault
+    bool gouge;
+    double depth;
+};
+
+TEST(PartRegions, EachFaultInItsRegionAndNoneWhenCutRight)
+{
+    const auto near = [](double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) <= r; };
+    const Case cases[] = {
+        {"cut right", [](double, double, double z) { return z; }, "", false, 0.0},
+        {"pocket 1 short", [](double x, double y, double z) { return z == -4.0 && x > 20 && x < 40 && y > 20 && y < 40 ? -3.0 : z; },
+         "POCKET L5", false, 1.0},
+        {"pocket 2 deep", [](double, double, double z) { return z == -4.0 ? -6.0 : z; }, "POCKET L5", true, 2.0},
+        {"island cut away", [](double, double, double z) { return z == -1.0 ? -4.0 : z; }, "ISLAND L9", true, 3.0},
+        {"hole 4 short", [near](double x, double y, double z) { return near(x, y, 15, 15, 2) ? -6.0 : z; }, "HOLE C1",
+         false, 4.0},
+        {"tab cut off", [](double, double, double z) { return z == -7.0 ? -10.0 : z; }, "", false, 0.0},
+        {"frame left", [](double x, double y, double z) { return x < 5 || x > 55 || y < 5 || y > 55 ? 0.0 : z; }, "",
+         false, 0.0},
+        {"outline's slot left", [](double x, double, double z) { return x > 50 && x < 55 ? 0.0 : z; }, "OUTLINE L1",
+         false, 10.0},
+        {"part gouged", [near](double x, double y, double z) { return near(x, y, 45, 45, 2) ? -2.0 : z; }, "TOP", true,
+         2.0},
+    };
+    for (const Case& c : cases) {
+        const HeightField f = cut(c.wrong);
+        const std::vector<RegionFaults> faults = check_regions(f, plate(), reach, tolerance);
+        ASSERT_EQ(faults.size(), 5u) << c.what;
+        for (const RegionFaults& r : faults) {
+            const bool here = r.name == c.region;
+            const AreaFault& hit = c.gouge ? r.gouge : r.uncut;
+            const AreaFault& other = c.gouge ? r.uncut : r.gouge;
+            EXPECT_EQ(other.cells, 0) << c.what << ": " << r.name;
+            if (!here) {
+                EXPECT_EQ(hit.cells, 0) << c.what << ": " << r.name;
+                continue;
+            }
+            ASSERT_TRUE(hit.worst) << c.what;
+            EXPECT_GT(hit.cells, 0) << c.what;
+            EXPECT_NEAR(hit.worst->depth, c.depth, tolerance) << c.what;
+        }
+    }
+}
+
+TEST(PartRegions, ThePocketKindsAreRead)
+{
+    char name[] = "/tmp/vorl-regions-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(name) << "VORL REGIONS 1\nTOP 2\nPOCKET P1 DEPTH -3 CORNERS 3\n0 0\n10 0\n0 10\n"
+                           "ISLAND P2 DEPTH 2 CORNERS 3\n1 1\n2 1\n1 2\nEND\n";
+    JobRegions job;
+    std::string problem;
+    EXPECT_TRUE(read_regions(name, job, problem)) << problem;
+    std::remove(name);
+    ASSERT_EQ(job.regions.size(), 2u);
+    EXPECT_EQ(job.top, 2.0);
+    EXPECT_EQ(job.regions[0].kind, vorl::RegionKind::pocket);
+    EXPECT_EQ(job.regions[1].kind, vorl::RegionKind::island);
+    EXPECT_EQ(job.regions[1].outline.x.size(), 3u);
+}
+
+} // namespace
