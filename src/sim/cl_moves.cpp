@@ -162,6 +162,9 @@ void MoveReader::go_to(const Point& p, int isn, bool rapid, std::vector<Move>& m
     if (!cutter)
         return;
     m.cutter = *cutter;
+    const bool sideways = m.from[0] != p[0] || m.from[1] != p[1];
+    if (!rapid && sideways && (milling_radius_ == 0.0 || cutter->radius < milling_radius_))
+        milling_radius_ = cutter->radius;
     if (circle_ && !rapid) {
         const CircleMark& c = *circle_;
         const double r0 = std::hypot(m.from[0] - c.cx, m.from[1] - c.cy);

@@ -48,6 +48,9 @@ public:
     bool failed() const { return !message_.empty(); }
     // A move with no cutter in force was met (its ISN), and such moves are skipped.
     int first_isn_without_cutter() const { return no_cutter_isn_; }
+    // The smallest radius of a cutter that moved sideways at a feed; 0 when none did. A drill
+    // goes straight down and up: what it reaches is its hole, not the walls beside it.
+    double smallest_milling_radius() const { return milling_radius_; }
 
 private:
     bool fail(const std::string& why);
@@ -67,6 +70,7 @@ private:
     bool ended_ = false;
     std::string message_;
     int no_cutter_isn_ = 0;
+    double milling_radius_ = 0.0;
 
     std::optional<Point> position_;
     bool rapid_next_ = false;

@@ -232,10 +232,12 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
 
     // The part: one solid region down to its depth, or the regions of a job.
     if (o.part || !o.regions.empty()) {
-        double reach = given ? given->radius : 0.0;
-        for (const CutterChange& c : cutters)
-            if (reach == 0.0 || c.diameter / 2.0 < reach)
-                reach = c.diameter / 2.0;
+        // What the smallest milling cutter reaches: a drill only reaches its hole.
+        double reach = given ? given->radius : cutting.smallest_milling_radius();
+        if (reach == 0.0)
+            for (const CutterChange& c : cutters)
+                if (reach == 0.0 || c.diameter / 2.0 < reach)
+                    reach = c.diameter / 2.0;
         if (o.part) {
             const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
             report.part = check_part(field, {region}, reach, o.tolerance);

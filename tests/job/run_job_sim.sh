@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The job's part simulated and held against what the job meant to cut:
 #   run_job_sim.sh BIN SRCDIR
-# runs vorl --dxf-options '--job ...' --post linuxcnc --sim on the plate and the panel (status 0,
-# no fault), then plants faults in the panel's program (the holes drilled 4 short, the slot's
+# runs vorl --dxf-options '--job ...' --post linuxcnc --sim on the plate, the panel and the
+# pockets (status 0, no fault: a pocket's corners that the milling cutter cannot reach are not
+# uncut, though the smaller drills run in the same program), then plants faults in the panel's program (the holes drilled 4 short, the slot's
 # cutout left out, the outline cut with THK/0,-1) and runs it again through vorlsec1, vorlsec2 and
 # vorlsim --regions: status 2 and each fault in its region at a place worked out from the drawing
 # (make_job_drawings.py). Last, damaged regions files are refused with status 1 and the line, and
@@ -69,7 +70,8 @@ PY
 
 # The clean parts, made in one command.
 for case in "jobplate|--job --cutter 6 --depth -10 --step 4 --tabs 4 --feed 300 --peck 3" \
-            "panel|--job --cutter 6 --depth -10 --step 3 --tabs 4 --feed 300"; do
+            "panel|--job --cutter 6 --depth -10 --step 3 --tabs 4 --feed 300" \
+            "pockets|--job --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -4"; do
   name=${case%%|*} options=${case#*|}
   "$bin_dir/vorl" --dxf-options "$options" --post linuxcnc --sim-options "--report $name.json" $name.dxf \
     >$name.out 2>&1 </dev/null
