@@ -70,22 +70,10 @@ bool ClInput::read(cl::ClRecord& area)
     if (ended_ || problem_)
         return false;
     ++records_;
-    switch (cl::read_cl_record(file_, area)) {
-    case cl::ClReadStatus::ok:
+    const cl::ClReadStatus status = cl::read_cl_record(file_, area);
+    if (status == cl::ClReadStatus::ok)
         return check(area);
-    case cl::ClReadStatus::end_of_file:
-        if (records_ == 1)
-            return fail(path_ + ": the file holds no records: it is not a CL data file");
-        return fail(path_ + ": the file ends after record " + std::to_string(records_ - 1) +
-                    " without the end record (FIN): it is truncated or not complete");
-    case cl::ClReadStatus::refused:
-        return fail(path_ + ": record " + std::to_string(records_) +
-                    " is not a CL record: its length word disagrees with its size (is it a CL data file? a .PRO "
-                    "or .CAN file is not)");
-    case cl::ClReadStatus::damaged:
-        break;
-    }
-    return fail(path_ + ": record " + std::to_string(records_) + " is damaged: " + file_.problem());
+    return fail(cl::cl_read_problem(path_, status, records_, file_.problem()));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The summary after posting: lengths, machining time, tools and extents.
 #include "summary.h"
 
+#include "console_format.h"
 #include "post.h"
 
 #include <cmath>
@@ -12,16 +13,7 @@ namespace vorl::post {
 
 namespace {
 
-std::string fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    // A value that rounds to zero shows no sign.
-    const std::string shown = text;
-    if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos)
-        return shown.substr(1);
-    return shown;
-}
+std::string fixed(double value, int decimals) { return fmt::fixed_text(value, decimals); }
 
 std::string clock_time(double minutes)
 {

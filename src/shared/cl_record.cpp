@@ -183,6 +183,26 @@ ClReadStatus read_cl_record(RecordFile& file, ClRecord& area) { return read_two_
 
 ClReadStatus read_cl_record(RecordReader& file, ClRecord& area) { return read_two_steps(file, area); }
 
+std::string cl_read_problem(const std::string& path, ClReadStatus status, int record, const std::string& damage)
+{
+    switch (status) {
+    case ClReadStatus::ok:
+        break;
+    case ClReadStatus::end_of_file:
+        if (record == 1)
+            return path + ": the file holds no records: it is not a CL data file";
+        return path + ": the file ends after record " + std::to_string(record - 1) +
+               " without the end record (FIN): it is truncated or not complete";
+    case ClReadStatus::refused:
+        return path + ": record " + std::to_string(record) +
+               " is not a CL record: its length word disagrees with its size (is it a CL data file? a .PRO or "
+               ".CAN file is not)";
+    case ClReadStatus::damaged:
+        return path + ": record " + std::to_string(record) + " is damaged: " + damage;
+    }
+    return {};
+}
+
 ClReadStatus cl_read_record(RecordReader& file, ClRecord& area, ErrorReporter& errors, const PauseFn& pause)
 {
     ClReadStatus status = read_cl_record(file, area);

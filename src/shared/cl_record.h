@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,6 +123,11 @@ enum class ClReadStatus {
 // record must be exactly L words long; on any failure the area is unchanged.
 ClReadStatus read_cl_record(RecordFile& file, ClRecord& area);
 ClReadStatus read_cl_record(RecordReader& file, ClRecord& area);
+
+// What a reader of CL data files that are not its own says when a read is not ok: the file's name,
+// the record's number (counted from 1, the one the read was for) and why, for the programs past
+// the design that read CL data (the post, the simulator).
+std::string cl_read_problem(const std::string& path, ClReadStatus status, int record, const std::string& damage);
 
 using PauseFn = std::function<void(std::string_view)>;
 

@@ -274,4 +274,14 @@ std::string pad_right(std::string_view text, int width)
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count > 0 ? count : 0), ' '); }
 
+std::string fixed_text(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    const std::string shown = text;
+    if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos)
+        return shown.substr(1);
+    return shown;
+}
+
 } // namespace vorl::fmt

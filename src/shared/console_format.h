@@ -19,6 +19,9 @@ void append_real_field(std::string& text, double value, int width, int decimals)
 void put_real_field(char* field, double value, int width, int decimals);
 // Text left-aligned and blank-padded to width columns (longer text is kept whole).
 std::string pad_right(std::string_view text, int width);
+// A number with the given decimals and no field around it; a value that rounds to zero shows no
+// sign (reports and G-code comments, not the design's listings).
+std::string fixed_text(double value, int decimals);
 std::string blanks(int count);
 
 } // namespace vorl::fmt

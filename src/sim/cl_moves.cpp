@@ -47,20 +47,8 @@ bool MoveReader::read(cl::ClRecord& r)
 {
     ++records_;
     const std::string hint = " (is it a CL data file? a .PRO or .CAN file is not)";
-    switch (cl::read_cl_record(file_, r)) {
-    case cl::ClReadStatus::ok:
-        break;
-    case cl::ClReadStatus::end_of_file:
-        if (records_ == 1)
-            return fail(path_ + ": the file holds no records: it is not a CL data file");
-        return fail(path_ + ": the file ends after record " + std::to_string(records_ - 1) +
-                    " without the end record (FIN): it is truncated or not complete");
-    case cl::ClReadStatus::refused:
-        return fail(path_ + ": record " + std::to_string(records_) +
-                    " is not a CL record: its length word disagrees with its size" + hint);
-    case cl::ClReadStatus::damaged:
-        return fail(path_ + ": record " + std::to_string(records_) + " is damaged: " + file_.problem());
-    }
+    if (const cl::ClReadStatus status = cl::read_cl_record(file_, r); status != cl::ClReadStatus::ok)
+        return fail(cl::cl_read_problem(path_, status, records_, file_.problem()));
     if (r.sequence != records_)
         return fail(path_ + ": record " + std::to_string(records_) + " has the sequence number " +
                     std::to_string(r.sequence) + hint);

@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorl::sim;
-    const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLine line = parse_command_line(vorl::cli::arguments_of(argc, argv));
     switch (line.action) {
     case CommandLine::Action::help:
         print_help(std::cout);

@@ -1,6 +1,8 @@
 // The report: the stock, the grid, what was cut, and each fault with its ISN and place.
 #include "report.h"
 
+#include "console_format.h"
+
 #include <cstdio>
 #include <ostream>
 
@@ -57,16 +59,7 @@ std::string json_string(const std::string& text)
 
 } // namespace
 
-std::string fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    const std::string shown = text;
-    // A value that rounds to zero shows no sign.
-    if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos)
-        return shown.substr(1);
-    return shown;
-}
+std::string fixed(double value, int decimals) { return fmt::fixed_text(value, decimals); }
 
 bool Report::any_fault() const
 {
