@@ -21,13 +21,7 @@ bool number_of(const std::string& text, double& value)
     return cli::number_argument(text, value) && std::fabs(value) <= 1.0e7;
 }
 
-CommandLine error(const std::string& message)
-{
-    CommandLine line;
-    line.action = CommandLine::Action::error;
-    line.message = message;
-    return line;
-}
+CommandLine error(const std::string& message) { return cli::refused_line<CommandLine>(message); }
 
 constexpr cli::OptionSpec option_specs[] = {
     {"--output", cli::Takes::value, 'o'}, {"--layer", cli::Takes::value},      {"--names", cli::Takes::value},

@@ -3,6 +3,7 @@
 
 #include "contour.h"
 #include "job.h"
+#include "option_parser.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct Options {
 };
 
 struct CommandLine {
-    enum class Action { run, help, version, error } action = Action::run;
+    using Action = cli::Action;
+    Action action = Action::run;
     std::string message;
     Options options;
     // Two drawings, one of them right after a bare --profile: that one may be a layer of the other.

@@ -11,18 +11,8 @@ int main(int argc, char** argv)
 {
     using namespace vorl::post;
     const CommandLine line = parse_command_line(vorl::cli::arguments_of(argc, argv));
-    switch (line.action) {
-    case CommandLine::Action::help:
-        print_help(std::cout);
-        return 0;
-    case CommandLine::Action::version:
-        print_version(std::cout);
-        return 0;
-    case CommandLine::Action::error:
-        vorl::cli::report_usage_error(std::cerr, "vorlpost", line.message);
-        return vorl::cli::usage_status;
-    case CommandLine::Action::post:
-        break;
-    }
+    if (const int status = vorl::cli::answer_command_line(line.action, "vorlpost", line.message, print_help);
+        status >= 0)
+        return status;
     return run_post(line.options, std::cout, std::cerr);
 }

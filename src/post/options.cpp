@@ -13,13 +13,7 @@ namespace vorl::post {
 
 namespace {
 
-CommandLine error(const std::string& message)
-{
-    CommandLine line;
-    line.action = CommandLine::Action::error;
-    line.message = message;
-    return line;
-}
+CommandLine error(const std::string& message) { return cli::refused_line<CommandLine>(message); }
 
 constexpr cli::OptionSpec option_specs[] = {
     {"--dialect", cli::Takes::value}, {"--units", cli::Takes::value},         {"--output", cli::Takes::value},   {"--feed", cli::Takes::value},
@@ -98,7 +92,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return error("one CL data file at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
     if (!parsed.operands.empty())
         o.input = parsed.operands[0];
-    else if (line.action == CommandLine::Action::post)
+    else if (line.action == CommandLine::Action::run)
         return error("no CL data file given");
     return line;
 }
@@ -146,7 +140,5 @@ void print_help(std::ostream& out)
            "docs/post.md.\n";
 }
 
-// The version line every program of the system prints, with the project's version.
-void print_version(std::ostream& out) { out << cli::version_line("vorlpost") << '\n'; }
 
 } // namespace vorl::post

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "post.h"
+#include "option_parser.h"
 
 #include <iosfwd>
 #include <string>
@@ -10,7 +11,8 @@
 namespace vorl::post {
 
 struct CommandLine {
-    enum class Action { post, help, version, error } action = Action::post;
+    using Action = cli::Action;
+    Action action = Action::run;
     Options options;
     std::string message; // for Action::error
 };
@@ -22,6 +24,5 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 std::string default_output_name(const std::string& input, std::string_view extension);
 
 void print_help(std::ostream& out);
-void print_version(std::ostream& out);
 
 } // namespace vorl::post

@@ -1,6 +1,9 @@
 // One table-driven reading of a command line for the programs past the design.
 #include "option_parser.h"
 
+#include "command_line.h"
+
+#include <iostream>
 #include <ostream>
 
 namespace vorl::cli {
@@ -100,6 +103,25 @@ std::vector<std::string> arguments_of(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     return arguments;
+}
+
+int answer_command_line(Action action, std::string_view program, std::string_view refusal,
+                        void (*print_help)(std::ostream&))
+{
+    switch (action) {
+    case Action::help:
+        print_help(std::cout);
+        return 0;
+    case Action::version:
+        std::cout << version_line(program) << '\n';
+        return 0;
+    case Action::error:
+        report_usage_error(std::cerr, program, refusal);
+        return usage_status;
+    case Action::run:
+        break;
+    }
+    return -1;
 }
 
 void report_usage_error(std::ostream& err, std::string_view program, std::string_view message)

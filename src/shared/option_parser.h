@@ -24,7 +24,7 @@ struct OptionSpec {
 };
 
 struct ParsedOption {
-    std::string_view name; // the long name of the spec, whichever form was given
+    std::string_view name; // the option's long name, whichever form was given
     std::string value;
     bool has_value = false;    // a value was given (it may be empty: "--profile=")
     std::size_t position = 0;  // of the option among the arguments
@@ -50,5 +50,23 @@ std::vector<std::string> arguments_of(int argc, char** argv);
 
 // "<program>: <message>" and "Try '<program> --help'." on `err`.
 void report_usage_error(std::ostream& err, std::string_view program, std::string_view message);
+
+// What a program does after reading its command line.
+enum class Action { run, help, version, error };
+
+// A program's command line refused with `message`: `Line` holds an action and a message.
+template <class Line>
+Line refused_line(std::string message)
+{
+    Line line;
+    line.action = Action::error;
+    line.message = std::move(message);
+    return line;
+}
+
+// The start of each main: --help and --version answered on standard output, a refused command
+// line (its `refusal`) on standard error. The status to end with, or -1 when the program runs.
+int answer_command_line(Action action, std::string_view program, std::string_view refusal,
+                        void (*print_help)(std::ostream&));
 
 } // namespace vorl::cli

@@ -11,13 +11,7 @@ namespace vorl::sim {
 
 namespace {
 
-CommandLine error(const std::string& message)
-{
-    CommandLine line;
-    line.action = CommandLine::Action::error;
-    line.message = message;
-    return line;
-}
+CommandLine error(const std::string& message) { return cli::refused_line<CommandLine>(message); }
 
 // Numbers separated by commas, each a whole decimal number.
 bool number_list(const std::string& text, std::vector<double>& numbers)
@@ -163,6 +157,5 @@ void print_help(std::ostream& out)
            "run. The model and the report are described in docs/sim.md.\n";
 }
 
-void print_version(std::ostream& out) { out << cli::version_line("vorlsim") << '\n'; }
 
 } // namespace vorl::sim

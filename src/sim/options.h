@@ -2,6 +2,7 @@
 #pragma once
 
 #include "height_field.h"
+#include "option_parser.h"
 
 #include <iosfwd>
 #include <optional>
@@ -34,13 +35,13 @@ struct Options {
 };
 
 struct CommandLine {
-    enum class Action { simulate, help, version, error } action = Action::simulate;
+    using Action = cli::Action;
+    Action action = Action::run;
     Options options;
     std::string message;
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 void print_help(std::ostream& out);
-void print_version(std::ostream& out);
 
 } // namespace vorl::sim

@@ -184,7 +184,7 @@ TEST(PostOptions, EveryOption)
     CommandLine line =
         parse_command_line({"--dialect", "grbl", "--units=inch", "--output", "o.nc", "--feed", "120", "--line-numbers",
                             "--summary", "--rapid=3000", "--tool-change-time", "0", "dir/part.CLF"});
-    ASSERT_EQ(line.action, CommandLine::Action::post) << line.message;
+    ASSERT_EQ(line.action, CommandLine::Action::run) << line.message;
     const Options& o = line.options;
     EXPECT_EQ(o.dialect, "grbl");
     EXPECT_EQ(o.units, vorl::post::Units::inch);
