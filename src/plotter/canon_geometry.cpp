@@ -2,6 +2,7 @@
 #include "viewer.h"
 
 #include "canon.h"
+#include "file_names.h"
 #include "spline_engine.h"
 
 #include <cmath>

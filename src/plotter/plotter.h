@@ -113,10 +113,6 @@ struct Plotter {
     int ask_key(std::string_view question);
 };
 
-// Whether the name leads to something that is neither a plain file nor a folder (a pipe, a
-// device, a socket); false when there is nothing of the name.
-bool is_special_file(const std::string& path);
-
 // The whole program on its arguments (argv[1] the CL data file, later "/" arguments the
 // options); returns only through end_program.
 [[noreturn]] void run_orbisco(Plotter& plotter, const std::string& cl_file_name,

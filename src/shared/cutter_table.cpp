@@ -1,5 +1,6 @@
 // The cutters of a program data file by ISN, as Section 2 takes its CUTR statements.
 #include "cutter_table.h"
+#include "file_names.h"
 
 #include "program_data.h"
 #include "record_file.h"
@@ -7,7 +8,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
 
 namespace vorl {
 
@@ -51,9 +51,7 @@ std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::
 {
     std::vector<CutterChange> cutters;
     RecordReader file;
-    // Looked at before any open: opening a pipe for reading waits for a writer.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    if (is_special_file(path)) {
         message = "PROGRAM DATA FILE IS NOT A PLAIN FILE";
         return cutters;
     }

@@ -52,4 +52,10 @@ std::string replaced_input_message(const std::string& output, const std::string&
     return "**** " + output + " WOULD REPLACE THE INPUT FILE " + input + " ****";
 }
 
+bool is_special_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 } // namespace vorl

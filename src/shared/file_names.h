@@ -20,6 +20,10 @@ std::string name_field(std::string_view name);
 // count as the file itself. False when either cannot be found.
 bool same_file(const std::string& a, const std::string& b);
 
+// A pipe, device or socket: an input that would block or act when opened. Looked at before any
+// open, since opening a pipe for reading waits for a writer; a folder or a missing name is not one.
+bool is_special_file(const std::string& path);
+
 // The first input that creating or replacing the output would destroy; empty when none.
 std::string input_replaced_by(const std::string& output, std::span<const std::string> inputs);
 

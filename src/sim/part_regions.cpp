@@ -1,8 +1,12 @@
 // Reading the regions file: each line checked, every count bounded, numbers finite.
 #include "part_regions.h"
 
+#include "file_names.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +16,9 @@ namespace {
 
 // A line longer than this is no line of the file.
 constexpr std::size_t longest_line = 4096;
+// The file's size at the most: every corner it may hold on a line of its own, with room to spare,
+// so that a file of one endless line is refused before it is read.
+constexpr std::uintmax_t largest_file = 64u << 20;
 
 bool finite_number(std::istringstream& in, double& v)
 {
@@ -43,6 +50,15 @@ bool at_end(std::istringstream& in)
 
 bool read_regions(const std::string& file, JobRegions& regions, std::string& problem)
 {
+    if (is_special_file(file)) {
+        problem = file + ": not a plain file";
+        return false;
+    }
+    std::error_code size_error;
+    if (const auto size = std::filesystem::file_size(file, size_error); !size_error && size > largest_file) {
+        problem = file + ": " + std::to_string(size) + " bytes, more than a regions file holds";
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
         problem = file + ": cannot be read";
@@ -78,7 +94,8 @@ bool read_regions(const std::string& file, JobRegions& regions, std::string& pro
                 if (std::find(depths.begin(), depths.end(), r.depth) == depths.end())
                     depths.push_back(r.depth);
             if (depths.size() > most_depths)
-                return bad(std::to_string(depths.size()) + " different depths, more than " + std::to_string(most_depths));
+                return bad(std::to_string(depths.size()) + " different depths, more than " +
+                           std::to_string(most_depths));
             if (!at_end(words) || next())
                 return bad("text after END");
             return true;
@@ -106,7 +123,8 @@ bool read_regions(const std::string& file, JobRegions& regions, std::string& pro
                        " the TOP");
         if (r.kind == RegionKind::hole) {
             if (!keyword(words, "AT") || !finite_number(words, r.x) || !finite_number(words, r.y) ||
-                !keyword(words, "DIAMETER") || !finite_number(words, r.diameter) || !at_end(words) || !(r.diameter > 0.0))
+                !keyword(words, "DIAMETER") || !finite_number(words, r.diameter) || !at_end(words) ||
+                !(r.diameter > 0.0))
                 return bad("HOLE needs AT X Y DIAMETER D, D above 0");
         } else if (r.kind == RegionKind::tab) {
             if (!keyword(words, "AT") || !finite_number(words, r.x) || !finite_number(words, r.y) ||

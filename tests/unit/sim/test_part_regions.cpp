@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +147,29 @@ TEST(PartRegions, ThePocketKindsAreRead)
     EXPECT_EQ(job.regions[0].kind, vorl::RegionKind::pocket);
     EXPECT_EQ(job.regions[1].kind, vorl::RegionKind::island);
     EXPECT_EQ(job.regions[1].outline.x.size(), 3u);
+}
+
+// A pipe would block the reading, and a file of one endless line would be held whole: both are
+// refused before a byte is read.
+TEST(PartRegions, APipeOrAnOversizedFileIsRefusedUnread)
+{
+    char folder[] = "/tmp/vorl-regions-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pipe = std::string(folder) + "/pipe", big = std::string(folder) + "/big";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    JobRegions job;
+    std::string problem;
+    EXPECT_FALSE(read_regions(pipe, job, problem));
+    EXPECT_EQ(problem, pipe + ": not a plain file");
+    {
+        std::ofstream(big) << "VORL REGIONS 1\n";
+    }
+    ASSERT_EQ(truncate(big.c_str(), 100 << 20), 0); // sparse: no disk used
+    EXPECT_FALSE(read_regions(big, job, problem));
+    EXPECT_EQ(problem, big + ": 104857600 bytes, more than a regions file holds");
+    std::remove(pipe.c_str());
+    std::remove(big.c_str());
+    rmdir(folder);
 }
 
 } // namespace
