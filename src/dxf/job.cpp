@@ -1,6 +1,7 @@
 // The job as a pipeline: the chains found and sorted by nesting, the holes drilled size by size
 // in a short order, the cutouts and parts inside them profiled, the outlines last, each profile
-// in passes entered from above at the plunge feed.
+// in passes entered from above at the plunge feed, down a ramp, or round a helix in a round
+// cutout.
 #include "job.h"
 
 #include "contour.h"
@@ -66,6 +67,7 @@ public:
         int cutouts = 0, cutout = 0;
         for (const NestedChain* c : order)
             cutouts += c->nesting % 2;
+        chains_ = &chains;
         for (const NestedChain* c : order) {
             if (!result_.fault.empty())
                 break;
@@ -92,6 +94,7 @@ private:
     double travel_ = 0.0;
     int tool_ = 0;
     std::vector<Tab> tabs_; // of the outline being cut
+    const std::vector<NestedChain>* chains_ = nullptr; // every chain profiled
 
     // The drive surface of a contouring move ("GFW/L3,ON,L40": L3), empty for any other.
     static std::string driven(const std::string& text)
@@ -289,6 +292,8 @@ private:
         std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
         Vec2 plunge, start;             // start: where the approach reaches the path
+        double helix = 0.0;             // the radius of the helix down round `centre`; 0: none
+        Vec2 centre;
     };
     // How many contouring moves of the planned contour drive along `name`.
     static int drives(const Planned& p, const std::string& name)
@@ -352,7 +357,27 @@ private:
                 }
             break;
         }
+        p.helix = helix_in(c, diameter);
+        p.centre = c.chain.elements.front().curve->centre;
         return true;
+    }
+
+    // A round cutout with nothing inside it goes down round a helix at its centre, kept clear
+    // of its wall by the cutter and what the passes leave on the wall (the cutter of `diameter`
+    // is larger by that on each side).
+    double helix_in(const NestedChain& c, double diameter) const
+    {
+        const Curve& circle = *c.chain.elements.front().curve;
+        if (!(o_.ramp > 0.0) || c.nesting % 2 == 0 || circle.shape != Shape::circle)
+            return 0.0;
+        for (const NestedChain& other : *chains_) {
+            if (&other == &c || other.nesting <= c.nesting)
+                continue;
+            const Vec2 probe = elements_of(g_, other.chain).front().point(0.5);
+            if (length(probe - circle.centre) < circle.radius)
+                return 0.0;
+        }
+        return helix_radius(o_.cutter / 2.0, circle.radius - (diameter - o_.cutter) / 2.0);
     }
 
     void profile(const NestedChain& c, const std::string& what)
@@ -412,7 +437,7 @@ private:
         for (int k = 1; k <= passes; ++k) {
             const double z = k == passes ? o_.depth : o_.top - height * k / passes;
             remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z) +
-                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : ""));
+                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : "") + entered(passes_of));
             // The drive and check surfaces thickened: the cutter follows the larger contour.
             if (o_.finish > 0.0 && k == 1)
                 say("THK/0," + number(o_.finish));
@@ -420,34 +445,50 @@ private:
             above = z;
         }
         if (o_.finish > 0.0) {
-            remark("FINISHING PASS AT Z " + number(o_.depth));
+            remark("FINISHING PASS AT Z " + number(o_.depth) + entered(finish));
             say("THK/0");
-            // Its plunge point has been cut down only if it is the roughing passes' own.
-            const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance;
+            // Its plunge point has been cut down only if it is the roughing passes' own; the
+            // helices all went down at the cutout's centre.
+            const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance ||
+                              (finish.helix > 0.0 && rough.helix > 0.0);
             pass(finish, same ? above : o_.top, o_.depth);
         }
     }
 
+    static std::string entered(const Planned& p) { return p.helix > 0.0 ? ", ENTERED BY A HELIX" : ""; }
+
     // One pass at z: down through the air and the passes already cut at rapid (to `above`),
-    // into the material at the plunge feed, round, back and up.
+    // into the material round a helix, or at the plunge feed, round, back and up.
     void pass(const Planned& p, double above, double z)
     {
         const Vec2 plunge = p.plunge;
         say("PS/0,0,1," + number(z));
-        rapid_to(plunge, travel_);
-        rapid_to(plunge, above + entry_gap);
-        say("FED/" + number(o_.plunge_feed));
-        const double run = length(p.start - plunge);
-        if (o_.ramp > 0.0 && run >= o_.cutter / 2.0) {
-            // Down to the material, then to and fro along the approach at the ramp's angle,
-            // ending where the contour begins.
-            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+        if (p.helix > 0.0) {
+            // Down round the cutout's centre from the plunge clearance, back to the centre and
+            // over to where the contour begins, all within the circle the helix cleared.
+            rapid_to(p.centre, travel_);
+            rapid_to(p.centre, above + entry_gap);
             say("FED/" + number(o_.feed));
-            for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
-                say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
-        } else {
+            const std::vector<Statement> helix =
+                helix_statements(p.centre, p.helix, above + entry_gap, z, o_.ramp, names_, result_.fault);
+            result_.statements.insert(result_.statements.end(), helix.begin(), helix.end());
+            say("GTO/" + number(p.centre.x) + "," + number(p.centre.y) + "," + number(z));
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-            say("FED/" + number(o_.feed));
+        } else {
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
+            say("FED/" + number(o_.plunge_feed));
+            if (o_.ramp > 0.0 && length(p.start - plunge) >= o_.cutter / 2.0) {
+                // Down to the material, then to and fro along the approach at the ramp's angle,
+                // ending where the contour begins.
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+                say("FED/" + number(o_.feed));
+                for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
+                    say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
+            } else {
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+                say("FED/" + number(o_.feed));
+            }
         }
         const double tab_top = o_.depth + o_.tab_height;
         for (std::size_t i = p.moves; i < p.end; ++i) {
