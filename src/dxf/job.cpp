@@ -52,6 +52,10 @@ public:
                     const std::vector<NestedChain>& pocket_chains)
     {
         travel_ = o_.top + o_.clearance;
+        for (const auto* found : {&chains, &pocket_chains})
+            for (const NestedChain& c : *found)
+                drawn_.emplace_back(elements_of(g_, c.chain));
+        holes_ = &holes;
         home_ = home_position();
         say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
         at_ = home_;
@@ -67,7 +71,6 @@ public:
         int cutouts = 0, cutout = 0;
         for (const NestedChain* c : order)
             cutouts += c->nesting % 2;
-        chains_ = &chains;
         for (const NestedChain* c : order) {
             if (!result_.fault.empty())
                 break;
@@ -94,7 +97,8 @@ private:
     double travel_ = 0.0;
     int tool_ = 0;
     std::vector<Tab> tabs_; // of the outline being cut
-    const std::vector<NestedChain>* chains_ = nullptr; // every chain profiled
+    std::vector<Outline> drawn_;                 // every chain of the job but the holes
+    const std::vector<Hole>* holes_ = nullptr;
 
     // The drive surface of a contouring move ("GFW/L3,ON,L40": L3), empty for any other.
     static std::string driven(const std::string& text)
@@ -292,8 +296,7 @@ private:
         std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
         Vec2 plunge, start;             // start: where the approach reaches the path
-        double helix = 0.0;             // the radius of the helix down round `centre`; 0: none
-        Vec2 centre;
+        double helix = 0.0;             // the radius of the helix down round the plunge point; 0: none
     };
     // How many contouring moves of the planned contour drive along `name`.
     static int drives(const Planned& p, const std::string& name)
@@ -357,27 +360,26 @@ private:
                 }
             break;
         }
-        p.helix = helix_in(c, diameter);
-        p.centre = c.chain.elements.front().curve->centre;
+        p.helix = helix_in(c, p.plunge, diameter);
         return true;
     }
 
-    // A round cutout with nothing inside it goes down round a helix at its centre, kept clear
-    // of its wall by the cutter and what the passes leave on the wall (the cutter of `diameter`
-    // is larger by that on each side).
-    double helix_in(const NestedChain& c, double diameter) const
+    // A round cutout goes down round a helix about its plunge point (where the contour leaves
+    // the slug whole, as a straight ramp would), kept clear of every chain of the job by the
+    // cutter and of its wall by what the passes leave on it too (the cutter of `diameter` is
+    // larger by that on each side).
+    double helix_in(const NestedChain& c, Vec2 plunge, double diameter) const
     {
         const Curve& circle = *c.chain.elements.front().curve;
         if (!(o_.ramp > 0.0) || c.nesting % 2 == 0 || circle.shape != Shape::circle)
             return 0.0;
-        for (const NestedChain& other : *chains_) {
-            if (&other == &c || other.nesting <= c.nesting)
-                continue;
-            const Vec2 probe = elements_of(g_, other.chain).front().point(0.5);
-            if (length(probe - circle.centre) < circle.radius)
-                return 0.0;
-        }
-        return helix_radius(o_.cutter / 2.0, circle.radius - (diameter - o_.cutter) / 2.0);
+        const double allowance = (diameter - o_.cutter) / 2.0;
+        double room = std::fabs(length(plunge - circle.centre) - circle.radius) - allowance;
+        for (const Outline& o : drawn_)
+            room = std::min(room, o.distance(plunge));
+        for (const Hole& h : *holes_)
+            room = std::min(room, std::fabs(length(plunge - h.at) - h.diameter / 2.0));
+        return helix_radius(o_.cutter / 2.0, room);
     }
 
     void profile(const NestedChain& c, const std::string& what)
@@ -447,10 +449,8 @@ private:
         if (o_.finish > 0.0) {
             remark("FINISHING PASS AT Z " + number(o_.depth) + entered(finish));
             say("THK/0");
-            // Its plunge point has been cut down only if it is the roughing passes' own; the
-            // helices all went down at the cutout's centre.
-            const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance ||
-                              (finish.helix > 0.0 && rough.helix > 0.0);
+            // Its plunge point has been cut down only if it is the roughing passes' own.
+            const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance;
             pass(finish, same ? above : o_.top, o_.depth);
         }
     }
@@ -464,15 +464,14 @@ private:
         const Vec2 plunge = p.plunge;
         say("PS/0,0,1," + number(z));
         if (p.helix > 0.0) {
-            // Down round the cutout's centre from the plunge clearance, back to the centre and
-            // over to where the contour begins, all within the circle the helix cleared.
-            rapid_to(p.centre, travel_);
-            rapid_to(p.centre, above + entry_gap);
+            // Down round the plunge point from the plunge clearance and back to it, where the
+            // contour begins, within the circle the helix cleared.
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
             say("FED/" + number(o_.feed));
             const std::vector<Statement> helix =
-                helix_statements(p.centre, p.helix, above + entry_gap, z, o_.ramp, names_, result_.fault);
+                helix_statements(plunge, p.helix, above + entry_gap, z, o_.ramp, names_, result_.fault);
             result_.statements.insert(result_.statements.end(), helix.begin(), helix.end());
-            say("GTO/" + number(p.centre.x) + "," + number(p.centre.y) + "," + number(z));
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
         } else {
             rapid_to(plunge, travel_);

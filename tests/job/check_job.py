@@ -358,7 +358,7 @@ def main():
     tools = [int(t) for t in a.drill_tools.split(",")] if a.drill_tools else [2 + k for k in range(len(sizes))]
     tool_of_size = dict(zip(sizes, tools))
 
-    if max(tools) > check_post.TOOL_COUNT:
+    if tools and max(tools) > check_post.TOOL_COUNT:
         print(f"tool {max(tools)}: the judge's tool table holds {check_post.TOOL_COUNT}")
         return 2
     status, lines, errors = check_post.run_rs274("rs274", a.program)

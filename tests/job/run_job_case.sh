@@ -118,6 +118,17 @@ pocket_high|no pocket pass depth|sed 's/^G1 Z-4\( F150\)\?$/G1 Z-3.5\1/'
 CASES
   must_fail pocket_other_way "runs counter-clockwise, not conventional" pockets.dxf pockets.ngc "${options[@]}" --direction conventional
   must_fail pocket_deeper "has no pass at z -5" pockets.dxf pockets.ngc --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -5
+  # Helices: one turn of the pocket's first helix dropping a millimetre more, the round cutout's
+  # first helix turned round a centre beside its wall, the pocket's round one beside its island;
+  # the helices judged at a smaller angle.
+  options=(--cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -6 --ramp 10)
+  edited helix "${options[@]}" <<'CASES'
+helix_steep|steeper than 10.0 degrees|sed '0,/^G3 X70.629 Y23.319 Z-1.462 /s//G3 X70.629 Y23.319 Z-2.462 /'
+helix_wall|a ramp comes within|sed '0,/^G3 X-61.75 Y25 Z-1.476 I-2.25 J0$/s//G3 X-61.75 Y25 Z-1.476 I-11 J0/'
+helix_island|the pocket's cut comes within|sed '0,/^G3 X70.629 Y23.319 Z-1.462 I-2.25 J0$/s//G3 X70.629 Y23.319 Z-1.462 I-10 J0/'
+CASES
+  must_fail helix_angle "steeper than 9.0 degrees" helix.dxf helix.ngc --cutter 6 --depth -10 --step 4 --feed 300 \
+    --pocket POCKETS --pocket-depth -6 --ramp 9
   exit $status
   ;;
 --vorl)
