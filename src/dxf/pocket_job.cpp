@@ -157,11 +157,13 @@ public:
 
     // The pass's loops with a ramp asked for: each loop from its corner nearest the tool, over
     // at the floor from the loop before where the way is clear; otherwise up, and down round
-    // the nearest helix from whose centre the way to the loop is clear, or as `enter` does.
+    // the nearest helix from whose centre the way to the loop is clear (down its hole where it
+    // went down on this pass already), or as `enter` does.
     void linked_loops(const std::vector<PocketLoop>& loops, double above,
                       double z)
     {
         const double radius = o_.cutter / 2.0;
+        std::vector<const Helix*> used;
         bool down = false;
         Vec2 here;
         for (const PocketLoop& l : loops) {
@@ -189,8 +191,17 @@ public:
                     break;
                 }
             }
-            if (spot) {
+            if (spot && std::find(used.begin(), used.end(), spot) != used.end()) {
+                // Down the hole this helix cut on this pass: at rapid to just above its floor.
+                rapid_to(spot->centre, travel_);
+                rapid_to(spot->centre, z + entry_gap);
+                say("FED/" + number(o_.plunge_feed));
+                say("GTO/" + at(spot->centre, z));
+                say("FED/" + number(o_.feed));
+                say("GTO/" + at(use.start, z));
+            } else if (spot) {
                 helix(*spot, above, z);
+                used.push_back(spot);
                 say("GTO/" + at(use.start, z));
             } else {
                 use = l;
