@@ -379,7 +379,7 @@ private:
             room = std::min(room, o.distance(plunge));
         for (const Hole& h : *holes_)
             room = std::min(room, std::fabs(length(plunge - h.at) - h.diameter / 2.0));
-        return helix_radius(o_.cutter / 2.0, room);
+        return helix_radius(o_.cutter / 2.0, room, pass_height() + entry_gap, o_.ramp);
     }
 
     void profile(const NestedChain& c, const std::string& what)
@@ -397,8 +397,7 @@ private:
         remarks(what, names);
         result_.regions.push_back(chain_region(c.nesting % 2 ? RegionKind::cutout : RegionKind::outline, c, o_.depth));
         const double height = o_.top - o_.depth;
-        const int passes =
-            o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+        const int passes = pass_count();
         remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o_.depth) +
                ", CUTTER " + number(o_.cutter) + (o_.finish > 0.0 ? ", AND A FINISHING PASS" : ""));
         const Planned& passes_of = o_.finish > 0.0 ? rough : finish;
@@ -454,6 +453,13 @@ private:
             pass(finish, same ? above : o_.top, o_.depth);
         }
     }
+
+    int pass_count() const
+    {
+        const double height = o_.top - o_.depth;
+        return o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+    }
+    double pass_height() const { return (o_.top - o_.depth) / pass_count(); }
 
     static std::string entered(const Planned& p) { return p.helix > 0.0 ? ", ENTERED BY A HELIX" : ""; }
 

@@ -320,7 +320,7 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
             const double radius = o.cutter / 2.0;
             for (const RoomySpot& spot :
                  roomy_spots(wall_elements, island_elements, radius * (1.0 + least_helix_share), stepover))
-                if (const double r = helix_radius(radius, spot.room); r > 0.0)
+                if (const double r = helix_radius(radius, spot.room, height / passes + entry_gap, o.ramp); r > 0.0)
                     w.helices.push_back({spot.centre, r});
             w.around.emplace_back(wall_elements);
             for (const auto& island : island_elements)

@@ -18,6 +18,9 @@ constexpr double leg_rounding = 1.0e-9;
 constexpr double helix_clearance = 0.005;
 // The chords of the helix, as those of the pockets' arcs.
 constexpr double helix_tolerance = 0.005;
+// A helix of more chords than this (an angle of a hundredth of a degree down a pass of a few
+// millimetres) makes CL data of megabytes for one entry; Section 2 refuses one of 200000.
+constexpr double most_helix_chords = 50000.0;
 } // namespace
 
 std::vector<RampPoint> ramp_legs(Vec2 from, Vec2 to, double above, double down, double degrees)
@@ -31,10 +34,17 @@ std::vector<RampPoint> ramp_legs(Vec2 from, Vec2 to, double above, double down, 
     return out;
 }
 
-double helix_radius(double cutter_radius, double room)
+double helix_radius(double cutter_radius, double room, double drop, double degrees)
 {
     const double radius = std::min(helix_share * cutter_radius, room - cutter_radius - helix_clearance);
-    return radius >= least_helix_share * cutter_radius ? radius : 0.0;
+    if (!(radius >= least_helix_share * cutter_radius) || !(radius > 0.5 * helix_tolerance))
+        return 0.0;
+    // The chords as HLX counts them: one turn's from the chord tolerance, the ramp's from the
+    // drop of one chord at the angle.
+    const double h = radius - helix_tolerance;
+    const double step = 2.0 * std::atan2(std::sqrt(radius * radius - h * h), radius);
+    const double chords = 2.0 * pi / step + drop / (radius * std::sin(step) * std::tan(degrees * pi / 180.0));
+    return chords <= most_helix_chords ? radius : 0.0;
 }
 
 std::vector<Statement> helix_statements(Vec2 centre, double radius, double from, double down, double degrees,

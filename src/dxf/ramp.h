@@ -27,9 +27,10 @@ constexpr double helix_share = 0.75;
 constexpr double least_helix_share = 0.25;
 
 // The helix for a cutter of radius `cutter_radius` with `room` between the centre it goes down
-// round and the nearest wall (or what else it must keep clear of): its radius, or 0 where none
-// of a useful radius fits.
-double helix_radius(double cutter_radius, double room);
+// round and the nearest wall (or what else it must keep clear of), dropping at most `drop` at
+// `degrees`: its radius, or 0 where none of a useful radius fits, or it would take more chords
+// than a helix is worth.
+double helix_radius(double cutter_radius, double room, double drop, double degrees);
 
 // The statements of a helix down round `centre` at `radius` from z `from` to z `down`, dropping
 // at most `degrees`: the point at its top (from `names`) and the language's HLX, ending on its

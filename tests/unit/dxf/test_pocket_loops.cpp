@@ -228,7 +228,11 @@ TEST(HelixRadius, ThreeQuartersOfTheCutterWhereThereIsRoom)
         double room, radius;
     } cases[] = {{12, 2.25}, {5.255, 2.25}, {4.5, 1.495}, {3.756, 0.751}, {3.75, 0.0}, {2, 0.0}};
     for (const auto& c : cases)
-        EXPECT_NEAR(helix_radius(3.0, c.room), c.radius, 1e-9) << c.room;
+        EXPECT_NEAR(helix_radius(3.0, c.room, 5, 10), c.radius, 1e-9) << c.room;
+    // A turn of 2.25 takes 47 chords of 0.005; 5 down at 10 degrees 95 more, at a twentieth of a
+    // degree 19000, at a hundredth 96000: too many for one entry.
+    EXPECT_EQ(helix_radius(3.0, 12, 5, 0.01), 0.0);
+    EXPECT_EQ(helix_radius(3.0, 12, 5, 0.05), 2.25);
 }
 
 TEST(HelixStatements, ThePointAtTheTopAndTheHelixDown)
