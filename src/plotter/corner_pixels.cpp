@@ -121,8 +121,7 @@ void CornerPixels::prepare(const PixelChain& chain, const CornerOffset* offsets,
     }
     // The offsets lie in the xy plane: only the first two columns of the maps act on them.
     for (std::size_t i = 0; i < 3; ++i)
-        window_reach_[i] = reach_ * std::sqrt(to_window_[i][0] * to_window_[i][0] + to_window_[i][1] * to_window_[i][1]) *
-                           length_margin;
+        window_reach_[i] = reach_ * window_row_lengths_[i] * length_margin;
 }
 
 void CornerPixels::prepare_chain(const PixelChain& chain)
@@ -135,6 +134,8 @@ void CornerPixels::prepare_chain(const PixelChain& chain)
     window_shift_ = sum(apply(rotation_of(chain.window), translation_of(chain.plot)), translation_of(chain.window));
     to_pixel_ = product(rotation_of(chain.viewport), to_window_);
     pixel_shift_ = sum(apply(rotation_of(chain.viewport), window_shift_), translation_of(chain.viewport));
+    for (std::size_t i = 0; i < 3; ++i)
+        window_row_lengths_[i] = std::sqrt(to_window_[i][0] * to_window_[i][0] + to_window_[i][1] * to_window_[i][1]);
 
     // The bound, stage by stage, as affine maps of the sizes s: each corner's exact values are
     // within size = S s + u of 0 and its REALs within error = E s + e of them. A corner's x and

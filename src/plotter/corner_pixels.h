@@ -85,6 +85,8 @@ private:
     // The centre to the window and to pixels, composed in double.
     Matrix to_window_{}, to_pixel_{};
     std::array<double, 3> window_shift_{}, pixel_shift_{};
+    // The length of each window row's first two entries: how far an offset of 1 moves it.
+    std::array<double, 3> window_row_lengths_{};
     // The float chain's error at the window and at the pixel, and the largest size (of the three
     // sizes) for which no REAL of the chain overflows and a pixel fits an int.
     SizeMap window_error_, pixel_error_;

@@ -91,7 +91,7 @@ void HeadlessSurface::set_video_mode(int mode)
     // The open pixels are found when the band first asks; a picture without one never pays for them.
     words_across_ = (static_cast<std::size_t>(layout_.width) + pixels_a_word - 1) / pixels_a_word;
     open_pixels_.clear();
-    tiles_across_ = (static_cast<std::size_t>(layout_.width) + tile_size - 1) / tile_size;
+    tiles_across_ = static_cast<unsigned>(layout_.width + tile_size - 1) / tile_size;
 }
 
 void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
@@ -142,7 +142,7 @@ void HeadlessSurface::write_layer_lines(Layer layer, const int* xy, std::size_t 
 void HeadlessSurface::find_open_pixels() const
 {
     open_pixels_.assign(words_across_ * static_cast<std::size_t>(layout_.height), 0);
-    open_in_tile_.assign(tiles_across_ * static_cast<std::size_t>((layout_.height + tile_size - 1) / tile_size), 0);
+    open_in_tile_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>((layout_.height + tile_size - 1) / tile_size), 0);
     for (int y = 0; y < layout_.height; ++y)
         for (int x = 0; x < layout_.width; ++x)
             if (!band_keeps(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +

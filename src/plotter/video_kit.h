@@ -194,11 +194,13 @@ private:
     // Square tiles of the picture, each with its count of open pixels, found with them: most of
     // the band's lines fall in tiles with none.
     static constexpr int tile_size = 8;
-    std::size_t tiles_across_ = 0;
+    unsigned tiles_across_ = 0;
     mutable std::vector<std::uint16_t> open_in_tile_;
+    // The tile of a pixel inside the picture.
     std::uint16_t& tile_of(int x, int y) const
     {
-        return open_in_tile_[static_cast<std::size_t>(y / tile_size) * tiles_across_ + static_cast<std::size_t>(x / tile_size)];
+        constexpr auto size = static_cast<unsigned>(tile_size);
+        return open_in_tile_[static_cast<unsigned>(y) / size * tiles_across_ + static_cast<unsigned>(x) / size];
     }
     // Whether no pixel of the rectangle (left <= right, top <= bottom) inside the picture is open;
     // the open pixels found.
