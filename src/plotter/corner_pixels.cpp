@@ -142,6 +142,14 @@ void CornerPixels::prepare_chain(const PixelChain& chain)
     // y are each one REAL sum, its z the centre's: error starts at gamma_1 (s_x, s_y, 0). Each
     // row R x + t then carries |R| error on and adds gamma_4 (|R| (size + error) + |t|), with
     // an underflow's part of each rounding.
+    // Each size at most the largest: a row's slopes summed.
+    auto size_bound = [](const Matrix& slope, const Column& offset) {
+        SizeBound bound;
+        for (std::size_t i = 0; i < 3; ++i)
+            bound.slope[i] = slope[i][0] + slope[i][1] + slope[i][2];
+        bound.offset = offset;
+        return bound;
+    };
     Matrix size_slope{}, error_slope{};
     Column size_offset{}, error_offset{};
     for (std::size_t i = 0; i < 3; ++i)
@@ -163,9 +171,9 @@ void CornerPixels::prepare_chain(const PixelChain& chain)
                                       : largest_size_below(reach_slope, reach_offset, largest_size, 3);
         largest_circle_ = s == 0 ? largest : std::min(largest_circle_, largest);
         if (s == 1)
-            window_error_ = {error_slope, error_offset};
+            window_error_ = size_bound(error_slope, error_offset);
     }
-    pixel_error_ = {error_slope, error_offset};
+    pixel_error_ = size_bound(error_slope, error_offset);
 }
 
 bool CornerPixels::pixels(const Vec3& centre, int* xy, std::size_t* exact_corners) const
@@ -175,19 +183,25 @@ bool CornerPixels::pixels(const Vec3& centre, int* xy, std::size_t* exact_corner
     if (!prepared_)
         return false;
     const Column c{centre[0], centre[1], centre[2]};
-    const Column sizes{std::fabs(c[0]) + reach_, std::fabs(c[1]) + reach_, std::fabs(c[2])};
+    const double size = std::max({std::fabs(c[0]) + reach_, std::fabs(c[1]) + reach_, std::fabs(c[2])});
     // Not finite, or so large that a REAL of the chain could overflow: the float chain decides.
-    if (!(std::max({sizes[0], sizes[1], sizes[2]}) < largest_circle_) || !std::isfinite(reach_))
+    if (!(size < largest_circle_) || !std::isfinite(reach_))
         return false;
     // The window test: every corner clearly inside, or the caller tests each.
-    const Column window = sum(apply(to_window_, c), window_shift_);
-    const Column window_error = sum(apply(window_error_.slope, sizes), window_error_.offset);
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!(std::fabs(window[i]) + window_reach_[i] + bound_safety * window_error[i] < 1.0))
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& row = to_window_[i];
+        const double window = row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + window_shift_[i];
+        const double error = window_error_.slope[i] * size + window_error_.offset[i];
+        if (!(std::fabs(window) + window_reach_[i] + bound_safety * error < 1.0))
             return false;
-    const Column pixel = sum(apply(to_pixel_, c), pixel_shift_);
-    const Column pixel_error = sum(apply(pixel_error_.slope, sizes), pixel_error_.offset);
-    const double bound_x = bound_safety * pixel_error[0], bound_y = bound_safety * pixel_error[1];
+    }
+    std::array<double, 2> pixel{}, bound{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& row = to_pixel_[i];
+        pixel[i] = row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + pixel_shift_[i];
+        bound[i] = bound_safety * (pixel_error_.slope[i] * size + pixel_error_.offset[i]);
+    }
+    const double bound_x = bound[0], bound_y = bound[1];
     std::size_t exact = 0;
     for (std::size_t k = 0; k < offsets_.size(); ++k) {
         const double x = pixel[0] + pixel_offsets_[k][0], y = pixel[1] + pixel_offsets_[k][1];

@@ -71,9 +71,10 @@ public:
 
 private:
     using Matrix = std::array<std::array<double, 3>, 3>;
-    // An affine map of the circle's sizes (|cx| + reach, |cy| + reach, |cz|) to three bounds.
-    struct SizeMap {
-        Matrix slope{};
+    // A bound of each row as an affine map of the circle's largest size, the largest of
+    // |cx| + reach, |cy| + reach and |cz|: every size map below has no negative entry.
+    struct SizeBound {
+        std::array<double, 3> slope{};
         std::array<double, 3> offset{};
     };
 
@@ -89,7 +90,7 @@ private:
     std::array<double, 3> window_row_lengths_{};
     // The float chain's error at the window and at the pixel, and the largest size (of the three
     // sizes) for which no REAL of the chain overflows and a pixel fits an int.
-    SizeMap window_error_, pixel_error_;
+    SizeBound window_error_, pixel_error_;
     double largest_circle_ = 0.0;
     // The largest offset's length, and each window row's reach over it.
     double reach_ = 0.0;
