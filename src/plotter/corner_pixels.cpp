@@ -108,6 +108,11 @@ void CornerPixels::prepare(const PixelChain& chain, const CornerOffset* offsets,
         return;
     if (!same_chain)
         prepare_chain(chain);
+    set_offsets(offsets, count);
+}
+
+void CornerPixels::set_offsets(const CornerOffset* offsets, std::size_t count)
+{
     offsets_.assign(offsets, offsets + count);
     // The length of an offset in double: its squares are exact, the sum and the root rounded
     // once each, so a part in 2^50 more holds the exact length.

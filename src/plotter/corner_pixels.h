@@ -57,6 +57,8 @@ class CornerPixels {
 public:
     // The chain and the offsets; nothing is worked out again while both stay the same.
     void prepare(const PixelChain& chain, const CornerOffset* offsets, std::size_t count);
+    // Other offsets under the chain prepared.
+    void set_offsets(const CornerOffset* offsets, std::size_t count);
 
     // The corners' pixels about the centre as (x, y) pairs, one a corner in the offsets' order,
     // when every corner's window point is inside the window (x and y in -1 .. 1, z as well) by

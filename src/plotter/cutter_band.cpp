@@ -21,14 +21,19 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
     const Real r = diameter / 2.0f;
     if (!(r > 0.0f))
         return;
-    if (r != offsets_radius_) {
+    if (corners_screen_ != &screen || r != offsets_radius_ || corners_mode_switches_ != screen.mode_switches() ||
+        !(m.rotation == corners_matrix_.rotation && m.translation == corners_matrix_.translation)) {
         // The first corner is (r, 0) from the centre, the others turn from there to the full circle.
         offsets_radius_ = r;
         offsets_[0] = {r, 0.0f};
         for (std::size_t k = 0; k < circle_sides; ++k)
             offsets_[k + 1] = {r * cosines_[k], r * sines_[k]};
+        corners_.prepare(screen.pixel_chain(m), offsets_.data(), offsets_.size());
+        sides_.prepare(corners_.chain(), nullptr, 0);
+        corners_screen_ = &screen;
+        corners_matrix_ = m;
+        corners_mode_switches_ = screen.mode_switches();
     }
-    corners_.prepare(screen.pixel_chain(m), offsets_.data(), offsets_.size());
     // A path of feed moves ends each segment where the next begins: that circle is drawn once.
     const bool start_drawn = last_drawn_ && last_centre_ == from && last_diameter_ == diameter &&
                              last_matrix_.rotation == m.rotation && last_matrix_.translation == m.translation;
@@ -39,7 +44,7 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
             // The outlines at the radius to the left and the right of the motion in XY.
             const Real nx = -dy / length * r, ny = dx / length * r;
             const std::array<CornerOffset, 2> sides{{{nx, ny}, {-nx, -ny}}};
-            sides_.prepare(corners_.chain(), sides.data(), sides.size());
+            sides_.set_offsets(sides.data(), sides.size());
             screen.corner_lines(sides_, from, to);
         }
         if (!start_drawn)

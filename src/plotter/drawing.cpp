@@ -364,18 +364,6 @@ void Screen::record(VectorItem item)
     surface_.add_vector(item);
 }
 
-void Screen::on_layer(Layer layer, const std::function<void()>& drawing)
-{
-    const WindowPoint previous = previous_;
-    const int x = pen_x_, y = pen_y_;
-    const Layer before = layer_;
-    layer_ = layer;
-    drawing();
-    layer_ = before;
-    previous_ = previous;
-    set_pen(x, y);
-}
-
 void Screen::cross_at(const Vec3& q)
 {
     int x = 0, y = 0;

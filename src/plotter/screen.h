@@ -88,8 +88,10 @@ public:
     // draw_to each later one would draw them; without the clipping when every point lies
     // inside the window and no vectors are kept.
     void polyline(const Vec3* points, std::size_t count);
-    // The mappings from the part to pixels under a plot matrix, as this screen draws them now.
+    // The mappings from the part to pixels under a plot matrix, as this screen draws them now;
+    // the count of mode switches tells when the window's and viewport's part of them may change.
     PixelChain pixel_chain(const Transform& plot_matrix) const;
+    long mode_switches() const { return mode_switches_; }
     // The polyline through the corners about a centre (part coordinates, under the plot matrix of
     // the corners' chain, which is pixel_chain's), drawn as polyline draws them; on a layer the
     // corners' pixels come from the corners' estimate wherever it decides them. The pen and the
@@ -127,7 +129,18 @@ public:
 
     // Draws on a layer under the path (move_to, draw_to, cross_at, text_at inside), leaving the
     // path's previous point and pen as they were.
-    void on_layer(Layer layer, const std::function<void()>& drawing);
+    template <class Drawing>
+    void on_layer(Layer layer, Drawing&& drawing)
+    {
+        const WindowPoint previous = previous_;
+        const int x = pen_x_, y = pen_y_;
+        const Layer before = layer_;
+        layer_ = layer;
+        drawing();
+        layer_ = before;
+        previous_ = previous;
+        set_pen(x, y);
+    }
     // A small cross, and a short text beside a point, when the point is inside the window.
     void cross_at(const Vec3& q);
     void text_at(const Vec3& q, std::string_view text);
@@ -171,6 +184,7 @@ private:
     int pen_y_ = 0;
     int pen_colour_ = start_pen_colour;
     int graphics_mode_ = 6;
+    long mode_switches_ = 0;
     int startup_mode_ = 3;
     int step_cell_ = 0;
     Layer layer_ = Layer::path;

@@ -349,6 +349,24 @@ TEST(CutterBand, APolylineDrawsAsItsSegmentsDo)
     }
 }
 
+TEST(CutterBand, AfterAModeSwitchTheBandTakesTheNewMapping)
+{
+    // The same band drawn once the screen has gone from 640 x 480 to 640 x 200 pixels, and by a
+    // band that only ever knew the second mode: the same pixels.
+    const vorl::Transform view{{0.9f, 0.2f, 0.0f, -0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.3f, -0.1f, 0.0f}};
+    ScreenRig switched, fresh;
+    plot::BandCircles band, fresh_band;
+    band.draw_segment(switched.screen, view, {0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, 0.8f);
+    // The screen was cleared: the plotter lets the band know, as here.
+    switched.screen.set_graphics_mode(plot::mode_cga_mono);
+    band.forget();
+    fresh.screen.set_graphics_mode(plot::mode_cga_mono);
+    band.draw_segment(switched.screen, view, {1.0f, 0.5f, 0.0f}, {2.0f, -0.5f, 0.0f}, 0.8f);
+    fresh_band.draw_segment(fresh.screen, view, {1.0f, 0.5f, 0.0f}, {2.0f, -0.5f, 0.0f}, 0.8f);
+    EXPECT_GT(fresh.surface.lit_pixels(), 100);
+    EXPECT_EQ(switched.lit(0, 0, 639, 199), fresh.lit(0, 0, 639, 199));
+}
+
 // A surface that tells how many of the band's lines could be passed by as changing nothing, or
 // that draws every line pixel by pixel: the picture must be the same either way.
 class SettledCounter : public plot::HeadlessSurface {
