@@ -29,6 +29,7 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
         for (std::size_t k = 0; k < circle_sides; ++k)
             offsets_[k + 1] = {r * cosines_[k], r * sines_[k]};
         corners_.prepare(screen.pixel_chain(m), offsets_.data(), offsets_.size());
+        // The outlines' offsets come with each segment's direction.
         sides_.prepare(corners_.chain(), nullptr, 0);
         corners_screen_ = &screen;
         corners_matrix_ = m;
