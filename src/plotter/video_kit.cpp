@@ -100,15 +100,6 @@ void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
         put_layer_pixel(static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1)), x, y);
 }
 
-void HeadlessSurface::write_layer_pixels(Layer layer, const int* xy, std::size_t count)
-{
-    if (layer == Layer::path)
-        return;
-    const auto ink = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
-    for (std::size_t k = 0; k < count; ++k)
-        put_layer_pixel(ink, xy[2 * k], xy[2 * k + 1]);
-}
-
 void HeadlessSurface::write_layer_lines(Layer layer, const int* xy, std::size_t count)
 {
     if (layer == Layer::path || count < 2)

@@ -87,14 +87,8 @@ public:
 
     // A pixel of a layer under the path, in that layer's colour: never written over the path.
     virtual void write_layer_pixel(Layer layer, int x, int y) { (void)layer, (void)x, (void)y; }
-    // The layer pixels (x, y pairs) in their order, as write_layer_pixel writes each.
-    virtual void write_layer_pixels(Layer layer, const int* xy, std::size_t count)
-    {
-        for (std::size_t k = 0; k < count; ++k)
-            write_layer_pixel(layer, xy[2 * k], xy[2 * k + 1]);
-    }
     // The pixel lines through the corners (x, y pairs, count of them) in their order, each as
-    // pixel_line draws it, its pixels written as write_layer_pixels writes them.
+    // pixel_line draws it, its pixels written as write_layer_pixel writes each.
     virtual void write_layer_lines(Layer layer, const int* xy, std::size_t count)
     {
         for (std::size_t k = 1; k < count; ++k)
@@ -159,7 +153,6 @@ public:
     // Layer pixels take the palette entries after the mode's colours; a picture with any has
     // the layers' colours added to its palette.
     void write_layer_pixel(Layer layer, int x, int y) override;
-    void write_layer_pixels(Layer layer, const int* xy, std::size_t count) override;
     // The band's lines are passed by where their rectangle is settled: first asked of the tiles
     // (a line of a few pixels meets one to four), then of the pixels themselves.
     void write_layer_lines(Layer layer, const int* xy, std::size_t count) override;

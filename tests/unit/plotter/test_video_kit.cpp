@@ -95,13 +95,11 @@ TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
             }
             default: {
                 const auto layer = random() % 5 == 0 ? vorl::plot::Layer::geometry : vorl::plot::Layer::band;
-                std::vector<int> xy;
                 for (int k = 0; k < 6; ++k) {
-                    xy.push_back(std::clamp(x + k - 3, -2, layout.width + 1));
-                    xy.push_back(y);
-                    one.write_layer_pixel(layer, xy[xy.size() - 2], y);
+                    const int px = std::clamp(x + k - 3, -2, layout.width + 1);
+                    one.write_layer_pixel(layer, px, y);
+                    batch.write_layer_pixel(layer, px, y);
                 }
-                batch.write_layer_pixels(layer, xy.data(), xy.size() / 2);
             }
             }
             if (step % 50 != 0)
