@@ -157,6 +157,15 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
     if (drawing && !program_is_replaceable(fs::path(run.output_path) / run.plan.names.source, file_of(options.source),
                                            run.plan.display_prefix + run.plan.names.source, problem))
         return std::nullopt;
+    // A job too big for one program is written as PART-1.src, PART-2.src ...: each of those names
+    // that is taken must be a program made from this drawing.
+    if (drawing && is_job(options))
+        for (const fs::directory_entry& entry : fs::directory_iterator(run.output_path, error)) {
+            const std::string name = entry.path().filename().string();
+            if (is_job_part(run.plan.names, name) &&
+                !program_is_replaceable(entry.path(), file_of(options.source), run.plan.display_prefix + name, problem))
+                return std::nullopt;
+        }
     return run;
 }
 
