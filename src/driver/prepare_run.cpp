@@ -83,12 +83,7 @@ bool program_is_replaceable(const fs::path& program, const std::string& drawing,
     const fs::file_status status = fs::symlink_status(program, error);
     if (status.type() == fs::file_type::not_found)
         return true;
-    bool ours = false;
-    if (fs::is_regular_file(program, error)) {
-        std::ifstream in(program);
-        std::string first, second;
-        ours = read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
-    }
+    const bool ours = program_made_from(program, drawing);
     if (!ours)
         problem =
             shown + " was not made from " + drawing + " and is kept: choose another folder with --outdir, or remove it";
@@ -96,6 +91,16 @@ bool program_is_replaceable(const fs::path& program, const std::string& drawing,
 }
 
 } // namespace
+
+bool program_made_from(const std::string& program, const std::string& drawing)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(program, error))
+        return false;
+    std::ifstream in(program);
+    std::string first, second;
+    return read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
+}
 
 std::optional<PreparedRun> prepare_run(const Options& options, const std::string& own_directory,
                                        const std::string& search_path, std::string& problem)

@@ -2,7 +2,6 @@
 #include "run_stages.h"
 
 #include "cutter_check.h"
-#include "drawing_program.h"
 #include "job_list.h"
 #include "stage_runner.h"
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sys/stat.h>
@@ -215,11 +213,7 @@ private:
             return false;
         }
         for (const std::string& part : parts) {
-            std::ifstream in(in_output(part));
-            std::string first, second;
-            std::getline(in, first);
-            std::getline(in, second);
-            if (!made_from_drawing(first, second, plan_.drawing)) {
+            if (!program_made_from(in_output(part), plan_.drawing)) {
                 complain("vorl: " + shown(list) + " names " + shown(part) + ", which was not made from " +
                          plan_.drawing);
                 return false;

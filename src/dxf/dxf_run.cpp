@@ -123,7 +123,8 @@ int write_parts(const Options& o, const Geometry& g, const std::vector<Statement
     for (const std::string& name : shown)
         named += " " + name;
     out << "vorldxf: the job does not fit one part program (" << too_big << "): wrote " << parts
-        << " part programs to run in turn," << named << ", listed in " << list << "\n";
+        << (parts == 1 ? " part program with the geometry it uses," : " part programs to run in turn,") << named
+        << ", listed in " << list << "\n";
     return 0;
 }
 
