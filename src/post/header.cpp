@@ -69,8 +69,8 @@ void write_header(Post& p, const Summary& figures, double minutes)
         p.isn = isn;
     }
     // The file's name alone: the program reads the same however the post was run.
-    const std::string& input = p.options.input;
-    p.out.block(comment(p, "CL DATA: ", input.substr(input.rfind('/') + 1)));
+    for (const std::string& input : p.options.inputs)
+        p.out.block(comment(p, "CL DATA: ", input.substr(input.rfind('/') + 1)));
     p.out.block(comment(p, "POSTED: ", posted_at()));
     p.out.block(comment(p, "FOR: ", how_posted(p)));
     p.out.block(comment(p, "TOOLS: ", tool_list(p, figures)));

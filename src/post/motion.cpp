@@ -4,6 +4,7 @@
 
 #include "arc_fit.h"
 #include "cycles.h"
+#include "join.h"
 #include "moves.h"
 #include "post.h"
 #include "post_records.h"
@@ -157,6 +158,7 @@ void post_motion(Post& p, const Item& item)
             if (!p.holds(point[k], coordinates[k]))
                 return;
         }
+    cross_to_first_point(p, item.points.front());
     take_cutter(p);
     resume_spindle(p);
     if (item.from) {

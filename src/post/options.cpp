@@ -88,11 +88,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         line.action = CommandLine::Action::help;
     else if (parsed.version)
         line.action = CommandLine::Action::version;
-    if (parsed.operands.size() > 1)
-        return error("one CL data file at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
-    if (!parsed.operands.empty())
-        o.input = parsed.operands[0];
-    else if (line.action == CommandLine::Action::run)
+    o.inputs = parsed.operands;
+    if (o.inputs.empty() && line.action == CommandLine::Action::run)
         return error("no CL data file given");
     return line;
 }
@@ -111,15 +108,20 @@ std::string default_output_name(const std::string& input, std::string_view exten
 
 void print_help(std::ostream& out)
 {
-    out << "Usage: vorlpost [options] FILE.CLF\n"
-           "Posts the CL data file FILE.CLF to G-code for a LinuxCNC or a GRBL controller.\n"
+    out << "Usage: vorlpost [options] FILE.CLF [FILE.CLF...]\n"
+           "Posts the CL data file FILE.CLF to G-code for a LinuxCNC or a GRBL controller. Several\n"
+           "files are joined into one program, in the order given: one header, each file's moves,\n"
+           "its tool changes (not of the tool already loaded), one program end after the last; the\n"
+           "tool goes up to the highest point of the files so far and across before each next\n"
+           "file's first move. Messages name the file of an ISN (\"B.CLF: ISN 12: ...\").\n"
            "\n"
            "Options:\n"
            "  --dialect linuxcnc|grbl  the controller (default linuxcnc)\n"
            "  --units mm|inch          what the part program's numbers are: G21 or G20, 3 or 4\n"
            "                           decimals (default mm; nothing is converted)\n"
-           "  --output FILE            the G-code file (default: the CL file's name in the current\n"
-           "                           folder with .ngc for linuxcnc, .nc for grbl; - for stdout)\n"
+           "  --output FILE            the G-code file (default: the first CL file's name in the\n"
+           "                           current folder with .ngc for linuxcnc, .nc for grbl; - for\n"
+           "                           stdout)\n"
            "  --feed F                 feed for moves before the CL data sets one (without it such a\n"
            "                           move is an error)\n"
            "  --blend TOL|exact        how far linuxcnc may round a corner off the path: G64 P TOL\n"
@@ -129,14 +131,16 @@ void print_help(std::ostream& out)
            "                           post tolerance, 0.001 mm, 0.0001 in); 0: every point a block\n"
            "  --line-numbers           N10, N20, ... before every block\n"
            "  --summary                after posting, print the lengths of cutting and rapid moves,\n"
-           "                           the machining time, the tools used and the extents\n"
+           "                           the machining time, the tools used and the extents (of all\n"
+           "                           the files)\n"
            "  --rapid F                rapid rate for the summary's time (default 5000 per minute)\n"
            "  --tool-change-time S     seconds a tool change takes, for the summary (default 10)\n"
            "  --help                   this text\n"
            "  --version                the version\n"
            "\n"
            "Exit status 0 when the G-code file is written (and the summary, with --summary), 1\n"
-           "otherwise (no G-code is then left under its name). The mapping of every record is in\n"
+           "otherwise (no G-code is then left under its name): a CL file missing, empty, not CL\n"
+           "data or given twice is refused, naming it. The mapping of every record is in\n"
            "docs/post.md.\n";
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorl::post {
@@ -36,7 +37,8 @@ struct Options {
     double arc_fit = -1.0;
     double rapid = 5000.0;          // per minute, for the summary
     double tool_change_time = 10.0; // seconds, for the summary
-    std::string input;
+    // The CL data files, posted one after the other into one program.
+    std::vector<std::string> inputs;
 };
 
 enum class CycleKind { drill, peck, counterbore, tap, bore };
@@ -123,10 +125,20 @@ struct Post {
 
     std::optional<std::string> title; // the PNO text that opens the CL data, for the header
     int title_isn = 0;
+
+    // Several CL files joined: the one being posted, and the tool its LTL left loaded. A file
+    // that another follows ends no program; one after the first starts where the last left the
+    // tool, so it goes up and across to its first point (see join.h).
+    std::size_t file = 0;
+    bool last_file = true;
+    std::string file_label;         // "B.CLF: " before an ISN in messages; empty for one file
+    std::optional<int> tool_loaded; // by the last LTL
+    std::optional<int> tool_kept;   // loaded when this file started, until it names a tool
+    std::optional<double> clearance; // of the joint before this file's first motion
     std::ostream* messages = nullptr; // the warnings; none on the first of the two passes
     Summary summary;
     Problem error; // the first error: posting stops
-    std::set<std::pair<int, std::string>> warned;
+    std::set<std::tuple<std::size_t, int, std::string>> warned; // file, ISN, word
 
     int isn = 0; // of the record being posted
     // One warning line for each ISN and word.

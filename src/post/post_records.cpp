@@ -69,13 +69,13 @@ void spindle_words(Post& p)
 
 void Post::warn(const std::string& word, const std::string& text)
 {
-    if (warned.insert({isn, word}).second && messages != nullptr)
-        *messages << "vorlpost: warning: ISN " << isn << ": " << text << "\n";
+    if (warned.insert({file, isn, word}).second && messages != nullptr)
+        *messages << "vorlpost: warning: " << file_label << "ISN " << isn << ": " << text << "\n";
 }
 
 bool Post::fail(const std::string& text)
 {
-    return error.fail("ISN " + std::to_string(isn) + ": " + text);
+    return error.fail(file_label + "ISN " + std::to_string(isn) + ": " + text);
 }
 
 bool Post::holds(double value, const std::string& what)
@@ -357,6 +357,12 @@ void change_tool(Post& p, const cl::ClRecord& r, bool by_pause)
     int tool = 0;
     if (!tool_number_of(p, r, tool))
         return;
+    // A file joined after another may load the tool that one left in the spindle: it is there.
+    const bool kept = p.tool_kept == tool;
+    p.tool_kept.reset();
+    if (kept)
+        return;
+    p.tool_loaded = tool;
     const bool turning = p.spindle != Spindle::off;
     p.out.block(comment(p, "TOOL ", std::to_string(tool) + ": " + cutter_text(p, name_tool(p, tool).cutter)));
     if (!by_pause) {
@@ -455,9 +461,14 @@ void post_end(Post& p, const cl::ClRecord&)
 {
     if (p.ended)
         return;
-    if (p.cycle_block_out)
+    if (p.cycle_block_out) {
         p.out.block(std::string(p.dialect->cycles.cancel));
+        p.out.motion.clear();
+    }
     p.cycle_block_out = false;
+    // A file that another follows ends no program: the spindle, coolant and tool run on into it.
+    if (!p.last_file)
+        return;
     // Each state said once: what the file last said stays said. A state it never said is said
     // here, whatever the CL data did, so the machine stops whatever it was doing before.
     p.out.block(join_words({p.spindle_said_off ? "" : "M5", p.coolant_said_off ? "" : "M9"}));

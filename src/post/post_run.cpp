@@ -5,6 +5,7 @@
 #include "dialects.h"
 #include "file_names.h"
 #include "header.h"
+#include "join.h"
 #include "mapping.h"
 #include "motion.h"
 #include "options.h"
@@ -12,6 +13,7 @@
 #include "summary.h"
 #include "vocab_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -74,7 +76,7 @@ bool post_items(Post& p, ClInput& input)
         // The part's title, when it opens the CL data, is the header's first line.
         const bool title = item.kind == ItemKind::record && item.record.type == cl::type_post &&
                            item.record.subtype == code::vocabulary_index(code::pno);
-        if (first && title) {
+        if (first && title && p.file == 0) {
             first = false;
             p.title = record_text(item.record);
             p.title_isn = item.isn;
@@ -122,10 +124,6 @@ bool prepare(Post& p, const Options& options, std::ostream& err)
     p.tolerance = mm ? 0.001 : 0.0001;
     if (p.options.arc_fit < 0.0)
         p.options.arc_fit = p.tolerance;
-    // The cutters come from the program data beside the CL data; without it (or with one that is
-    // no plain file, or defines none) the tools' diameters are not known, which is no error.
-    std::string ignored;
-    p.cutters = cutters_of_program_file(derive_name(options.input, "PRO"), ignored);
     p.out.line_numbers = options.line_numbers;
     p.out.line_number_limit = p.dialect->line_number_limit;
     if (!load_words(p.vocabulary)) {
@@ -136,18 +134,46 @@ bool prepare(Post& p, const Options& options, std::ostream& err)
     return true;
 }
 
-// One pass over the CL data; false, with the message on err, on the first error.
-bool post_pass(Post& p, const std::string& target, std::ostream& err)
+// The clearance before a file: the highest point of it and of the files before it. Each file
+// reaches its own clearance somewhere, above the stock they all cut.
+std::optional<double> higher(std::optional<double> a, std::optional<double> b)
 {
-    ClInput input;
-    if (!input.open(p.options.input)) {
-        err << "vorlpost: " << input.problem().message() << "\n";
-        return false;
-    }
-    if (!post_items(p, input)) {
-        err << "vorlpost: " << (input.problem() ? input.problem() : p.error).message() << "\n";
-        err << "vorlpost: nothing written to " << target << "\n";
-        return false;
+    if (a && b)
+        return std::max(*a, *b);
+    return a ? a : b;
+}
+
+// One pass over every CL data file, in their order; false, with the message on err, on the
+// first error. `tops`: each file's highest point, when there are several.
+bool post_pass(Post& p, const std::vector<std::optional<double>>& tops, const std::string& target,
+               std::ostream& err)
+{
+    const std::vector<std::string>& inputs = p.options.inputs;
+    std::optional<double> top; // of the files so far
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        ClInput input;
+        if (!input.open(inputs[k])) {
+            err << "vorlpost: " << input.problem().message() << "\n";
+            return false;
+        }
+        p.file = k;
+        p.last_file = k + 1 == inputs.size();
+        if (inputs.size() > 1)
+            p.file_label = inputs[k] + ": ";
+        // The cutters come from the program data beside the CL data; without it (or with one
+        // that is no plain file, or defines none) the tools' diameters are not known, which is
+        // no error.
+        std::string ignored;
+        p.cutters = cutters_of_program_file(derive_name(inputs[k], "PRO"), ignored);
+        if (k > 0)
+            start_joined_file(p, inputs[k], higher(top, tops[k]));
+        if (!post_items(p, input)) {
+            err << "vorlpost: " << (input.problem() ? input.problem() : p.error).message() << "\n";
+            err << "vorlpost: nothing written to " << target << "\n";
+            return false;
+        }
+        if (k < tops.size())
+            top = higher(top, tops[k]);
     }
     return true;
 }
@@ -161,16 +187,33 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
         err << "vorlpost: unknown dialect '" << options.dialect << "'\n";
         return 1;
     }
-    const std::string target = options.output ? *options.output : default_output_name(options.input, dialect->extension);
-    if (const std::string replaced = input_replaced_by(target, std::span(&options.input, 1)); !replaced.empty()) {
+    const std::vector<std::string>& inputs = options.inputs;
+    if (inputs.empty()) {
+        err << "vorlpost: no CL data file given\n";
+        return 1;
+    }
+    const std::string target = options.output ? *options.output : default_output_name(inputs.front(), dialect->extension);
+    if (const std::string replaced = input_replaced_by(target, inputs); !replaced.empty()) {
         err << "vorlpost: the output " << target << " would replace the CL data file " << replaced
             << ": give another --output\n";
+        return 1;
+    }
+    if (const std::string repeated = repeated_input(inputs); !repeated.empty()) {
+        err << "vorlpost: " << repeated << "\n";
+        return 1;
+    }
+    // Where one file hands over to the next, the tool clears both: their highest points are
+    // known before the first pass, which adds up the moves between them too.
+    std::vector<std::optional<double>> tops;
+    if (Problem problem; inputs.size() > 1 && !highest_points(inputs, tops, problem)) {
+        err << "vorlpost: " << problem.message() << "\n";
+        err << "vorlpost: nothing written to " << target << "\n";
         return 1;
     }
     // The header tells the whole program's figures before its first block: a first pass that
     // writes nothing (and warns of nothing) adds them up.
     Post figures;
-    if (!prepare(figures, options, err) || !post_pass(figures, target, err))
+    if (!prepare(figures, options, err) || !post_pass(figures, tops, target, err))
         return 1;
     Post p;
     p.messages = &err;
@@ -185,7 +228,7 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
     p.named_tools = figures.named_tools;
     p.first_cutter = figures.first_cutter;
     write_header(p, figures.summary, machining_minutes(figures));
-    if (!post_pass(p, target, err)) {
+    if (!post_pass(p, tops, target, err)) {
         p.out.abandon();
         return 1;
     }

@@ -7,7 +7,8 @@
 
 namespace vorl::post {
 
-// Posts options.input; messages on err, the summary on out. Exit status 0 or 1.
+// Posts options.inputs, one after the other, into one program; messages on err, the summary on
+// out. Exit status 0 or 1.
 int run_post(const Options& options, std::ostream& out, std::ostream& err);
 
 // The record loop over an open CL input into an open writer; false with post.error set (or the

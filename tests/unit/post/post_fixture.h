@@ -136,7 +136,7 @@ inline std::filesystem::path work_folder()
 
 inline Posted post_file(const std::string& clf, vorl::post::Options options, const std::string& target)
 {
-    options.input = clf;
+    options.inputs = {clf};
     options.output = target;
     std::ostringstream out, err;
     Posted result;

@@ -194,7 +194,7 @@ TEST(PostOptions, EveryOption)
     EXPECT_TRUE(o.summary);
     EXPECT_EQ(o.rapid, 3000.0);
     EXPECT_EQ(o.tool_change_time, 0.0);
-    EXPECT_EQ(o.input, "dir/part.CLF");
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"dir/part.CLF"});
     line = parse_command_line({"part.CLF"});
     EXPECT_EQ(line.options.dialect, "linuxcnc");
     EXPECT_EQ(line.options.units, vorl::post::Units::mm);
@@ -206,6 +206,9 @@ TEST(PostOptions, EveryOption)
     EXPECT_TRUE(parse_command_line({"--blend=exact", "a.CLF"}).options.blend_exact);
     EXPECT_LT(line.options.arc_fit, 0.0); // the post tolerance
     EXPECT_EQ(parse_command_line({"--arc-fit", "0", "a.CLF"}).options.arc_fit, 0.0);
+    // Several CL files are one program, in the order given, whatever the options between them.
+    EXPECT_EQ(parse_command_line({"b.CLF", "--feed", "9", "a.CLF", "c.CLF"}).options.inputs,
+              (std::vector<std::string>{"b.CLF", "a.CLF", "c.CLF"}));
     EXPECT_EQ(parse_command_line({"--help"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"--version"}).action, CommandLine::Action::version);
     EXPECT_EQ(parse_command_line({"--version", "--help"}).action, CommandLine::Action::help);
@@ -231,7 +234,6 @@ TEST(PostOptions, Mistakes)
         {{"--blend", "0", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': '0'"},
         {{"--arc-fit", "-0.1", "a.CLF"}, "option '--arc-fit' needs a tolerance, 0 or more: '-0.1'"},
         {{"--blend=Exact", "a.CLF"}, "option '--blend' needs a tolerance above 0 or 'exact': 'Exact'"},
-        {{"a.CLF", "b.CLF"}, "one CL data file at a time: 'a.CLF' and 'b.CLF'"},
         {{}, "no CL data file given"},
     };
     for (const Mistake& m : mistakes) {

@@ -226,7 +226,7 @@ TEST(PostSameFile, TheOutputNeverReplacesTheCLData)
     fs::current_path(folder);
     program.write("job.ngc");
     Options options;
-    options.input = "job.ngc";
+    options.inputs = {"job.ngc"};
     std::ostringstream out, err;
     EXPECT_EQ(vorl::post::run_post(options, out, err), 1);
     fs::current_path(here);
