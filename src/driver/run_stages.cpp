@@ -5,6 +5,7 @@
 #include "job_list.h"
 #include "stage_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -209,7 +210,8 @@ private:
         std::string problem;
         std::vector<std::string> parts;
         if (!read_job_list(in_output(list), parts, problem)) {
-            complain("vorl: " + problem);
+            // The list named as the stage lines name it.
+            complain("vorl: " + shown(list) + problem.substr(std::min(problem.size(), in_output(list).size())));
             return false;
         }
         for (const std::string& part : parts) {
@@ -219,6 +221,11 @@ private:
                 return false;
             }
             const std::string regions = part_names(part).stem + ".regions";
+            if (!stamp_of(in_output(regions)).exists) {
+                complain("vorl: " + shown(list) + " names " + shown(part) + ", whose regions " + shown(regions) +
+                         " are missing");
+                return false;
+            }
             for (const std::string& name : {part, regions}) {
                 written_.insert(name);
                 wrote.push_back(shown(name));
