@@ -15,6 +15,7 @@
 #include "output_file.h"
 #include "statement_writer.h"
 
+#include <cstdio>
 #include <set>
 
 namespace vorl::dxf {
@@ -54,6 +55,16 @@ std::string beside(const std::string& path, const std::string& extension)
 {
     const std::size_t name_at = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
     return path.substr(0, path.find('.', name_at)) + extension;
+}
+
+// The list of parts an earlier run left goes before anything is written: no list names parts
+// that this run did not write. A file of that name that is no such list stays.
+void forget_earlier_parts(const std::string& list)
+{
+    std::vector<std::string> parts;
+    std::string problem;
+    if (read_job_list(list, parts, problem))
+        std::remove(list.c_str());
 }
 
 // A job too big for one part program, as several: cut where the parts fit, planned again with
@@ -104,6 +115,7 @@ int write_parts(const Options& o, const Geometry& g, const std::vector<Statement
         shown.push_back(file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1));
     }
     std::string problem;
+    forget_earlier_parts(list);
     for (std::size_t k = 0; k < parts; ++k) {
         if (!write_output_file(files[k], texts[k], problem))
             return fail(err, problem);
@@ -207,6 +219,8 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
         return 0;
     }
     std::string problem;
+    if (o.job)
+        forget_earlier_parts(beside(o.output, ".job"));
     if (!write_output_file(o.output, text, problem))
         return fail(err, problem);
     if (o.job) {

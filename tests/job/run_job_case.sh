@@ -18,7 +18,8 @@
 # the cutouts and the outline in their passes), and each part's simulation is clean against the
 # regions it cut; each part's picture is kept under its name. Then, in a folder of its own: a third part and its CL data left by a bigger run
 # are neither run nor posted; a job that fits, after one that did not, runs its one program and
-# none of the parts; a part's name taken by a program not made from the drawing stops the run
+# none of the parts, and leaves no list of them; a file of the list's name that is no list is
+# kept and not read; a part's name taken by a program not made from the drawing stops the run
 # before anything is written.
 # Exit status 77 (skipped) while vorldxf or vorlpost is not built, or rs274 is missing outside CI.
 set -u
@@ -276,6 +277,11 @@ CASES
   [ $code -eq 0 ] || fault "vorl on a job that fits after a split one: status $code"
   grep -q 'plate-[0-9]' vorl.out && fault "vorl ran parts of the job before: $(grep 'plate-[0-9]' vorl.out)"
   grep -qF "Section 1: vorlsec1 plate.src: 0 errors" vorl.out || fault "the plate's program was not run"
+  [ -e plate.job ] && fault "the list of the parts before is left beside plate.src"
+  # A file of the list's name that is no list is the user's: kept, and not read.
+  printf 'mine\n' >plate.job
+  vorl_job plate.dxf || fault "vorl beside a plate.job of the user's: status $?"
+  [ "$(cat plate.job)" = mine ] || fault "plate.job of the user's changed"
   "$python" "$here/check_job.py" plate.dxf plate.ngc "${options[@]}" >judge.out || { fault "plate.ngc:"; head judge.out; }
   # A part's name taken by the user's own program.
   printf 'PNO/ MINE\nFIN\n' >plate-4.src
