@@ -1,6 +1,7 @@
 // The job as a pipeline: the chains found and sorted by nesting, the holes drilled size by size
 // in a short order, the cutouts and parts inside them profiled, the outlines last, each profile
-// in passes entered from above at the plunge feed.
+// in passes entered from above at the plunge feed, down a ramp, or round a helix in a round
+// cutout.
 #include "job.h"
 
 #include "contour.h"
@@ -52,6 +53,10 @@ public:
                     const std::vector<NestedChain>& pocket_chains)
     {
         travel_ = o_.top + o_.clearance;
+        for (const auto* found : {&chains, &pocket_chains})
+            for (const NestedChain& c : *found)
+                drawn_.emplace_back(elements_of(g_, c.chain));
+        holes_ = &holes;
         home_ = home_position();
         start_part();
         drill(holes);
@@ -113,6 +118,9 @@ private:
         }
         result_.units.push_back(result_.statements.size());
     }
+
+    std::vector<Outline> drawn_;                 // every chain of the job but the holes
+    const std::vector<Hole>* holes_ = nullptr;
 
     // The drive surface of a contouring move ("GFW/L3,ON,L40": L3), empty for any other.
     static std::string driven(const std::string& text)
@@ -326,6 +334,7 @@ private:
         std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
         Vec2 plunge, start;             // start: where the approach reaches the path
+        double helix = 0.0;             // the radius of the helix down round the plunge point; 0: none
     };
     // How many contouring moves of the planned contour drive along `name`.
     static int drives(const Planned& p, const std::string& name)
@@ -389,7 +398,26 @@ private:
                 }
             break;
         }
+        p.helix = helix_in(c, p.plunge, diameter);
         return true;
+    }
+
+    // A round cutout goes down round a helix about its plunge point (where the contour leaves
+    // the slug whole, as a straight ramp would), kept clear of every chain of the job by the
+    // cutter and of its wall by what the passes leave on it too (the cutter of `diameter` is
+    // larger by that on each side).
+    double helix_in(const NestedChain& c, Vec2 plunge, double diameter) const
+    {
+        const Curve& circle = *c.chain.elements.front().curve;
+        if (!(o_.ramp > 0.0) || c.nesting % 2 == 0 || circle.shape != Shape::circle)
+            return 0.0;
+        const double allowance = (diameter - o_.cutter) / 2.0;
+        double room = std::fabs(length(plunge - circle.centre) - circle.radius) - allowance;
+        for (const Outline& o : drawn_)
+            room = std::min(room, o.distance(plunge));
+        for (const Hole& h : *holes_)
+            room = std::min(room, std::fabs(length(plunge - h.at) - h.diameter / 2.0));
+        return helix_radius(o_.cutter / 2.0, room, pass_height() + entry_gap, o_.ramp);
     }
 
     void profile(const NestedChain& c, const std::string& what)
@@ -408,8 +436,7 @@ private:
         remarks(what, names);
         result_.regions.push_back(chain_region(c.nesting % 2 ? RegionKind::cutout : RegionKind::outline, c, o_.depth));
         const double height = o_.top - o_.depth;
-        const int passes =
-            o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+        const int passes = pass_count();
         remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o_.depth) +
                ", CUTTER " + number(o_.cutter) + (o_.finish > 0.0 ? ", AND A FINISHING PASS" : ""));
         const Planned& passes_of = o_.finish > 0.0 ? rough : finish;
@@ -450,7 +477,7 @@ private:
         for (int k = 1; k <= passes; ++k) {
             const double z = k == passes ? o_.depth : o_.top - height * k / passes;
             remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z) +
-                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : ""));
+                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : "") + entered(passes_of));
             // The drive and check surfaces thickened: the cutter follows the larger contour.
             if (o_.finish > 0.0 && k == 1)
                 say("THK/0," + number(o_.finish));
@@ -458,7 +485,7 @@ private:
             above = z;
         }
         if (o_.finish > 0.0) {
-            remark("FINISHING PASS AT Z " + number(o_.depth));
+            remark("FINISHING PASS AT Z " + number(o_.depth) + entered(finish));
             say("THK/0");
             // Its plunge point has been cut down only if it is the roughing passes' own.
             const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance;
@@ -466,26 +493,46 @@ private:
         }
     }
 
+    int pass_count() const
+    {
+        const double height = o_.top - o_.depth;
+        return o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+    }
+    double pass_height() const { return (o_.top - o_.depth) / pass_count(); }
+
+    static std::string entered(const Planned& p) { return p.helix > 0.0 ? ", ENTERED BY A HELIX" : ""; }
+
     // One pass at z: down through the air and the passes already cut at rapid (to `above`),
-    // into the material at the plunge feed, round, back and up.
+    // into the material round a helix, or at the plunge feed, round, back and up.
     void pass(const Planned& p, double above, double z)
     {
         const Vec2 plunge = p.plunge;
         say("PS/0,0,1," + number(z));
-        rapid_to(plunge, travel_);
-        rapid_to(plunge, above + entry_gap);
-        say("FED/" + number(o_.plunge_feed));
-        const double run = length(p.start - plunge);
-        if (o_.ramp > 0.0 && run >= o_.cutter / 2.0) {
-            // Down to the material, then to and fro along the approach at the ramp's angle,
-            // ending where the contour begins.
-            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+        if (p.helix > 0.0) {
+            // Down round the plunge point from the plunge clearance and back to it, where the
+            // contour begins, within the circle the helix cleared.
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
             say("FED/" + number(o_.feed));
-            for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
-                say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
-        } else {
+            const std::vector<Statement> helix =
+                helix_statements(plunge, p.helix, above + entry_gap, z, o_.ramp, names_, result_.fault);
+            result_.statements.insert(result_.statements.end(), helix.begin(), helix.end());
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-            say("FED/" + number(o_.feed));
+        } else {
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
+            say("FED/" + number(o_.plunge_feed));
+            if (o_.ramp > 0.0 && length(p.start - plunge) >= o_.cutter / 2.0) {
+                // Down to the material, then to and fro along the approach at the ramp's angle,
+                // ending where the contour begins.
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+                say("FED/" + number(o_.feed));
+                for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
+                    say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
+            } else {
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+                say("FED/" + number(o_.feed));
+            }
         }
         const double tab_top = o_.depth + o_.tab_height;
         for (std::size_t i = p.moves; i < p.end; ++i) {

@@ -16,7 +16,14 @@ ceil((top - depth) / S) equal passes:
     already taken the tool at least as deep at the same place (a plunge's, a ramp's or a
     hole's own column);
   - no move going down into the material (below the top) at a feed above the plunge feed; with
-    --ramp, a move down that also goes sideways is a ramp, at any feed, no steeper than ANGLE;
+    --ramp, a move down that also goes sideways is a ramp (straight, or a helix's arc), at any
+    feed, its drop no more than the length of its path (the arc sampled every 0.05) times the
+    tangent of ANGLE;
+  - every ramp (every point every 0.1 along it below the top) comes no nearer a chain than
+    R - C and runs where the part is cut away: within an even number of the profiles' chains
+    (outside an outline, inside a cutout, outside a part within it), or in a pocket as below;
+  - a level move at a height no pass cuts is in the air only where it starts a ramp at the end of
+    a rapid straight down (down a column already cut), no longer than R;
   - each hole drilled at its centre to the drill depth by the drill of its size (tool 2 on,
     smallest first, or --drill-tools), in one entry, or in pecks of at most Q when deeper than
     Q; the drills touch nothing else; all before the cutter;
@@ -201,6 +208,11 @@ def nearest_distances(points, others):
     return out
 
 
+def path_length(pts):
+    """The length of a move's path in XY, along its points."""
+    return sum(math.hypot(x1 - x0, y1 - y0) for (x0, y0, _), (x1, y1, _) in zip(pts, pts[1:]))
+
+
 def dense_points(pts):
     """The points of a move every PATH_STEP."""
     dense = []
@@ -238,6 +250,25 @@ def chains_of(items):
             chain.append(piece)
         chains.append(Chain([p[0] for p in chain]))
     return chains
+
+
+def judge_ramp(i, pts, profiles, others, top, R):
+    """A ramp or a helix outside the pockets: its points below the top clear of every chain by
+    R - C, and within an even number of the profiles (where the part is cut away)."""
+    below = np.array([pt[:2] for pt in dense_points(pts) if pt[2] < top])
+    if len(below) == 0:
+        return []
+    faults = []
+    for c in profiles + others:
+        d = c.distances(below)
+        for j in np.nonzero(d < R - CHORD_TOL)[0][:SHOWN]:
+            faults.append(f"move {i}: a ramp comes within {d[j]:.4f} of the drawing at {tuple(below[j])}")
+    held = np.zeros(len(below), int)
+    for c in profiles:
+        held += c.contains_all(below)
+    for pt in below[held % 2 == 1][:SHOWN]:
+        faults.append(f"move {i}: a ramp runs through the part at {tuple(pt)}")
+    return faults
 
 
 def judge_tabs(profiles, over_tabs, levels, tab_top, count, width, R, finish):
@@ -346,7 +377,7 @@ def main():
     tools = [int(t) for t in a.drill_tools.split(",")] if a.drill_tools else [2 + k for k in range(len(sizes))]
     tool_of_size = dict(zip(sizes, tools))
 
-    if max(tools) > check_post.TOOL_COUNT:
+    if tools and max(tools) > check_post.TOOL_COUNT:
         print(f"tool {max(tools)}: the judge's tool table holds {check_post.TOOL_COUNT}")
         return 2
     status, lines, errors = check_post.run_rs274("rs274", a.program)
@@ -377,7 +408,8 @@ def main():
     first_cutter = None
     drilled, entries = {}, {}
     for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
-        vertical = math.hypot(q[0] - p[0], q[1] - p[1]) < 1e-6
+        run = path_length(pts)
+        vertical = run < 1e-6
         low = min(p[2], q[2])
         if kind == "rapid":
             if low < a.top - 1e-6:
@@ -391,7 +423,6 @@ def main():
         if feed <= 0:
             faults.append(f"move {i}: a feed move without a feed")
         if q[2] < p[2] - 1e-9 and q[2] < a.top - 1e-6:
-            run = math.hypot(q[0] - p[0], q[1] - p[1])
             ramp = a.ramp > 0 and not vertical
             if ramp and (p[2] - q[2]) > run * math.tan(math.radians(a.ramp)) + RAMP_TOL:
                 faults.append(f"move {i}: a ramp from {p} to {q} steeper than {a.ramp} degrees")
@@ -432,6 +463,16 @@ def main():
             if entries[id(h)] < want or (want == 1 and entries[id(h)] != 1):
                 faults.append(f"the hole at {h.items[0][1]} drilled in {entries[id(h)]} entries, not {want}")
 
+    def in_air(i):
+        """A level move where a ramp starts, at the end of a rapid straight down below the top
+        (which the rapids' check let down only a column already cut), no longer than R."""
+        if not (0 < i < len(moves) - 1):
+            return False
+        before, move, after = moves[i - 1], moves[i], moves[i + 1]
+        return (before[0] == "rapid" and before[3][:2] == before[4][:2] and before[4][2] < before[3][2] and
+                math.dist(before[4], move[3]) < 1e-6 and path_length(move[5]) <= R + 1e-6 and
+                after[0] == "feed" and after[4][2] < after[3][2] - 1e-9 and path_length(after[5]) > 1e-6)
+
     # The cutter's cuts, level by level; the moves over the tabs apart.
     cuts, over_tabs = {}, []
     pocket_cuts = {}   # (pocket, level): the points
@@ -459,12 +500,16 @@ def main():
                             faults.append(f"move {i}: the pocket's cut runs inside an island at {tuple(pt)}")
                     if horizontal:
                         level = next((l for l in pocket_levels if abs(z - l) < LEVEL), None)
+                        if level is None and in_air(i):
+                            continue
                         if level is None:
                             faults.append(f"move {i}: the cutter cuts a pocket at z {z}, no pocket pass depth")
                         else:
                             pocket_cuts.setdefault((k, level), []).append(mine)
                 continue
         if not horizontal:
+            if z < a.top - 1e-6 and path_length(pts) > 1e-6:
+                faults.extend(judge_ramp(i, pts, profiles, holes + pocket_chains, a.top, R))
             continue
         if first_profile is None and z < a.top - 1e-6:
             first_profile = i
@@ -477,7 +522,7 @@ def main():
                 continue
         level = next((l for l in levels if abs(z - l) < LEVEL), None)
         if level is None:
-            if z < a.top:
+            if z < a.top and not in_air(i):
                 faults.append(f"move {i}: the cutter cuts at z {z}, no pass depth")
             continue
         cuts.setdefault(level, []).append((i, pts))

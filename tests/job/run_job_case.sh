@@ -129,6 +129,21 @@ pocket_high|no pocket pass depth|sed 's/^G1 Z-4\( F150\)\?$/G1 Z-3.5\1/'
 CASES
   must_fail pocket_other_way "runs counter-clockwise, not conventional" pockets.dxf pockets.ngc "${options[@]}" --direction conventional
   must_fail pocket_deeper "has no pass at z -5" pockets.dxf pockets.ngc --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -5
+  # Helices: one turn of the pocket's first helix dropping a millimetre more, the round cutout's
+  # first helix turned round a centre beside its wall, the pocket's round one beside its island,
+  # the round cutout's first helix moved 30 along X into the part, clear of every chain, its
+  # second fed down to its start (no rapid vouches that the level move there is in the air); the
+  # helices judged at a smaller angle.
+  options=(--cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -6 --ramp 10)
+  edited helix "${options[@]}" <<'CASES'
+helix_steep|steeper than 10.0 degrees|sed '0,/^G3 X70.629 Y23.319 Z-1.462 /s//G3 X70.629 Y23.319 Z-2.462 /'
+helix_wall|a ramp comes within|sed '0,/^G3 X-61.75 Y25 Z-1.476 I-2.25 J0$/s//G3 X-61.75 Y25 Z-1.476 I-11 J0/'
+helix_island|the pocket's cut comes within|sed '0,/^G3 X70.629 Y23.319 Z-1.462 I-2.25 J0$/s//G3 X70.629 Y23.319 Z-1.462 I-10 J0/'
+helix_fed_down|the cutter cuts at z -2.333, no pass depth|sed '/^Z-2.333$/{N;s/^Z-2.333\nG1 X-61.75$/G1 Z-2.333 F150\nX-61.75/}'
+helix_in_part|a ramp runs through the part|awk '$0 == "X-64" && !seen { on = 1; seen = 1 } on { sub(/X-64.294/, "X-34.294"); sub(/X-64$/, "X-34"); sub(/X-64 /, "X-34 "); sub(/X-61.75/, "X-31.75") } $0 == "G1 Y25" { on = 0 } { print }'
+CASES
+  must_fail helix_angle "steeper than 9.0 degrees" helix.dxf helix.ngc --cutter 6 --depth -10 --step 4 --feed 300 \
+    --pocket POCKETS --pocket-depth -6 --ramp 9
   exit $status
   ;;
 --vorl)
