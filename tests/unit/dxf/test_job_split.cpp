@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,22 +91,30 @@ TEST(SplitJob, EachPartTakesTheGeometryItsStatementsUseAndWhatThatUses)
     EXPECT_EQ(split_job(drawing, job, {0, 1}, {both - 1, 1000}).part_starts, std::vector<std::size_t>{1});
 }
 
+// A square of side `side` about `centre` on `layer`: its corners P and sides L numbered on from
+// the points there are.
+void add_square(Geometry& g, Vec2 centre, double side, const std::string& layer)
+{
+    const double h = side / 2.0;
+    const int first = static_cast<int>(g.points.size());
+    for (Vec2 p : {Vec2{-h, -h}, Vec2{h, -h}, Vec2{h, h}, Vec2{-h, h}})
+        g.points.push_back({centre + p, "P" + std::to_string(g.points.size() + 1)});
+    for (int k = 0; k < 4; ++k) {
+        Curve line;
+        line.name = "L" + std::to_string(first + k + 1);
+        line.label = "LINE " + std::to_string(first + k + 1);
+        line.layer = layer;
+        line.from = first + k;
+        line.to = first + (k + 1) % 4;
+        g.curves.push_back(line);
+    }
+}
+
 // A square outline of 100 round five holes of 3 in a row.
 Geometry plate()
 {
     Geometry g;
-    const Vec2 corners[] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
-    for (int k = 0; k < 4; ++k)
-        g.points.push_back({corners[k], "P" + std::to_string(k + 1)});
-    for (int k = 0; k < 4; ++k) {
-        Curve line;
-        line.name = "L" + std::to_string(k + 1);
-        line.label = "LINE " + std::to_string(k + 1);
-        line.layer = "0";
-        line.from = k;
-        line.to = (k + 1) % 4;
-        g.curves.push_back(line);
-    }
+    add_square(g, {0, 0}, 100, "0");
     for (int k = 0; k < 5; ++k) {
         Curve c;
         c.shape = Shape::circle;
@@ -173,6 +182,50 @@ TEST(PlanJob, ADrillRunCutBetweenTwoPartsTakesItsCycleUpAgain)
     EXPECT_EQ(holes(all), holes(texts_of(whole.statements)));
     EXPECT_EQ(moves(all, "GFW/"), moves(texts_of(whole.statements), "GFW/"));
     EXPECT_EQ(whole.regions.size(), cut.regions.size());
+}
+
+TEST(PlanJob, APocketAndAProfileBeginPartsOfTheirOwnWithTheCutterLoaded)
+{
+    // The plate with a square pocket of 20 about (0, 30) on a layer of its own.
+    Geometry g = plate();
+    add_square(g, {0, 30}, 20, "POCKETS");
+    JobOptions o;
+    o.cutter = 6;
+    o.depth = -5;
+    o.feed = 300;
+    o.plunge_feed = 100;
+    o.pocket_layers = {"POCKETS"};
+    o.has_pocket_depth = true;
+    o.pocket_depth = -2;
+    NameBook names;
+    const NameBook before = names;
+    const JobResult whole = plan_job(g, "", o, names);
+    ASSERT_EQ(whole.fault, "");
+    ASSERT_EQ(whole.units.size(), 7u); // five holes, the pocket, the outline
+    names = before;
+    const JobResult cut = plan_job(g, "", o, names, {5, 6});
+    ASSERT_EQ(cut.fault, "");
+    ASSERT_EQ(cut.parts.size(), 3u);
+    const Texts all = texts_of(cut.statements);
+    auto part = [&](std::size_t k) {
+        const std::size_t end = k + 1 < cut.parts.size() ? cut.parts[k + 1] : all.size();
+        return Texts(all.begin() + static_cast<std::ptrdiff_t>(cut.parts[k]),
+                     all.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    // The cutter is loaded in the pocket's part, and again in the outline's, though the pocket's
+    // part left it in.
+    for (std::size_t k : {1u, 2u}) {
+        const Texts p = part(k);
+        EXPECT_EQ(p.front(), "FROM/-56,-56,10") << k;
+        EXPECT_EQ(std::count(p.begin(), p.end(), "TNO/1"), 1) << k;
+    }
+    EXPECT_TRUE(std::any_of(all.begin() + static_cast<std::ptrdiff_t>(cut.parts[1]),
+                            all.begin() + static_cast<std::ptrdiff_t>(cut.parts[2]),
+                            [](const std::string& t) { return t.rfind("REM/ POCKET 1 OF 1", 0) == 0; }));
+    // The same statements but the breaks: each part's return and FROM, and the cutter's four
+    // statements again for the outline (the pocket changed from the drill to it anyway).
+    EXPECT_EQ(all.size(), whole.statements.size() + 2 * (2 + 1) + 4);
+    EXPECT_EQ(cut.part_regions.size(), 3u);
 }
 
 TEST(PartFileName, TheNumberAfterTheNameBeforeItsFirstDot)
