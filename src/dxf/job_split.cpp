@@ -91,7 +91,7 @@ private:
 
     void take(std::string_view name, CanonNeed& added)
     {
-        const auto found = defined_.find(std::string(name));
+        const auto found = defined_.find(name);
         if (found == defined_.end() || taken_[found->second])
             return;
         const std::size_t i = found->second;
