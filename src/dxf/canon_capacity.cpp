@@ -93,15 +93,27 @@ int canon_words(const Statement& s)
 
 int canon_room() { return Canon::limit - 2; }
 
-std::string capacity_fault(const std::vector<Statement>& statements)
+CanonNeed canon_need(const std::vector<Statement>& statements)
 {
-    long words = 0;
+    CanonNeed need;
     for (const Statement& s : statements)
-        words += canon_words(s);
-    if (words <= canon_room())
-        return {};
-    return "the drawing needs " + std::to_string(words) + " canon words and Section 1 holds " +
-           std::to_string(canon_room()) + ": take fewer entities (--layer) or simplify the drawing";
+        need.words += canon_words(s);
+    need.statements = static_cast<long>(statements.size());
+    return need;
 }
+
+std::string capacity_fault(const CanonNeed& need)
+{
+    const std::string help = ": take fewer entities (--layer) or simplify the drawing";
+    if (need.words > canon_room())
+        return "the drawing needs " + std::to_string(need.words) + " canon words and Section 1 holds " +
+               std::to_string(canon_room()) + help;
+    if (need.statements > most_statements)
+        return "the drawing needs " + std::to_string(need.statements) + " statements and Section 1 reads " +
+               std::to_string(most_statements) + help;
+    return {};
+}
+
+std::string capacity_fault(const std::vector<Statement>& statements) { return capacity_fault(canon_need(statements)); }
 
 } // namespace vorl::dxf

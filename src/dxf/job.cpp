@@ -43,8 +43,9 @@ struct Hole {
 
 class JobWriter {
 public:
-    JobWriter(const Geometry& g, const JobOptions& o, const std::string& layer, NameBook& names)
-        : g_(g), o_(o), layer_(layer), names_(names)
+    JobWriter(const Geometry& g, const JobOptions& o, const std::string& layer, NameBook& names,
+              const std::vector<std::size_t>& part_starts)
+        : g_(g), o_(o), layer_(layer), names_(names), part_starts_(part_starts.begin(), part_starts.end())
     {
     }
 
@@ -57,8 +58,7 @@ public:
                 drawn_.emplace_back(elements_of(g_, c.chain));
         holes_ = &holes;
         home_ = home_position();
-        say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
-        at_ = home_;
+        start_part();
         drill(holes);
         if (result_.fault.empty())
             pockets(pocket_chains);
@@ -97,6 +97,28 @@ private:
     double travel_ = 0.0;
     int tool_ = 0;
     std::vector<Tab> tabs_; // of the outline being cut
+    std::set<std::size_t> part_starts_;
+
+    // Each part program starts at the travel height beside the job and loads its own tools.
+    void start_part()
+    {
+        result_.parts.push_back(result_.statements.size());
+        result_.part_regions.push_back(result_.regions.size());
+        say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
+        at_ = home_;
+        tool_ = 0;
+    }
+    // Unit `k` begins a new part program when asked: the one before ends where it started.
+    bool part_begins(std::size_t k) const { return part_starts_.count(k) != 0; }
+    void unit()
+    {
+        if (part_begins(result_.units.size())) {
+            rapid_to(home_, travel_);
+            start_part();
+        }
+        result_.units.push_back(result_.statements.size());
+    }
+
     std::vector<Outline> drawn_;                 // every chain of the job but the holes
     const std::vector<Hole>* holes_ = nullptr;
 
@@ -200,6 +222,7 @@ private:
             for (std::size_t j = 0; j < found.size(); ++j)
                 if (held[j] % 2 && wall[j] == static_cast<int>(i))
                     islands.push_back(&found[j]);
+            unit();
             load(job_cutter_tool, o_.cutter);
             const std::string what = "POCKET " + std::to_string(++number) + " OF " + std::to_string(walls) +
                                      " TO Z " + vorl::dxf::number(o_.pocket_depth) +
@@ -255,37 +278,52 @@ private:
                     points.push_back(h.at);
                     circles.push_back(h.circle);
                 }
-            std::vector<std::size_t> drawn(points.size());
-            std::iota(drawn.begin(), drawn.end(), std::size_t{0});
             const std::vector<std::size_t> order = drill_order(points, at_);
             const int tool = o_.drill_tools.empty() ? job_cutter_tool + 1 + static_cast<int>(s) : o_.drill_tools[s];
             const bool peck = o_.peck > 0.0 && o_.top - bottom > o_.peck;
-            remark("DRILL " + std::to_string(points.size()) + (points.size() == 1 ? " HOLE" : " HOLES") +
-                   " OF DIAMETER " + number(sizes[s]) + " TO Z " + number(bottom) + (peck ? ", PECKING" : ""));
-            remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
-                   number(travel_of(points, order)) + " IN THIS ORDER");
-            std::vector<std::string> names;
-            for (std::size_t k : order) {
-                names.push_back(circles[k]->name);
-                JobRegion hole;
-                hole.kind = RegionKind::hole;
-                hole.name = circles[k]->name;
-                hole.depth = bottom;
-                hole.centre = points[k];
-                hole.diameter = sizes[s];
-                result_.regions.push_back(hole);
+            // In runs, one for each part program the holes fall in; each hole is a unit.
+            const std::size_t base = result_.units.size();
+            std::vector<std::size_t> runs{0};
+            for (std::size_t j = 1; j < order.size(); ++j)
+                if (part_begins(base + j))
+                    runs.push_back(j);
+            runs.push_back(order.size());
+            for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+                const std::vector<std::size_t> run(order.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                                                   order.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]));
+                std::vector<std::size_t> drawn = run;
+                std::sort(drawn.begin(), drawn.end());
+                unit();
+                remark("DRILL " + std::to_string(run.size()) + (run.size() == 1 ? " HOLE" : " HOLES") +
+                       " OF DIAMETER " + number(sizes[s]) + " TO Z " + number(bottom) + (peck ? ", PECKING" : ""));
+                remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
+                       number(travel_of(points, run)) + " IN THIS ORDER");
+                std::vector<std::string> names;
+                for (std::size_t k : run) {
+                    names.push_back(circles[k]->name);
+                    JobRegion hole;
+                    hole.kind = RegionKind::hole;
+                    hole.name = circles[k]->name;
+                    hole.depth = bottom;
+                    hole.centre = points[k];
+                    hole.diameter = sizes[s];
+                    result_.regions.push_back(hole);
+                }
+                remarks("HOLES", names);
+                load(tool, sizes[s]);
+                say("FED/" + number(o_.plunge_feed));
+                const std::string depth = number(retract - bottom);
+                say(peck ? "CYC/PEK," + depth + "," + number(o_.peck) + "," + number(o_.plunge_feed)
+                         : "CYC/DRL," + depth + "," + number(o_.plunge_feed));
+                for (std::size_t k : run) {
+                    if (k != run.front())
+                        unit();
+                    say("GTO/" + number(points[k].x) + "," + number(points[k].y) + "," + number(retract));
+                }
+                say("CCO");
+                at_ = points[run.back()];
+                rapid_to(at_, travel_);
             }
-            remarks("HOLES", names);
-            load(tool, sizes[s]);
-            say("FED/" + number(o_.plunge_feed));
-            const std::string depth = number(retract - bottom);
-            say(peck ? "CYC/PEK," + depth + "," + number(o_.peck) + "," + number(o_.plunge_feed)
-                     : "CYC/DRL," + depth + "," + number(o_.plunge_feed));
-            for (std::size_t k : order)
-                say("GTO/" + number(points[k].x) + "," + number(points[k].y) + "," + number(retract));
-            say("CCO");
-            at_ = points[order.back()];
-            rapid_to(at_, travel_);
         }
     }
 
@@ -384,6 +422,7 @@ private:
 
     void profile(const NestedChain& c, const std::string& what)
     {
+        unit();
         Planned finish, rough;
         if (!plan(c, o_.cutter, finish))
             return;
@@ -529,11 +568,12 @@ private:
 
 } // namespace
 
-JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names)
+JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names,
+                   const std::vector<std::size_t>& part_starts)
 {
     std::vector<NestedChain> found;
     if (std::string why = nested_chains(g, layer, found); !why.empty())
-        return {{}, why, {}};
+        return {{}, why, {}, {}, {}, {}};
     const double drill_max = o.drill_max > 0.0 ? o.drill_max : o.cutter;
     std::vector<NestedChain> chains, pockets;
     std::vector<Hole> holes;
@@ -547,8 +587,8 @@ JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions
             chains.push_back(std::move(c));
     }
     if (chains.empty() && holes.empty() && pockets.empty())
-        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer), {}};
-    JobWriter writer(g, o, layer, names);
+        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer), {}, {}, {}, {}};
+    JobWriter writer(g, o, layer, names, part_starts);
     return writer.write(chains, holes, pockets);
 }
 

@@ -51,6 +51,9 @@ at the pocket's own pass depths (those of ceil((top - Z) / S) passes, the last a
     climbing (the other way conventional);
   - the cutter cuts within a pocket at its pass depths and nowhere else, and the pockets are
     cleared after the holes and before every profile.
+A program vorlpost joined from the CL data of several part programs (a job too big for one) is
+judged as one: a part left out, the parts in another order or a part twice shows as holes not
+drilled, drills after the cutter or holes drilled twice.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
 """
 import argparse
@@ -179,6 +182,18 @@ def sample(it, step):
     c, r, a, b = it[1], it[2], it[3], it[4]
     n = max(4, int(math.ceil((b - a) * r / step)))
     return [(c[0] + r * math.cos(a + (b - a) * k / n), c[1] + r * math.sin(a + (b - a) * k / n)) for k in range(n)]
+
+
+def circle_distances(pts, centres, radii, block=500):
+    """The distance of each point (N x 2) to the nearest of whole circles, many at once."""
+    best = np.full(len(pts), np.inf)
+    if len(centres) == 0:
+        return best
+    for k in range(0, len(pts), block):
+        b = pts[k:k + block]
+        d = np.abs(np.hypot(b[:, 0, None] - centres[None, :, 0], b[:, 1, None] - centres[None, :, 1]) - radii[None, :])
+        best[k:k + block] = d.min(axis=1)
+    return best
 
 
 def nearest_distances(points, others):
@@ -350,7 +365,11 @@ def main():
             holder = min((p for p in pockets if p[0].contains(probe)), key=lambda p: p[0].area)
             holder[1].append(c)
     holes = [c for c in chains if len(c.items) == 1 and c.items[0][0] == "arc" and 2 * c.items[0][2] <= drill_max + 1e-6]
-    profiles = [c for c in chains if all(c is not h for h in holes)]
+    hole_ids = {id(h) for h in holes}
+    profiles = [c for c in chains if id(c) not in hole_ids]
+    # The holes as arrays: a plate of thousands of holes is judged in seconds.
+    hole_centres = np.array([h.items[0][1] for h in holes], dtype=float).reshape(-1, 2)
+    hole_radii = np.array([h.items[0][2] for h in holes], dtype=float)
     for c in profiles:
         probe = sample(c.items[0], 0.5)[1] if len(sample(c.items[0], 0.5)) > 1 else c.polygon[0]
         c.nesting = sum(1 for o in profiles if o is not c and o.area > c.area and o.contains(probe))
@@ -418,7 +437,11 @@ def main():
         if tool != 1 and low < a.top:
             if first_cutter is not None:
                 faults.append(f"move {i}: a drill (tool {tool}) after the cutter")
-            hole = next((h for h in holes if math.hypot(q[0] - h.items[0][1][0], q[1] - h.items[0][1][1]) < 1e-3), None)
+            hole = None
+            if len(holes):
+                off = np.hypot(hole_centres[:, 0] - q[0], hole_centres[:, 1] - q[1])
+                j = int(np.argmin(off))
+                hole = holes[j] if off[j] < 1e-3 else None
             if hole is None or not vertical:
                 faults.append(f"move {i}: the drill (tool {tool}) cuts away from every hole at {q}")
                 continue
@@ -527,11 +550,12 @@ def main():
         spans = [pts for i, pts in over_tabs if abs(moves[i - 1][3][2] - level) < LEVEL]
         nearest = np.full(len(xy), -1)
         best = np.full(len(xy), np.inf)
-        for k, c in enumerate(profiles + holes + pocket_chains):
+        for k, c in enumerate(profiles + pocket_chains):
             d = c.distances(xy)
             if k < len(profiles):
                 nearest = np.where(d < best, k, nearest)
             best = np.minimum(best, d)
+        best = np.minimum(best, circle_distances(xy, hole_centres, hole_radii))
         close = np.nonzero(best < R - CHORD_TOL)[0]
         for j in close[:SHOWN]:
             faults.append(f"z {level}: move {owner[j]} comes within {best[j]:.4f} of the drawing at {tuple(xy[j])}")
