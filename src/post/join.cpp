@@ -14,14 +14,7 @@ namespace vorl::post {
 
 std::string repeated_input(const std::vector<std::string>& inputs)
 {
-    for (std::size_t later = 1; later < inputs.size(); ++later)
-        for (std::size_t k = 0; k < later; ++k) {
-            if (inputs[k] == inputs[later])
-                return inputs[later] + " is given twice: each CL data file is posted once";
-            if (same_file(inputs[k], inputs[later]))
-                return inputs[later] + " is " + inputs[k] + " again, given twice: each CL data file is posted once";
-        }
-    return {};
+    return vorl::repeated_input(inputs, "each CL data file is posted once");
 }
 
 bool highest_points(const std::vector<std::string>& inputs, std::vector<std::optional<double>>& tops,

@@ -39,6 +39,18 @@ bool same_file(const std::string& a, const std::string& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string repeated_input(std::span<const std::string> inputs, std::string_view once)
+{
+    for (std::size_t later = 1; later < inputs.size(); ++later)
+        for (std::size_t k = 0; k < later; ++k) {
+            if (inputs[k] == inputs[later])
+                return inputs[later] + " is given twice: " + std::string(once);
+            if (same_file(inputs[k], inputs[later]))
+                return inputs[later] + " is " + inputs[k] + " again, given twice: " + std::string(once);
+        }
+    return {};
+}
+
 std::string input_replaced_by(const std::string& output, std::span<const std::string> inputs)
 {
     for (const std::string& input : inputs)

@@ -20,6 +20,10 @@ std::string name_field(std::string_view name);
 // count as the file itself. False when either cannot be found.
 bool same_file(const std::string& a, const std::string& b);
 
+// The first file given twice in a list of inputs, by the same name or by another way to it, as
+// "B is given twice: " + `once` or "B is A again, given twice: " + `once`; empty when none is.
+std::string repeated_input(std::span<const std::string> inputs, std::string_view once);
+
 // A pipe, device or socket: an input that would block or act when opened. Looked at before any
 // open, since opening a pipe for reading waits for a writer; a folder or a missing name is not one.
 bool is_special_file(const std::string& path);

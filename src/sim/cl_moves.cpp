@@ -25,11 +25,15 @@ bool finite(const Point& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) 
 
 } // namespace
 
-bool MoveReader::open(const std::string& cl_path, const std::vector<CutterChange>& cutters, std::optional<Cutter> given)
+bool MoveReader::open(const std::string& cl_path, const std::vector<CutterChange>& cutters, std::optional<Cutter> given,
+                      int file, const std::string& isn_prefix, std::optional<JoinFrom> join)
 {
     path_ = cl_path;
     cutters_ = cutters;
     given_ = given;
+    file_index_ = file;
+    isn_prefix_ = isn_prefix;
+    join_ = join;
     errno = 0;
     if (!file_.open(cl_path))
         return fail("cannot open " + cl_path + ": " + (errno != 0 ? std::strerror(errno) : file_.problem()));
@@ -80,7 +84,7 @@ void MoveReader::control(const cl::ClRecord& r)
 {
     if (r.subtype != cl::subtype_tra)
         return;
-    const std::string tilted = "ISN " + std::to_string(r.isn) +
+    const std::string tilted = isn_prefix_ + "ISN " + std::to_string(r.isn) +
                                ": the transformation (TRA) tilts the tool axis away from Z; vorlsim simulates a "
                                "tool along Z only";
     if (r.n == 24) {
@@ -132,20 +136,47 @@ void MoveReader::post_record(const cl::ClRecord& r)
     }
 }
 
+Move MoveReader::move_of(const Point& from, const Point& to, int isn, bool rapid) const
+{
+    Move m;
+    m.isn = isn;
+    m.file = file_index_;
+    m.rapid = rapid;
+    m.feed = feed_;
+    m.from = from;
+    m.to = to;
+    return m;
+}
+
 void MoveReader::go_to(const Point& p, int isn, bool rapid, std::vector<Move>& moves)
 {
+    highest_ = highest_ ? std::max(*highest_, p[2]) : p[2];
+    if (!position_ && join_) {
+        // The way in from the file before: up with its tool, across with this file's, and then
+        // down to the first point as the file's own first move.
+        const JoinFrom& j = *join_;
+        const Point up{j.at[0], j.at[1], std::max(j.at[2], j.clearance)};
+        const Point over{p[0], p[1], up[2]};
+        const auto rapid_to = [&](const Point& from, const Point& to, const std::optional<Cutter>& cutter) {
+            if (!cutter || from == to)
+                return;
+            Move m = move_of(from, to, isn, true);
+            m.cutter = *cutter;
+            moves.push_back(m);
+        };
+        rapid_to(j.at, up, j.cutter);
+        rapid_to(up, over, cutter_for(isn));
+        position_ = over;
+        join_.reset();
+    }
     if (!position_) {
         // Where the tool starts is not known: the first point only places it.
         position_ = p;
         return;
     }
     const std::optional<Cutter> cutter = cutter_for(isn);
-    Move m;
-    m.isn = isn;
-    m.rapid = rapid;
-    m.feed = feed_;
-    m.from = *position_;
-    m.to = p;
+    last_cutter_ = cutter;
+    Move m = move_of(*position_, p, isn, rapid);
     position_ = p;
     if (!cutter)
         return;

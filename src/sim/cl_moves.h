@@ -33,6 +33,15 @@ struct Move {
     bool arc = false;
     double cx = 0.0, cy = 0.0, radius = 0.0, start = 0.0, sweep = 0.0;
     Cutter cutter;
+    int file = 0; // which of the CL data files cut in turn
+};
+
+// Where the file before left the tool, for a file cut after it: the joined program goes up at
+// rapid to the clearance, across to above the file's first point, and down to it.
+struct JoinFrom {
+    Point at{};
+    std::optional<Cutter> cutter; // the tool that goes up, the one of the file before
+    double clearance = 0.0;
 };
 
 // Reads the file's moves in order, a batch at a time, so that the moves held stay few whatever
@@ -41,7 +50,10 @@ class MoveReader {
 public:
     // The cutters of the program data file, or the one given on the command line (which then
     // holds for every move).
-    bool open(const std::string& cl_path, const std::vector<CutterChange>& cutters, std::optional<Cutter> given);
+    // `file` marks the moves; `isn_prefix` goes before "ISN" in the messages ("B.CLF: " when
+    // several files are cut in turn); `join` is the way in from the file before, if any.
+    bool open(const std::string& cl_path, const std::vector<CutterChange>& cutters, std::optional<Cutter> given,
+              int file = 0, const std::string& isn_prefix = "", std::optional<JoinFrom> join = std::nullopt);
     // Appends up to `most` moves; false at the end of the data or on a failure (message() says).
     bool next(std::vector<Move>& moves, std::size_t most);
     const std::string& message() const { return message_; }
@@ -51,6 +63,11 @@ public:
     // The smallest radius of a cutter that moved sideways at a feed; 0 when none did. A drill
     // goes straight down and up: what it reaches is its hole, not the walls beside it.
     double smallest_milling_radius() const { return milling_radius_; }
+    // Where the tool is after the moves read, and the cutter it has there.
+    const std::optional<Point>& position() const { return position_; }
+    std::optional<Cutter> last_cutter() const { return last_cutter_; }
+    // The highest motion point read; none before the first.
+    const std::optional<double>& highest() const { return highest_; }
 
 private:
     bool fail(const std::string& why);
@@ -58,6 +75,7 @@ private:
     void control(const cl::ClRecord& r);
     void post_record(const cl::ClRecord& r);
     void motion(const cl::ClRecord& r, std::vector<Move>& moves);
+    Move move_of(const Point& from, const Point& to, int isn, bool rapid) const;
     void go_to(const Point& p, int isn, bool rapid, std::vector<Move>& moves);
     void hole(const Point& p, int isn, std::vector<Move>& moves);
     std::optional<Cutter> cutter_for(int isn);
@@ -71,6 +89,11 @@ private:
     std::string message_;
     int no_cutter_isn_ = 0;
     double milling_radius_ = 0.0;
+    int file_index_ = 0;
+    std::string isn_prefix_;
+    std::optional<JoinFrom> join_;
+    std::optional<Cutter> last_cutter_;
+    std::optional<double> highest_;
 
     std::optional<Point> position_;
     bool rapid_next_ = false;

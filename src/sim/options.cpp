@@ -56,11 +56,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         line.action = parsed.help ? CommandLine::Action::help : CommandLine::Action::version;
         return line;
     }
-    if (parsed.operands.size() > 1)
-        return error("one CL data file at a time: '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
     const bool have_input = !parsed.operands.empty();
-    if (have_input)
-        o.input = parsed.operands[0];
+    o.inputs = parsed.operands;
     for (const cli::ParsedOption& option : parsed.options) {
         const std::string name(option.name);
         const std::string& value = option.value;
@@ -124,10 +121,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
 
 void print_help(std::ostream& out)
 {
-    out << "Usage: vorlsim [options] FILE.CLF\n"
+    out << "Usage: vorlsim [options] FILE.CLF [FILE.CLF ...]\n"
            "Cuts the stock in the computer with the CL data file FILE.CLF and the cutters of the\n"
            "FILE.PRO beside it, and tells where the path makes a rapid into stock, cuts below the\n"
-           "floor, gouges the part or leaves material uncut.\n"
+           "floor, gouges the part or leaves material uncut. Several files cut one stock in the\n"
+           "order given, as vorlpost joins them: between two, the tool goes up to the clearance\n"
+           "and across at rapid; each file's cutters come from its own .PRO.\n"
            "\n"
            "Options:\n"
            "  --cutter D[,R]           the cutter for every move: diameter and corner radius (0 flat,\n"
@@ -146,8 +145,8 @@ void print_help(std::ostream& out)
            "                           a gouge, material left above it uncut; tabs are neither\n"
            "  --tolerance T            the depth a fault must pass (default 0.01)\n"
            "  --report FILE            the report as JSON as well (- for standard output)\n"
-           "  --picture FILE           the picture (default PART.sim.png beside FILE.CLF, PART its\n"
-           "                           name up to the first dot)\n"
+           "  --picture FILE           the picture (default PART.sim.png beside the first FILE.CLF,\n"
+           "                           PART its name up to the first dot)\n"
            "  --no-picture             no picture\n"
            "  --threads N              threads that cut (default: the processors there are)\n"
            "  --help                   this text\n"

@@ -18,7 +18,7 @@ struct DrawingName {
 };
 
 struct Options {
-    std::string input; // the CL data file
+    std::vector<std::string> inputs; // the CL data files, cut in turn
     std::optional<double> cutter_diameter, cutter_corner;
     std::optional<Stock> stock;
     std::optional<DrawingName> stock_drawing;

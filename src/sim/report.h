@@ -12,7 +12,7 @@
 namespace vorl::sim {
 
 struct Report {
-    std::string input;
+    std::vector<std::string> inputs; // the CL data files, cut in turn
     std::string stock_source;  // how the stock was found
     std::string grid_source;   // how the step was found
     std::vector<std::string> cutters; // "D 10.000 flat from ISN 5", ...
@@ -20,11 +20,13 @@ struct Report {
     double volume = 0.0;
     const Simulation* simulation = nullptr;
     bool floor_checked = false;
-    int isn_without_cutter = 0;
+    int isn_without_cutter = 0, file_without_cutter = 0;
     std::vector<RegionFaults> part; // empty without --part
     std::string part_source;
 
     bool any_fault() const;
+    // "ISN 12" for one file; "B.CLF: ISN 12" when several are cut in turn.
+    std::string isn_text(int file, int isn) const;
 };
 
 // A number with the decimals given; one that rounds to zero shows no sign.

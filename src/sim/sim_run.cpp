@@ -13,8 +13,11 @@
 #include "sweep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -49,24 +52,94 @@ struct Extent {
     }
 };
 
-bool read_moves(const std::string& input, const std::vector<CutterChange>& cutters, const std::optional<Cutter>& given,
-                const std::function<void(const std::vector<Move>&)>& take, MoveReader& reader, std::string& problem)
+// The CL data files cut in turn as one path: each with its own cutters (or the one given), and
+// between two the way the joined program goes, up to the clearance and across.
+struct Path {
+    std::vector<std::string> files;
+    std::vector<std::vector<CutterChange>> cutters; // each file's; empty with a given cutter
+    std::optional<Cutter> given;
+    std::vector<double> clearances; // each file's way in: the highest point of it and the files before
+    std::string isn_prefix(std::size_t k) const { return files.size() > 1 ? files[k] + ": " : ""; }
+};
+
+// What the readers found on the way, over all the files.
+struct PathFindings {
+    int file_without_cutter = 0, isn_without_cutter = 0; // the first move with no cutter
+    double milling_radius = 0.0;                          // the smallest that milled; 0 none
+};
+
+bool read_moves(const Path& path, const std::function<void(const std::vector<Move>&)>& take, PathFindings& found,
+                std::string& problem)
 {
-    if (!reader.open(input, cutters, given)) {
-        problem = reader.message();
-        return false;
-    }
+    std::optional<Point> at;
+    std::optional<Cutter> cutter;
     std::vector<Move> batch;
     batch.reserve(batch_moves);
-    while (reader.next(batch, batch_moves)) {
-        take(batch);
-        batch.clear();
-    }
-    if (reader.failed()) {
-        problem = reader.message();
-        return false;
+    for (std::size_t k = 0; k < path.files.size(); ++k) {
+        std::optional<JoinFrom> join;
+        if (at && k < path.clearances.size())
+            join = JoinFrom{*at, cutter, path.clearances[k]};
+        MoveReader reader;
+        if (!reader.open(path.files[k], path.given ? std::vector<CutterChange>{} : path.cutters[k], path.given,
+                         static_cast<int>(k), path.isn_prefix(k), join)) {
+            problem = reader.message();
+            return false;
+        }
+        while (reader.next(batch, batch_moves)) {
+            take(batch);
+            batch.clear();
+        }
+        if (reader.failed()) {
+            problem = reader.message();
+            return false;
+        }
+        if (found.isn_without_cutter == 0 && reader.first_isn_without_cutter() != 0) {
+            found.file_without_cutter = static_cast<int>(k);
+            found.isn_without_cutter = reader.first_isn_without_cutter();
+        }
+        if (const double r = reader.smallest_milling_radius();
+            r > 0.0 && (found.milling_radius == 0.0 || r < found.milling_radius))
+            found.milling_radius = r;
+        if (reader.position()) {
+            at = reader.position();
+            cutter = reader.last_cutter();
+        }
     }
     return true;
+}
+
+// Each file's way in goes up to the highest point of that file and of every file before it.
+bool find_clearances(Path& path, std::string& problem)
+{
+    std::optional<double> top;
+    path.clearances.assign(path.files.size(), 0.0);
+    for (std::size_t k = 0; k < path.files.size(); ++k) {
+        MoveReader reader;
+        if (!reader.open(path.files[k], path.given ? std::vector<CutterChange>{} : path.cutters[k], path.given,
+                         static_cast<int>(k), path.isn_prefix(k))) {
+            problem = reader.message();
+            return false;
+        }
+        std::vector<Move> batch;
+        while (reader.next(batch, batch_moves))
+            batch.clear();
+        if (reader.failed()) {
+            problem = reader.message();
+            return false;
+        }
+        if (reader.highest())
+            top = top ? std::max(*top, *reader.highest()) : *reader.highest();
+        path.clearances[k] = top.value_or(0.0);
+    }
+    return true;
+}
+
+std::string names_of(const std::vector<std::string>& inputs)
+{
+    std::string names;
+    for (const std::string& name : inputs)
+        names += (names.empty() ? "" : ", ") + name;
+    return names;
 }
 
 std::string cutter_text(double diameter, double corner)
@@ -89,43 +162,63 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         return 1;
     };
     Report report;
-    report.input = o.input;
+    report.inputs = o.inputs;
+    const std::string& first = o.inputs.front();
+    const bool several = o.inputs.size() > 1;
 
-    // The CL data is read twice or three times: it must be a file, not a pipe.
-    struct stat status {};
-    if (::stat(o.input.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        return fail(o.input + " is not a plain file: vorlsim reads the CL data more than once");
+    if (const std::string repeated = repeated_input(o.inputs, "each CL data file cuts the stock once");
+        !repeated.empty())
+        return fail(repeated);
+    for (const std::string& input : o.inputs) {
+        // The CL data is read twice or three times: it must be a file, not a pipe.
+        struct stat status {};
+        if (::stat(input.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return fail(input + " is not a plain file: vorlsim reads the CL data more than once");
+        // Of several files, one that cannot be read is named before any is cut.
+        if (several) {
+            if (std::FILE* f = std::fopen(input.c_str(), "rb"))
+                std::fclose(f);
+            else
+                return fail("cannot open " + input + ": " + std::strerror(errno));
+        }
+    }
 
     // The cutters.
-    std::vector<CutterChange> cutters;
-    std::optional<Cutter> given;
-    const std::string program_file = derive_name(o.input, "PRO");
+    Path path;
+    path.files = o.inputs;
+    std::vector<std::string> program_files;
+    for (const std::string& input : o.inputs)
+        program_files.push_back(derive_name(input, "PRO"));
     if (o.cutter_diameter) {
-        given = Cutter{*o.cutter_diameter / 2.0, *o.cutter_corner};
+        path.given = Cutter{*o.cutter_diameter / 2.0, *o.cutter_corner};
         report.cutters.push_back(cutter_text(*o.cutter_diameter, *o.cutter_corner) + " (--cutter)");
     } else {
-        std::string message;
-        cutters = cutters_of_program_file(program_file, message);
-        if (cutters.empty())
-            return fail("no cutter: " + program_file + ": " + message + "; give --cutter D[,R]");
-        for (const CutterChange& c : cutters)
-            report.cutters.push_back(cutter_text(c.diameter, std::min<double>(c.corner, c.diameter / 2.0)) +
-                                     " from ISN " + std::to_string(c.isn));
+        for (std::size_t k = 0; k < o.inputs.size(); ++k) {
+            std::string message;
+            path.cutters.push_back(cutters_of_program_file(program_files[k], message));
+            if (path.cutters.back().empty())
+                return fail("no cutter: " + program_files[k] + ": " + message + "; give --cutter D[,R]");
+            for (const CutterChange& c : path.cutters.back())
+                report.cutters.push_back(cutter_text(c.diameter, std::min<double>(c.corner, c.diameter / 2.0)) +
+                                         " from " + report.isn_text(static_cast<int>(k), c.isn));
+        }
     }
 
     std::string problem;
     std::string picture = o.picture;
     if (picture.empty() && !o.no_picture) {
-        const auto slash = o.input.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : o.input.substr(0, slash + 1);
-        std::string name = o.input.substr(folder.size());
+        const auto slash = first.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : first.substr(0, slash + 1);
+        std::string name = first.substr(folder.size());
         name = name.substr(0, name.find('.'));
         picture = folder + (name.empty() ? "part" : name) + ".sim.png";
     }
     if (o.no_picture)
         picture.clear();
     // The outputs must spare the inputs.
-    std::vector<std::string> inputs{o.input, program_file};
+    std::vector<std::string> inputs;
+    for (std::size_t k = 0; k < o.inputs.size(); ++k)
+        inputs.insert(inputs.end(), {o.inputs[k], program_files[k]});
     if (o.part)
         inputs.push_back(o.part->file);
     if (!o.regions.empty())
@@ -153,8 +246,12 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     if (!o.regions.empty() && !read_regions(o.regions, regions, problem))
         return fail(problem);
 
+    // Between two files the tool goes up to the clearance: the highest point so far.
+    if (several && !find_clearances(path, problem))
+        return fail(problem);
+
     // The stock: given, or around the cutting moves.
-    MoveReader reader;
+    PathFindings found;
     Stock stock;
     if (o.stock) {
         stock = *o.stock;
@@ -171,14 +268,15 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
                 e.add(b.x1 - m.cutter.radius, b.y1 - m.cutter.radius, m.to[2]);
             }
         };
-        if (!read_moves(o.input, cutters, given, take, reader, problem))
+        if (!read_moves(path, take, found, problem))
             return fail(problem);
+        const std::string names = names_of(o.inputs);
         if (!e.any)
-            return fail(o.input + ": no cutting move to put a stock around: give --stock");
+            return fail(names + ": no cutting move to put a stock around: give --stock");
         const double margin = e.radius * (1.0 + margin_share);
         stock = {e.x0 - margin, e.y0 - margin, e.z0, e.x1 + margin, e.y1 + margin, e.z1};
         if (!(stock.z1 > stock.z0))
-            return fail(o.input + ": the cutting moves all lie at Z " + fixed(stock.z0) +
+            return fail(names + ": the cutting moves all lie at Z " + fixed(stock.z0) +
                         ": no stock between the lowest cut and the highest feed move: give --stock");
         // A job's regions know its top: the feeds above it (a drill cycle's) are in the air.
         if (!o.regions.empty())
@@ -221,23 +319,24 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
     settings.floor = o.floor;
     settings.threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Simulation simulation(field, settings);
-    MoveReader cutting;
-    if (!read_moves(o.input, cutters, given, [&simulation](const std::vector<Move>& m) { simulation.run(m); }, cutting,
-                    problem))
+    PathFindings cutting;
+    if (!read_moves(path, [&simulation](const std::vector<Move>& m) { simulation.run(m); }, cutting, problem))
         return fail(problem);
     report.simulation = &simulation;
     report.floor_checked = o.floor.has_value();
     report.volume = removed_volume(field);
-    report.isn_without_cutter = cutting.first_isn_without_cutter();
+    report.isn_without_cutter = cutting.isn_without_cutter;
+    report.file_without_cutter = cutting.file_without_cutter;
 
     // The part: one solid region down to its depth, or the regions of a job.
     if (o.part || !o.regions.empty()) {
         // What the smallest milling cutter reaches: a drill only reaches its hole.
-        double reach = given ? given->radius : cutting.smallest_milling_radius();
+        double reach = path.given ? path.given->radius : cutting.milling_radius;
         if (reach == 0.0)
-            for (const CutterChange& c : cutters)
-                if (reach == 0.0 || c.diameter / 2.0 < reach)
-                    reach = c.diameter / 2.0;
+            for (const std::vector<CutterChange>& cutters : path.cutters)
+                for (const CutterChange& c : cutters)
+                    if (reach == 0.0 || c.diameter / 2.0 < reach)
+                        reach = c.diameter / 2.0;
         if (o.part) {
             const PartRegion region{"part", part, o.part_depth ? *o.part_depth : stock.z0};
             report.part = check_part(field, {region}, reach, o.tolerance);
@@ -252,16 +351,17 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
                 continue;
             FaultPlace& worst = *r.gouge.worst;
             const double limit = worst.at[2] + worst.depth - o.tolerance;
-            MoveReader again;
-            bool found = false;
+            PathFindings again;
+            bool hit = false;
             const auto take = [&](const std::vector<Move>& moves) {
                 for (const Move& m : moves)
-                    if (!found && lowest_over(m, worst.at[0], worst.at[1]) < limit) {
+                    if (!hit && lowest_over(m, worst.at[0], worst.at[1]) < limit) {
                         worst.isn = m.isn;
-                        found = true;
+                        worst.file = m.file;
+                        hit = true;
                     }
             };
-            if (!read_moves(o.input, cutters, given, take, again, problem))
+            if (!read_moves(path, take, again, problem))
                 return fail(problem);
         }
     }
@@ -283,7 +383,7 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         marks.part = &report.part;
         char grid[64];
         std::snprintf(grid, sizeof grid, "%.4g", field.step);
-        const std::string title = o.input + ": grid " + grid + ", " + std::to_string(field.nx) + " x " +
+        const std::string title = names_of(o.inputs) + ": grid " + grid + ", " + std::to_string(field.nx) + " x " +
                                   std::to_string(field.ny) + " cells";
         if (!write_picture(picture, title, field, marks, problem))
             return fail(picture + ": " + problem);

@@ -78,12 +78,12 @@ void Simulation::cut_band(Band& band, const std::vector<Move>& moves)
                     const double depth = static_cast<double>(z) - low;
                     if (!band.rapid_first || band.rapid_first->move > number ||
                         (band.rapid_first->move == number && band.rapid_first->depth < depth))
-                        band.rapid_first = FaultPlace{number, m.isn, {f.x_of(i), y, low}, depth};
+                        band.rapid_first = FaultPlace{number, m.isn, {f.x_of(i), y, low}, depth, m.file};
                     if (band.marks.size() < most_marks)
                         band.marks.push_back({f.x_of(i), y, low});
                 }
                 if (!band.lowest || low < band.lowest->at[2])
-                    band.lowest = FaultPlace{number, m.isn, {f.x_of(i), y, std::max(low, bottom)}, 0.0};
+                    band.lowest = FaultPlace{number, m.isn, {f.x_of(i), y, std::max(low, bottom)}, 0.0, m.file};
                 z = static_cast<float>(std::max(low, bottom));
             }
         }
@@ -109,7 +109,7 @@ void Simulation::run(const std::vector<Move>& moves)
         if (settings_.floor && tip < *settings_.floor - settings_.tolerance) {
             if (floor.moves == 0) {
                 floor.first = FaultPlace{moves_done_ + static_cast<long>(k), m.isn, m.from[2] <= m.to[2] ? m.from : m.to,
-                                         *settings_.floor - tip};
+                                         *settings_.floor - tip, m.file};
                 floor.lowest = tip;
             }
             ++floor.moves;

@@ -16,6 +16,7 @@ struct FaultPlace {
     int isn = 0;
     Point at{};
     double depth = 0.0; // how far into the material, at the deepest place of the move
+    int file = 0;       // the CL data file of the move, of those cut in turn
 };
 
 // A rapid move whose cutter reaches into material that is still there.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # vorlsim on part programs run through both sections, judged by scripts that work the results
-# out from the geometry: run_sim_checks.sh <bin dir> <this folder>
+# out from the geometry, one file or several cut in turn: run_sim_checks.sh <bin dir> <this folder>
 set -u
 bin=$1 here=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorl-sim.XXXXXX")
@@ -68,4 +68,111 @@ printf '1 5 3 0 0 5\n2 5 5 1e30 0 -5\n3 2 35\n' >far.txt
 "$bin/clmake" far.txt far.CLF
 timeout 60 "$bin/vorlsim" far.CLF --cutter 5 --no-picture >out 2>err; code=$?
 [ $code -eq 0 ] || fail "a point far off: exit $code, $(cat err)"
+# Several CL data files cut one stock in turn: two programs of different tools, judged from
+# their geometry worked out by hand.
+for p in join_a join_b; do
+  cp "$here/$p.src" .
+  "$bin/vorlsec1" $p.src >/dev/null && "$bin/vorlsec2" $p.PRO >/dev/null || { echo "FAIL: $p.src through the sections"; exit 1; }
+done
+python3 "$here/join_regions.py" >join.regions
+stock=(--stock 0,0,-10,60,40,0 --grid 0.1)
+
+# The volumes by hand: A's slot 20 x 6 x 2 with its round ends; B's hole of 4, 6 deep, and its slot
+# 15 x 4 x 3. A cell is cut by its centre: each wall may be off by half a step.
+volume_is() { # REPORT.json WHAT VOLUME TOLERANCE
+  python3 -c "
+import json, sys
+got = json.load(open('$1'))['volume_removed']
+sys.exit(0 if abs(got - ($3)) <= $4 else '$2: volume %f, not %f within %f' % (got, $3, $4))" || status=1
+}
+read -r va ta vb tb < <(python3 -c "
+import math
+h = 0.1 / 2
+va = 20 * 6 * 2 + math.pi * 9 * 2
+ta = (2 * 20 + 2 * math.pi * 3) * 2 * h
+vb = math.pi * 4 * 6 + 15 * 4 * 3 + math.pi * 4 * 3
+tb = (2 * math.pi * 2) * 6 * h + (2 * 15 + 2 * math.pi * 2) * 3 * h
+print(va, ta, vb, tb)")
+
+# Joined: A ends in its slot at depth; the way to B goes up to the clearance and across, so no
+# rapid meets the stock, and the part is what both meant to cut.
+"$bin/vorlsim" "${stock[@]}" --regions join.regions --report joined.json join_a.CLF join_b.CLF >joined.out 2>joined.err
+code=$?
+[ $code -eq 0 ] || fail "joined: exit $code, not 0: $(cat joined.out joined.err)"
+volume_is joined.json joined "$va + $vb" "$ta + $tb"
+grep -qx "Simulation of join_a.CLF, join_b.CLF in turn" joined.out || fail "joined: $(head -1 joined.out)"
+grep -qx "  cutters           D 6.000 flat from join_a.CLF: ISN 3; D 4.000 flat from join_b.CLF: ISN 3" joined.out ||
+  fail "joined: $(grep cutters joined.out)"
+grep -qx "  rapid into stock  none" joined.out || fail "joined: $(grep rapid joined.out)"
+[ "$(grep -c '^  left uncut        none$' joined.out)" -eq 4 ] && [ "$(grep -c '^  gouge             none$' joined.out)" -eq 4 ] ||
+  fail "joined against the regions: $(cat joined.out)"
+[ -s join_a.sim.png ] && [ ! -e join_b.sim.png ] || fail "joined: the picture is not named for the first file"
+
+# Each alone: A leaves B's hole standing (a drill's hole is all within reach), and B's slot, 4
+# wide, is out of reach of A's cutter of 6; B leaves A's slot. The volumes are each one's.
+"$bin/vorlsim" "${stock[@]}" --regions join.regions --report a.json --no-picture join_a.CLF >a.out; code=$?
+[ $code -eq 2 ] || fail "A alone: exit $code, not 2"
+volume_is a.json "A alone" "$va" "$ta"
+python3 - a.out HOLE\ B1 B2 <<'X' || status=1
+import math, re, sys
+text = open(sys.argv[1]).read()
+regions = dict(re.findall(r"against +join\.regions (.+?) to Z \S+\n  gouge +none\n  left uncut +(.*)\n", text))
+if len(regions) != 4:
+    sys.exit(f"{sys.argv[1]}: {len(regions)} regions reported, not 4:\n{text}")
+# The hole's area less the ring round its edge that is not judged: one and a half cells from
+# the change of floor, two cells' width by the cells' centres.
+m = re.match(r"area (\S+), the deepest 6\.000 at X (\S+) Y (\S+)", regions.pop(sys.argv[2]))
+if not m or not math.pi * (2 - 0.25) ** 2 < float(m[1]) < math.pi * (2 - 0.15) ** 2 or math.hypot(float(m[2]) - 45, float(m[3]) - 25) > 2:
+    sys.exit(f"the hole left by A alone: {m and m[0]}")
+if set(regions.values()) != {"none"}:
+    sys.exit(f"A alone leaves more than the hole: {regions}")
+X
+"$bin/vorlsim" "${stock[@]}" --regions join.regions --report b.json --no-picture join_b.CLF >b.out; code=$?
+[ $code -eq 2 ] || fail "B alone: exit $code, not 2"
+volume_is b.json "B alone" "$vb" "$tb"
+grep -A2 "POCKET A1 to Z -2.000" b.out | grep -q "^  left uncut        area .*, the deepest 2.000 at" &&
+  [ "$(grep -c '^  left uncut        none$' b.out)" -eq 3 ] || fail "B alone: $(cat b.out)"
+
+# A fault names its file and ISN: a rapid into the stock in the file between, a cut below the
+# floor in the last. One file keeps its plain ISN.
+cat >bad.src <<'X'
+PNO/ A RAPID INTO THE STOCK
+CUTR/4
+FED/150
+FROM/20,30,5
+RPD
+GTO/20,30,-1
+FIN
+X
+"$bin/vorlsec1" bad.src >/dev/null && "$bin/vorlsec2" bad.PRO >/dev/null || fail "bad.src through the sections"
+"$bin/vorlsim" "${stock[@]}" --floor -2.5 --no-picture join_a.CLF bad.CLF join_b.CLF >bad.out; code=$?
+[ $code -eq 2 ] || fail "a rapid into stock: exit $code, not 2"
+grep -q "^  rapid into stock  1 move, the first at bad.CLF: ISN 6, 1.000 deep at " bad.out &&
+  grep -q "^  below the floor   5 moves, the first at join_b.CLF: ISN 6, X 45.000 Y 25.000 Z -6.000; the lowest Z -6.000$" bad.out ||
+  fail "the faults of three files: $(cat bad.out)"
+"$bin/vorlsim" "${stock[@]}" --no-picture bad.CLF >one.out
+grep -q "^  rapid into stock  1 move, the first at ISN 6, 1.000 deep at " one.out || fail "one file: $(grep rapid one.out)"
+
+# Refused, naming the file, with nothing written.
+cp join_b.CLF lone.CLF
+cat >refusals.txt <<'X'
+join_a.CLF missing.CLF|vorlsim: cannot open missing.CLF: No such file or directory
+join_a.CLF /dev/null|vorlsim: /dev/null is not a plain file: vorlsim reads the CL data more than once
+join_a.CLF join_b.CLF join_a.CLF|vorlsim: join_a.CLF is given twice: each CL data file cuts the stock once
+join_a.CLF ./join_a.CLF|vorlsim: ./join_a.CLF is join_a.CLF again, given twice: each CL data file cuts the stock once
+join_a.CLF lone.CLF|vorlsim: no cutter: lone.PRO: PROGRAM DATA FILE CANNOT BE OPENED; give --cutter D[,R]
+--report join_b.PRO join_a.CLF join_b.CLF|vorlsim: **** join_b.PRO WOULD REPLACE THE INPUT FILE join_b.PRO ****
+--picture ./join_b.CLF join_a.CLF join_b.CLF|vorlsim: **** ./join_b.CLF WOULD REPLACE THE INPUT FILE join_b.CLF ****
+--cutter 4 join_a.CLF join_b.PRO|vorlsim: join_b.PRO: record 1 is not a CL record
+X
+rm -f join_a.sim.png
+cp join_b.PRO kept.PRO
+cp join_b.CLF kept.CLF
+while IFS='|' read -r arguments message; do
+  # shellcheck disable=SC2086
+  "$bin/vorlsim" $arguments >out 2>err; code=$?
+  [ $code -eq 1 ] && grep -q "^$(printf '%s' "$message" | sed 's/[][*.^$]/\\&/g')" err && [ ! -s out ] ||
+    fail "vorlsim $arguments: exit $code, $(cat err)"
+done <refusals.txt
+[ ! -e join_a.sim.png ] && cmp -s join_b.PRO kept.PRO && cmp -s join_b.CLF kept.CLF || fail "a refused run wrote or replaced a file"
 exit $status
