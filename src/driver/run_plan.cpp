@@ -106,14 +106,19 @@ Stage post_of(const Options& options, const PartNames& n, const std::vector<std:
     return post;
 }
 
-// The simulation of `n`'s CL data; `part` the arguments that say what the part should be.
-Stage simulation_of(const Options& options, const PartNames& n, const std::vector<std::string>& part)
+// The simulation named for `n` of the CL data of `cut` in turn (one stock for all); `part` the
+// arguments that say what the part should be.
+Stage simulation_of(const Options& options, const PartNames& n, const std::vector<std::string>& part,
+                    const std::vector<PartNames>& cut)
 {
     Stage sim = stage_of(StageKind::simulate, "Simulate", "vorlsim", options.sim_options);
     sim.arguments.insert(sim.arguments.end(), part.begin(), part.end());
-    sim.arguments.insert(sim.arguments.end(), {"--picture", n.stem + ".sim.png", n.clf});
+    sim.arguments.insert(sim.arguments.end(), {"--picture", n.stem + ".sim.png"});
+    for (const PartNames& c : cut) {
+        sim.arguments.push_back(c.clf);
+        sim.needs.insert(sim.needs.end(), {c.clf, c.pro});
+    }
     sim.outputs = {n.stem + ".sim.png"};
-    sim.needs.insert(sim.needs.end(), {n.clf, n.pro});
     sim.listing = listing_name(n, StageKind::simulate);
     return sim;
 }
@@ -202,7 +207,7 @@ RunPlan make_plan(const Options& options, const std::string& source_argument, co
                     layer = ":" + word.substr(std::string("--profile=").size());
             part = {"--part", source_argument + layer};
         }
-        Stage sim = simulation_of(options, n, part);
+        Stage sim = simulation_of(options, n, part, {n});
         if (!plan.drawing.empty() && job)
             sim.needs.insert(sim.needs.begin(), n.stem + ".regions");
         plan.stages.push_back(sim);
@@ -227,13 +232,14 @@ std::vector<Stage> job_part_stages(const RunPlan& plan, const Options& options, 
     }
     if (!options.post_dialect.empty())
         stages.push_back(post_of(options, plan.names, clfs));
-    // Each part's cut judged against the regions it meant to cut, from the stock.
-    if (options.sim)
-        for (const PartNames& n : names) {
-            Stage sim = simulation_of(options, n, {"--regions", n.stem + ".regions"});
-            sim.needs.insert(sim.needs.begin(), n.stem + ".regions");
-            stages.push_back(sim);
-        }
+    // The parts cut one stock in turn, as the joined program does, judged against what the
+    // whole job meant to cut.
+    if (options.sim) {
+        const std::string regions = plan.names.stem + ".regions";
+        Stage sim = simulation_of(options, plan.names, {"--regions", regions}, names);
+        sim.needs.insert(sim.needs.begin(), regions);
+        stages.push_back(sim);
+    }
     // The plotter names its pictures alone: each part's is kept under the part's name.
     if (options.plot)
         for (const PartNames& n : names) {

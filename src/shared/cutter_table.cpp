@@ -78,7 +78,7 @@ std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::
         }
     }
     if (cutters.empty() && message.empty())
-        message = "NO CUTTER DEFINED";
+        message = no_cutter_defined;
     return cutters;
 }
 

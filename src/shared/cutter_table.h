@@ -4,6 +4,7 @@
 #include "types.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorl {
@@ -18,6 +19,9 @@ struct CutterChange {
 // The CUTR statements Section 2 takes, in the file's order. An empty list, with message set,
 // when the file is a pipe or device, cannot be opened, is damaged before any cutter, or defines
 // none.
+// The message of a readable file that defines no cutter.
+inline constexpr std::string_view no_cutter_defined = "NO CUTTER DEFINED";
+
 std::vector<CutterChange> cutters_of_program_file(const std::string& path, std::string& message);
 
 // The cutter in force for a record of the ISN; a diameter of 0 before the first cutter.

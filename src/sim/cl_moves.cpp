@@ -34,6 +34,7 @@ bool MoveReader::open(const std::string& cl_path, const std::vector<CutterChange
     file_index_ = file;
     isn_prefix_ = isn_prefix;
     join_ = join;
+    carried_ = join ? join->cutter : std::nullopt;
     errno = 0;
     if (!file_.open(cl_path))
         return fail("cannot open " + cl_path + ": " + (errno != 0 ? std::strerror(errno) : file_.problem()));
@@ -70,6 +71,9 @@ std::optional<Cutter> MoveReader::cutter_for(int isn)
     if (given_)
         return given_;
     const CutterChange c = cutter_at(cutters_, isn);
+    // Before a file's first cutter, the tool of the file before runs on.
+    if (!(c.diameter > 0.0f) && carried_)
+        return carried_;
     if (!(c.diameter > 0.0f)) {
         if (no_cutter_isn_ == 0)
             no_cutter_isn_ = isn;

@@ -40,7 +40,7 @@ struct Move {
 // rapid to the clearance, across to above the file's first point, and down to it.
 struct JoinFrom {
     Point at{};
-    std::optional<Cutter> cutter; // the tool that goes up, the one of the file before
+    std::optional<Cutter> cutter; // the tool of the file before: it goes up, and runs on
     double clearance = 0.0;
 };
 
@@ -93,6 +93,7 @@ private:
     std::string isn_prefix_;
     std::optional<JoinFrom> join_;
     std::optional<Cutter> last_cutter_;
+    std::optional<Cutter> carried_; // the tool the file before left in the spindle
     std::optional<double> highest_;
 
     std::optional<Point> position_;

@@ -196,7 +196,8 @@ int run_simulation(const Options& o, std::ostream& out, std::ostream& err)
         for (std::size_t k = 0; k < o.inputs.size(); ++k) {
             std::string message;
             path.cutters.push_back(cutters_of_program_file(program_files[k], message));
-            if (path.cutters.back().empty())
+            // A file after the first may define no cutter of its own: the tool before runs on.
+            if (path.cutters.back().empty() && (k == 0 || message != no_cutter_defined))
                 return fail("no cutter: " + program_files[k] + ": " + message + "; give --cutter D[,R]");
             for (const CutterChange& c : path.cutters.back())
                 report.cutters.push_back(cutter_text(c.diameter, std::min<double>(c.corner, c.diameter / 2.0)) +

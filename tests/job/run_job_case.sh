@@ -15,8 +15,9 @@
 # two sizes, two cutouts and an outline) with --post linuxcnc --sim --plot. vorldxf writes two part
 # programs and their list, Section 1 lists each without error, the one G-code program posted from
 # both runs through rs274 and holds against the drawing (every hole drilled once at its centre,
-# the cutouts and the outline in their passes), and each part's simulation is clean against the
-# regions it cut; each part's picture is kept under its name. Then, in a folder of its own: a third part and its CL data left by a bigger run
+# the cutouts and the outline in their passes), and the parts simulated in turn on one stock are
+# clean against the whole job's regions, while the first alone leaves uncut just the regions of
+# the second; each part's plot is kept under its name. Then, in a folder of its own: a third part and its CL data left by a bigger run
 # are neither run nor posted; a job that fits, after one that did not, runs its one program and
 # none of the parts, and leaves no list of them; a file of the list's name that is no list is
 # kept and not read; a part's name taken by a program not made from the drawing stops the run
@@ -215,7 +216,8 @@ CASES
   vorl_job --sim-options '--grid 0.15 --threads 2' --plot sieve.dxf
   code=$?
   [ $code -eq 0 ] || fault "vorl on sieve.dxf: status $code"
-  # The stage lines: the parts made, each through both sections, one post of both, a simulation of each.
+  # The stage lines: the parts made, each through both sections, one post of both, one simulation of
+  # both in turn.
   while IFS= read -r line; do
     grep -qxF -- "$line" <(sed 's/; wrote .*//' vorl.out) || fault "no stage line '$line'"
   done <<'LINES'
@@ -225,18 +227,36 @@ Section 2: vorlsec2 sieve-1.PRO: 0 errors
 Section 1: vorlsec1 sieve-2.src: 0 errors
 Section 2: vorlsec2 sieve-2.PRO: 0 errors
 Post: vorlpost --dialect linuxcnc --output sieve.ngc sieve-1.CLF sieve-2.CLF: 0 errors
-Simulate: vorlsim --grid 0.15 --threads 2 --regions sieve-1.regions --picture sieve-1.sim.png sieve-1.CLF: 0 errors
-Simulate: vorlsim --grid 0.15 --threads 2 --regions sieve-2.regions --picture sieve-2.sim.png sieve-2.CLF: 0 errors
+Simulate: vorlsim --grid 0.15 --threads 2 --regions sieve.regions --picture sieve.sim.png sieve-1.CLF sieve-2.CLF: 0 errors
 Plot: ORBISCO sieve-1.CLF /FT: 0 errors
 Plot: ORBISCO sieve-2.CLF /FT: 0 errors
 LINES
-  [ "$(wc -l <vorl.out)" -eq 10 ] || fault "vorl ran other stages than the 10 expected"
+  [ "$(wc -l <vorl.out)" -eq 9 ] || fault "vorl ran other stages than the 9 expected"
   # Each part's picture under its own name.
   for k in 1 2; do
     grep -qF "Plot: ORBISCO sieve-$k.CLF /FT: 0 errors; wrote sieve-$k.LP PPLOT.TEM sieve-$k.plot.png" vorl.out &&
       [ -s sieve-$k.plot.png ] || fault "no picture sieve-$k.plot.png"
   done
   [ -e PPLOT1.PNG ] && fault "PPLOT1.PNG left beside the parts' pictures"
+  # The whole part simulated clean against the whole job's regions: the top, every hole, both
+  # cutouts and the outline, in one picture.
+  regions=$(grep -c '^\(HOLE\|CUTOUT\|OUTLINE\) ' sieve.regions)
+  [ "$regions" -eq 4437 ] || fault "sieve.regions holds $regions regions, not 4437"
+  [ "$(grep -c '^  gouge             none$' sieve.LS)" -eq $((regions + 1)) ] &&
+    [ "$(grep -c '^  left uncut        none$' sieve.LS)" -eq $((regions + 1)) ] &&
+    grep -qx '  rapid into stock  none' sieve.LS || fault "the sieve's simulation is not clean: $(grep -v none sieve.LS | head)"
+  grep -qx "Simulation of sieve-1.CLF, sieve-2.CLF in turn" sieve.LS && [ -s sieve.sim.png ] &&
+    [ ! -e sieve-1.sim.png ] && [ ! -e sieve-2.sim.png ] || fault "not one simulation of both parts into sieve.sim.png"
+  # A part left out is found as uncut material in exactly the regions that part cuts (its own
+  # regions file says which), on the same stock; nothing is gouged.
+  stock=$(sed -n 's/^  stock             X \(.*\) to \(.*\), Y \(.*\) to \(.*\), Z \(.*\) to \(.*\) (.*/\1,\3,\5,\2,\4,\6/p' sieve.LS)
+  "$bin_dir/vorlsim" --grid 0.15 --threads 2 --stock "$stock" --regions sieve.regions --no-picture sieve-1.CLF >left_out.out
+  code=$?
+  [ $code -eq 2 ] || fault "the sieve without its second part: status $code, not 2"
+  grep -B2 '^  left uncut        area' left_out.out | sed -n 's/^  against           sieve.regions \(.*\) to Z .*/\1/p' | sort >uncut.txt
+  grep '^\(HOLE\|CUTOUT\|OUTLINE\) ' sieve-2.regions | cut -d' ' -f1,2 | sort >second.txt
+  [ -s second.txt ] && cmp -s uncut.txt second.txt && [ "$(grep -c '^  gouge             none$' left_out.out)" -eq $((regions + 1)) ] ||
+    fault "without the second part, uncut: $(wc -l <uncut.txt) regions, not the $(wc -l <second.txt) it cuts"
   grep -qF "wrote sieve.LD sieve.regions sieve.job sieve-1.src sieve-1.regions sieve-2.src sieve-2.regions" vorl.out ||
     fault "the drawing's line does not name the parts it wrote"
   grep -qF "vorldxf: the job does not fit one part program" sieve.LD || fault "sieve.LD does not say why the job was split"

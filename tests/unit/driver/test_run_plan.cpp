@@ -221,15 +221,10 @@ TEST(RunPlan, AJobInSeveralPartProgramsRunsEachThenOnePostOfAll)
          {"sieve.ngc"},
          "sieve.LG"},
         {"vorlsim",
-         {"--threads", "2", "--regions", "sieve-1.regions", "--picture", "sieve-1.sim.png", "sieve-1.CLF"},
-         {"sieve-1.regions", "sieve-1.CLF", "sieve-1.PRO"},
-         {"sieve-1.sim.png"},
-         "sieve-1.LS"},
-        {"vorlsim",
-         {"--threads", "2", "--regions", "sieve-2.regions", "--picture", "sieve-2.sim.png", "sieve-2.CLF"},
-         {"sieve-2.regions", "sieve-2.CLF", "sieve-2.PRO"},
-         {"sieve-2.sim.png"},
-         "sieve-2.LS"},
+         {"--threads", "2", "--regions", "sieve.regions", "--picture", "sieve.sim.png", "sieve-1.CLF", "sieve-2.CLF"},
+         {"sieve.regions", "sieve-1.CLF", "sieve-1.PRO", "sieve-2.CLF", "sieve-2.PRO"},
+         {"sieve.sim.png"},
+         "sieve.LS"},
         {"ORBISCO", {"sieve-1.CLF", "/FT"}, {"sieve-1.CLF"}, {"PPLOT.TEM", "PPLOT1.PNG"}, "sieve-1.LP"},
         {"ORBISCO", {"sieve-2.CLF", "/FT"}, {"sieve-2.CLF"}, {"PPLOT.TEM", "PPLOT1.PNG"}, "sieve-2.LP"},
     };
@@ -243,9 +238,9 @@ TEST(RunPlan, AJobInSeveralPartProgramsRunsEachThenOnePostOfAll)
         EXPECT_FALSE(stages[k].in_source_folder) << k;
     }
     // Each part's picture is kept under its own name, the plotter's file of parameters as it is.
-    EXPECT_EQ(stages[7].kept_as, (Words{"", "sieve-1.plot.png"}));
-    EXPECT_EQ(stages[8].kept_as, (Words{"", "sieve-2.plot.png"}));
-    EXPECT_TRUE(stages[7].headless);
+    EXPECT_EQ(stages[6].kept_as, (Words{"", "sieve-1.plot.png"}));
+    EXPECT_EQ(stages[7].kept_as, (Words{"", "sieve-2.plot.png"}));
+    EXPECT_TRUE(stages[6].headless);
 
     // Without a post, a simulation or a plot: the two sections of each part alone.
     Options sections = options;
