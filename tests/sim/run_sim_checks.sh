@@ -108,6 +108,31 @@ grep -qx "  rapid into stock  none" joined.out || fail "joined: $(grep rapid joi
   fail "joined against the regions: $(cat joined.out)"
 [ -s join_a.sim.png ] && [ ! -e join_b.sim.png ] || fail "joined: the picture is not named for the first file"
 
+# The same files joined by vorlpost and run through rs274: the moves LinuxCNC makes, cut by a judge
+# of its own, remove what vorlsim says and no rapid meets the stock; the judge fails on the way
+# between left straight (no move up first) and on the second file left out.
+if command -v rs274 >/dev/null && /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  "$bin/vorlpost" --dialect linuxcnc --output joined.ngc join_a.CLF join_b.CLF >/dev/null ||
+    fail "vorlpost join_a.CLF join_b.CLF"
+  judge() { /usr/bin/python3 "$here/check_join.py" "$1" joined.json 0,0,-10,60,40,0 0.1 3,2 2>&1; }
+  judge joined.ngc >judge.out || fail "the joined G-code: $(cat judge.out)"
+  # The move up after the first file's last cut, "G0 Z5", left out.
+  awk '/^G1 Z-2/ { a = 1 } a && !done && /^G0 Z5$/ { done = 1; next } 1' joined.ngc >straight.ngc
+  awk '/^\(CL DATA: join_b.CLF\)$/ { n++ } n < 2 || /^M2$/' joined.ngc >first_only.ngc
+  while IFS='|' read -r wrong expected; do
+    judge "$wrong.ngc" >judge.out
+    code=$?
+    [ $code -eq 1 ] && grep -qF -- "$expected" judge.out || fail "the judge on $wrong.ngc: exit $code, $(cat judge.out)"
+  done <<'X'
+straight|the rapid (30.0, 10.0, -2.0) to (45.0, 25.0, -2.0) meets material 2.000 deep
+first_only|the program removes 296.560, the report says 590.320
+X
+elif [ "${CI:-}" = true ]; then
+  fail "rs274 (linuxcnc-uspace) or numpy missing"
+else
+  echo "rs274 or numpy missing: the joined G-code is not judged"
+fi
+
 # Each alone: A leaves B's hole standing (a drill's hole is all within reach), and B's slot, 4
 # wide, is out of reach of A's cutter of 6; B leaves A's slot. The volumes are each one's.
 "$bin/vorlsim" "${stock[@]}" --regions join.regions --report a.json --no-picture join_a.CLF >a.out; code=$?
