@@ -81,7 +81,7 @@ stock=(--stock 0,0,-10,60,40,0 --grid 0.1)
 # 15 x 4 x 3. A cell is cut by its centre: each wall may be off by half a step.
 volume_is() { # REPORT.json WHAT VOLUME TOLERANCE
   python3 -c "
-import json, sys
+import json, math, sys
 got = json.load(open('$1'))['volume_removed']
 sys.exit(0 if abs(got - ($3)) <= $4 else '$2: volume %f, not %f within %f' % (got, $3, $4))" || status=1
 }
@@ -177,6 +177,19 @@ grep -q "^  rapid into stock  1 move, the first at bad.CLF: ISN 6, 1.000 deep at
   fail "the faults of three files: $(cat bad.out)"
 "$bin/vorlsim" "${stock[@]}" --no-picture bad.CLF >one.out
 grep -q "^  rapid into stock  1 move, the first at ISN 6, 1.000 deep at " one.out || fail "one file: $(grep rapid one.out)"
+
+# A file with no CUTR of its own cuts with the tool the file before left in the spindle: B's
+# hole and slot with A's cutter of 6. Alone it has no cutter.
+grep -v '^CUTR' join_b.src >runs_on.src
+"$bin/vorlsec1" runs_on.src >/dev/null && "$bin/vorlsec2" runs_on.PRO >/dev/null || fail "runs_on.src through the sections"
+"$bin/vorlsim" "${stock[@]}" --no-picture --report runs_on.json join_a.CLF runs_on.CLF >runs_on.out 2>&1; code=$?
+[ $code -eq 0 ] && grep -qx "  cutters           D 6.000 flat from join_a.CLF: ISN 3" runs_on.out && ! grep -q "no cutter" runs_on.out ||
+  fail "a file without CUTR after one with: exit $code, $(cat runs_on.out)"
+volume_is runs_on.json "B with the cutter of A" "$va + math.pi * 9 * 6 + 15 * 6 * 3 + math.pi * 9 * 3" \
+  "$ta + (2 * math.pi * 3 * 6 + (2 * 15 + 2 * math.pi * 3) * 3) * 0.05"
+"$bin/vorlsim" "${stock[@]}" --no-picture runs_on.CLF >out 2>err; code=$?
+[ $code -eq 1 ] && grep -qx "vorlsim: no cutter: runs_on.PRO: NO CUTTER DEFINED; give --cutter D\[,R\]" err ||
+  fail "a file without CUTR alone: exit $code, $(cat err)"
 
 # Refused, naming the file, with nothing written.
 cp join_b.CLF lone.CLF
