@@ -174,6 +174,7 @@ bool post_pass(Post& p, const std::vector<std::optional<double>>& tops, const st
         }
         if (k < tops.size())
             top = higher(top, tops[k]);
+        p.after_file.push_back(p.summary);
     }
     return true;
 }
