@@ -83,12 +83,7 @@ bool program_is_replaceable(const fs::path& program, const std::string& drawing,
     const fs::file_status status = fs::symlink_status(program, error);
     if (status.type() == fs::file_type::not_found)
         return true;
-    bool ours = false;
-    if (fs::is_regular_file(program, error)) {
-        std::ifstream in(program);
-        std::string first, second;
-        ours = read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
-    }
+    const bool ours = program_made_from(program, drawing);
     if (!ours)
         problem =
             shown + " was not made from " + drawing + " and is kept: choose another folder with --outdir, or remove it";
@@ -96,6 +91,16 @@ bool program_is_replaceable(const fs::path& program, const std::string& drawing,
 }
 
 } // namespace
+
+bool program_made_from(const std::string& program, const std::string& drawing)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(program, error))
+        return false;
+    std::ifstream in(program);
+    std::string first, second;
+    return read_short_line(in, first) && read_short_line(in, second) && made_from_drawing(first, second, drawing);
+}
 
 std::optional<PreparedRun> prepare_run(const Options& options, const std::string& own_directory,
                                        const std::string& search_path, std::string& problem)
@@ -157,6 +162,15 @@ std::optional<PreparedRun> prepare_run(const Options& options, const std::string
     if (drawing && !program_is_replaceable(fs::path(run.output_path) / run.plan.names.source, file_of(options.source),
                                            run.plan.display_prefix + run.plan.names.source, problem))
         return std::nullopt;
+    // A job too big for one program is written as PART-1.src, PART-2.src ...: each of those names
+    // that is taken must be a program made from this drawing.
+    if (drawing && is_job(options))
+        for (const fs::directory_entry& entry : fs::directory_iterator(run.output_path, error)) {
+            const std::string name = entry.path().filename().string();
+            if (is_job_part(run.plan.names, name) &&
+                !program_is_replaceable(entry.path(), file_of(options.source), run.plan.display_prefix + name, problem))
+                return std::nullopt;
+        }
     return run;
 }
 

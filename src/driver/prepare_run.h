@@ -18,6 +18,10 @@ struct PreparedRun {
     std::map<std::string, std::string> programs; // name -> file
 };
 
+// Whether the file is a part program vorldxf made from the drawing (its file name): its first
+// lines carry the drawing's name.
+bool program_made_from(const std::string& program, const std::string& drawing);
+
 // Everything a run needs, or the reason it cannot start (the caller ends with status 1):
 // the source opens, the output folder exists (made when missing) and can be written, no
 // output would overwrite the source, and every program of the plan is found.

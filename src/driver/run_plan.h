@@ -20,6 +20,7 @@ struct Stage {
     std::string listing;              // file name in the output folder
     std::vector<std::string> outputs; // file names in the output folder it writes
     std::vector<std::string> needs;   // outputs of earlier stages it reads
+    std::vector<std::string> kept_as; // beside outputs: a name to keep a written output under, or ""
 };
 
 // The names of a part's files: PART is the source's file name up to its first ".", the files
@@ -52,6 +53,20 @@ struct RunPlan {
 // from the source folder, so that its derived outputs land in the output folder; vorldxf a
 // drawing from the output folder, where it runs.
 RunPlan make_plan(const Options& options, const std::string& source_argument, const std::string& link);
+
+// Whether vorldxf is asked for a job (--job among its options).
+bool is_job(const Options& options);
+
+// PART.job: the list of the part programs vorldxf wrote when the job did not fit one.
+std::string job_list_name(const PartNames& names);
+
+// PART-1.src, PART-2.src ...: the names vorldxf gives a job's part programs.
+bool is_job_part(const PartNames& names, const std::string& file_name);
+
+// The stages after the drawing for a job made into the part programs `parts` (their file names,
+// in the order they run): Section 1 and Section 2 of each in turn, one post of all their CL data
+// into PART's program, then each part's simulation against its own regions and its plot.
+std::vector<Stage> job_part_stages(const RunPlan& plan, const Options& options, const std::vector<std::string>& parts);
 
 // The folder part of a name as given ("examples/" gives "examples"), "" for none.
 std::string folder_of(const std::string& name);

@@ -2,9 +2,12 @@
 #include "run_stages.h"
 
 #include "cutter_check.h"
+#include "job_list.h"
 #include "stage_runner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -75,14 +78,15 @@ std::string counts_text(int errors, std::size_t warnings)
 class StageLoop {
 public:
     StageLoop(const PreparedRun& run, const Options& options, std::ostream& out, std::ostream& err)
-        : run_(run), plan_(run.plan), options_(options), out_(out), err_(err)
+        : run_(run), plan_(run.plan), options_(options), out_(out), err_(err), stages_(run.plan.stages)
     {
     }
 
     int run_all()
     {
         int status = 0;
-        for (const Stage& stage : plan_.stages) {
+        for (std::size_t i = 0; i < stages_.size(); ++i) {
+            const Stage stage = stages_[i];
             const Outcome outcome = run_one(stage);
             if (interrupting_signal() != 0)
                 return 1; // the caller tidies up and ends by the signal
@@ -92,6 +96,12 @@ public:
                 return 2;
             if (outcome == Outcome::errors)
                 status = 2;
+            // A job made into several part programs goes on with each of them.
+            if (stage.kind == StageKind::drawing && !parts_.empty()) {
+                stages_.resize(i + 1);
+                const std::vector<Stage> more = job_part_stages(plan_, options_, parts_);
+                stages_.insert(stages_.end(), more.begin(), more.end());
+            }
         }
         return status;
     }
@@ -130,7 +140,7 @@ private:
         for (const std::string& need : stage.needs) {
             if (written_.count(need) == 0) {
                 std::string hint =
-                    need == plan_.names.can ? " (a part program that defines no geometry leaves none)" : "";
+                    need.ends_with(".CAN") ? " (a part program that defines no geometry leaves none)" : "";
                 complain("vorl: " + stage.title + " needs " + shown(need) + ", which this run did not write" + hint);
                 return Outcome::failed;
             }
@@ -172,12 +182,57 @@ private:
 
         std::vector<std::string> wrote;
         for (std::size_t i = 0; i < stage.outputs.size(); ++i) {
-            if (changed(before[i], stamp_of(in_output(stage.outputs[i])))) {
-                written_.insert(stage.outputs[i]);
-                wrote.push_back(shown(stage.outputs[i]));
+            if (!changed(before[i], stamp_of(in_output(stage.outputs[i]))))
+                continue;
+            std::string name = stage.outputs[i];
+            const std::string keep = i < stage.kept_as.size() ? stage.kept_as[i] : "";
+            if (!keep.empty()) {
+                if (std::rename(in_output(name).c_str(), in_output(keep).c_str()) != 0) {
+                    complain("vorl: cannot keep " + shown(name) + " as " + shown(keep) + ": " + std::strerror(errno));
+                    return Outcome::failed;
+                }
+                name = keep;
+            }
+            written_.insert(name);
+            wrote.push_back(shown(name));
+        }
+        if (stage.kind == StageKind::drawing && written_.count(job_list_name(plan_.names)) != 0 &&
+            !take_job_list(wrote))
+            return Outcome::failed;
+        return judge(stage, command, exit, report, wrote, listing_closed);
+    }
+
+    // The list vorldxf wrote in this run names the part programs, the only ones run: each one
+    // written beside it, from this drawing, with its regions.
+    bool take_job_list(std::vector<std::string>& wrote)
+    {
+        const std::string list = job_list_name(plan_.names);
+        std::string problem;
+        std::vector<std::string> parts;
+        if (!read_job_list(in_output(list), parts, problem)) {
+            // The list named as the stage lines name it.
+            complain("vorl: " + shown(list) + problem.substr(std::min(problem.size(), in_output(list).size())));
+            return false;
+        }
+        for (const std::string& part : parts) {
+            if (!program_made_from(in_output(part), plan_.drawing)) {
+                complain("vorl: " + shown(list) + " names " + shown(part) + ", which was not made from " +
+                         plan_.drawing);
+                return false;
+            }
+            const std::string regions = part_names(part).stem + ".regions";
+            if (!stamp_of(in_output(regions)).exists) {
+                complain("vorl: " + shown(list) + " names " + shown(part) + ", whose regions " + shown(regions) +
+                         " are missing");
+                return false;
+            }
+            for (const std::string& name : {part, regions}) {
+                written_.insert(name);
+                wrote.push_back(shown(name));
             }
         }
-        return judge(stage, command, exit, report, wrote, listing_closed);
+        parts_ = std::move(parts);
+        return true;
     }
 
     std::string stopping(const Stage& stage, const std::string& why, bool going_on) const
@@ -190,7 +245,7 @@ private:
     {
         std::vector<std::string> warnings;
         if (stage.kind == StageKind::section2)
-            if (auto warning = no_cutter_warning(in_output(plan_.names.pro)))
+            if (auto warning = no_cutter_warning(in_output(stage.arguments.front())))
                 warnings.push_back("vorl: warning: " + *warning);
         return warnings;
     }
@@ -298,6 +353,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::set<std::string> written_;
+    std::vector<Stage> stages_;
+    std::vector<std::string> parts_; // of a job made into several part programs
 };
 
 } // namespace

@@ -40,6 +40,24 @@ bool is_name(std::string_view s)
     return s.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
+// Whether "HLX/[side,]o,t,e,a,b,circle" gives its circle in place ("P1,2.25"), not by a name:
+// after the side word (a word, not a name) and the five numbers.
+bool helix_circle_in_place(std::string_view arguments)
+{
+    std::size_t items = 0, from = 0;
+    while (from <= arguments.size()) {
+        const auto comma = arguments.find(',', from);
+        const std::string_view item = arguments.substr(from, comma == std::string_view::npos ? comma : comma - from);
+        const bool side = items == 0 && !item.empty() && item[0] >= 'A' && item[0] <= 'Z' && !is_name(item);
+        if (!side && ++items > 5)
+            return comma != std::string_view::npos || !is_name(item);
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 int canon_words(const Statement& s)
@@ -64,6 +82,8 @@ int canon_words(const Statement& s)
     // Motion statements: in-place geometry becomes an entry under a generated name.
     if (is_name(arguments))
         return 0;
+    if (word == "HLX")
+        return helix_circle_in_place(arguments) ? canon_type::length_of(canon_type::circle) : 0;
     if (word == "FROM" || word == "GTO")
         return canon_type::length_of(canon_type::point);
     if (word == "PS")
@@ -73,15 +93,27 @@ int canon_words(const Statement& s)
 
 int canon_room() { return Canon::limit - 2; }
 
-std::string capacity_fault(const std::vector<Statement>& statements)
+CanonNeed canon_need(const std::vector<Statement>& statements)
 {
-    long words = 0;
+    CanonNeed need;
     for (const Statement& s : statements)
-        words += canon_words(s);
-    if (words <= canon_room())
-        return {};
-    return "the drawing needs " + std::to_string(words) + " canon words and Section 1 holds " +
-           std::to_string(canon_room()) + ": take fewer entities (--layer) or simplify the drawing";
+        need.words += canon_words(s);
+    need.statements = static_cast<long>(statements.size());
+    return need;
 }
+
+std::string capacity_fault(const CanonNeed& need)
+{
+    const std::string help = ": take fewer entities (--layer) or simplify the drawing";
+    if (need.words > canon_room())
+        return "the drawing needs " + std::to_string(need.words) + " canon words and Section 1 holds " +
+               std::to_string(canon_room()) + help;
+    if (need.statements > most_statements)
+        return "the drawing needs " + std::to_string(need.statements) + " statements and Section 1 reads " +
+               std::to_string(most_statements) + help;
+    return {};
+}
+
+std::string capacity_fault(const std::vector<Statement>& statements) { return capacity_fault(canon_need(statements)); }
 
 } // namespace vorl::dxf

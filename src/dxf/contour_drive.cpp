@@ -324,7 +324,8 @@ private:
             tool_ = start;
         }
         if (first.shape == Shape::circle && n == 1) {
-            drive(first, 0.0, 1.0);
+            // Once round from the start, which a given start puts anywhere on the circle.
+            drive(first, s.t, s.t + 1.0);
         } else {
             double entry = s.t;
             for (std::size_t k = 0; k < n && result_.fault.empty(); ++k) {

@@ -174,6 +174,11 @@ Outline::Outline(const std::vector<Element>& elements)
             }
         }
     }
+    for (std::size_t i = 0; i < polygon_.size(); ++i) {
+        const Vec2 p = polygon_[i];
+        low_ = i == 0 ? p : Vec2{std::min(low_.x, p.x), std::min(low_.y, p.y)};
+        high_ = i == 0 ? p : Vec2{std::max(high_.x, p.x), std::max(high_.y, p.y)};
+    }
 }
 
 // The nearest point of a spline near one of its chords: the chord and its neighbours searched
@@ -221,6 +226,10 @@ double Outline::distance(Vec2 p) const
 
 bool Outline::inside(Vec2 p) const
 {
+    // Beside the polygon's box no edge winds round the point: thousands of holes tested against
+    // each other stay quick.
+    if (p.x < low_.x || p.x > high_.x || p.y < low_.y || p.y > high_.y)
+        return false;
     int winding = 0;
     for (std::size_t i = 0; i < polygon_.size(); ++i) {
         const Vec2 a = polygon_[i], b = polygon_[(i + 1) % polygon_.size()];

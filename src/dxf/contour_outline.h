@@ -70,6 +70,7 @@ private:
     std::vector<Piece> pieces_;
     std::vector<Element> splines_;
     std::vector<Vec2> polygon_; // for the side and the area
+    Vec2 low_, high_;           // the polygon's box
 };
 
 } // namespace vorl::dxf

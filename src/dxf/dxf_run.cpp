@@ -9,10 +9,13 @@
 #include "file_names.h"
 #include "geometry.h"
 #include "job.h"
+#include "job_list.h"
+#include "job_split.h"
 #include "names.h"
 #include "output_file.h"
 #include "statement_writer.h"
 
+#include <cstdio>
 #include <set>
 
 namespace vorl::dxf {
@@ -47,6 +50,96 @@ void warn(std::ostream& err, const std::vector<std::string>& warnings, std::set<
             err << "vorldxf: warning: " << w << '\n';
 }
 
+// `path` up to the first dot of its file name, then `extension`: PART.regions for PART.src.
+std::string beside(const std::string& path, const std::string& extension)
+{
+    const std::size_t name_at = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    return path.substr(0, path.find('.', name_at)) + extension;
+}
+
+// The list of parts an earlier run left goes before anything is written: no list names parts
+// that this run did not write. A file of that name that is no such list stays.
+void forget_earlier_parts(const std::string& list)
+{
+    std::vector<std::string> parts;
+    std::string problem;
+    if (read_job_list(list, parts, problem))
+        std::remove(list.c_str());
+}
+
+// A job too big for one part program, as several: cut where the parts fit, planned again with
+// the names it began with, each part written whole with its own regions, then the job's regions
+// and last the list, which names only parts written whole.
+int write_parts(const Options& o, const Geometry& g, const std::vector<Statement>& header, const JobResult& whole,
+                const NameBook& names_before, const std::string& too_big, std::ostream& out, std::ostream& err)
+{
+    const JobSplit split = split_job(g.statements, whole.statements, whole.units);
+    if (!split.fault.empty())
+        return fail(err, o.input + ": " + split.fault);
+    if (split.part_starts.size() + 1 > most_job_parts)
+        return fail(err, o.input + ": the job needs " + std::to_string(split.part_starts.size() + 1) +
+                             " part programs, more than " + std::to_string(most_job_parts) +
+                             ": take fewer entities (--layer) or simplify the drawing");
+    NameBook names = names_before;
+    const JobResult job = plan_job(g, o.layer, o.job_options, names, split.part_starts);
+    if (!job.fault.empty())
+        return fail(err, o.input + ": " + job.fault);
+    const std::size_t parts = job.parts.size();
+    const std::string list = beside(o.output, ".job");
+    if (list == o.output || same_file(list, o.input))
+        return fail(err, "the job list '" + list + "' would replace '" + (list == o.output ? o.output : o.input) +
+                             "': give the program another name");
+    std::vector<std::string> files, texts(parts), shown;
+    for (std::size_t k = 0; k < parts; ++k) {
+        const std::size_t begin = job.parts[k], end = k + 1 < parts ? job.parts[k + 1] : job.statements.size();
+        const std::vector<Statement> body(job.statements.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          job.statements.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<Statement> program = header;
+        const std::vector<Statement> used = geometry_used(g.statements, body);
+        program.insert(program.end(), used.begin(), used.end());
+        program.push_back({"REM/ PART " + std::to_string(k + 1) + " OF " + std::to_string(parts) +
+                               ": THE JOB IS TOO BIG FOR ONE PROGRAM",
+                           true});
+        program.insert(program.end(), body.begin(), body.end());
+        program.push_back({"FIN"});
+        const std::string file = part_file_name(o.output, k + 1);
+        if (const std::string why = capacity_fault(program); !why.empty())
+            return fail(err, o.input + ": part " + std::to_string(k + 1) + ": " + why);
+        if (const std::string why = statements_text(program, texts[k]); !why.empty())
+            return fail(err, why);
+        for (const std::string& name : {file, beside(file, ".regions")})
+            if (same_file(name, o.input))
+                return fail(err, "the part '" + name + "' would replace the drawing '" + o.input +
+                                     "': give the program another name");
+        files.push_back(file);
+        shown.push_back(file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1));
+    }
+    std::string problem;
+    forget_earlier_parts(list);
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (!write_output_file(files[k], texts[k], problem))
+            return fail(err, problem);
+        const auto first = job.regions.begin() + static_cast<std::ptrdiff_t>(job.part_regions[k]);
+        const auto last = k + 1 < parts ? job.regions.begin() + static_cast<std::ptrdiff_t>(job.part_regions[k + 1])
+                                        : job.regions.end();
+        const std::string regions = beside(files[k], ".regions");
+        if (!write_output_file(regions, regions_text(o.job_options.top, {first, last}), problem))
+            return fail(err, regions + ": " + problem);
+    }
+    const std::string regions = beside(o.output, ".regions");
+    if (!write_output_file(regions, regions_text(o.job_options.top, job.regions), problem))
+        return fail(err, regions + ": " + problem);
+    if (!write_output_file(list, job_list_text(shown), problem))
+        return fail(err, list + ": " + problem);
+    std::string named;
+    for (const std::string& name : shown)
+        named += " " + name;
+    out << "vorldxf: the job does not fit one part program (" << too_big << "): wrote " << parts
+        << (parts == 1 ? " part program with the geometry it uses," : " part programs to run in turn,") << named
+        << ", listed in " << list << "\n";
+    return 0;
+}
+
 } // namespace
 
 int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
@@ -55,8 +148,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     if (!to_standard_output && same_file(o.output, o.input))
         return fail(err, "the output '" + o.output + "' would replace the drawing '" + o.input + "'");
     // What a job cuts goes beside its program: PART.regions for PART.src.
-    const std::size_t name_at = o.output.rfind('/') == std::string::npos ? 0 : o.output.rfind('/') + 1;
-    const std::string regions = o.output.substr(0, o.output.find('.', name_at)) + ".regions";
+    const std::string regions = beside(o.output, ".regions");
     if (o.job && !to_standard_output && (regions == o.output || same_file(regions, o.input)))
         return fail(err, "the regions file '" + regions + "' would replace '" +
                              (regions == o.output ? o.output : o.input) + "': give the program another name");
@@ -81,6 +173,7 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
     if (o.program)
         statements.push_back({"PNO/ " + drawing_name, true});
     statements.push_back({"REM/ GEOMETRY OF " + drawing_name, true});
+    const std::vector<Statement> header = statements;
     statements.insert(statements.end(), g.statements.begin(), g.statements.end());
     if (o.profile) {
         Chain chain;
@@ -93,17 +186,28 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
             return fail(err, o.input + ": " + contour.fault);
         statements.insert(statements.end(), contour.statements.begin(), contour.statements.end());
     }
+    const NameBook names_before = names;
+    JobResult job;
     if (o.job) {
-        JobResult job = plan_job(g, o.layer, o.job_options, names);
+        job = plan_job(g, o.layer, o.job_options, names);
         if (!job.fault.empty())
             return fail(err, o.input + ": " + job.fault);
         statements.insert(statements.end(), job.statements.begin(), job.statements.end());
-        job_regions = std::move(job.regions);
+        job_regions = job.regions;
     }
     if (o.program)
         statements.push_back({"FIN"});
-    if (const std::string why = capacity_fault(statements); !why.empty())
-        return fail(err, o.input + ": " + why);
+    if (const CanonNeed need = canon_need(statements); !capacity_fault(need).empty()) {
+        // A whole program of a job that does not fit becomes several.
+        if (o.job && o.program && !to_standard_output)
+            return write_parts(o, g, header, job, names_before,
+                               "it needs " + std::to_string(need.words) + " canon words and " +
+                                   std::to_string(need.statements) + " statements, one holds " +
+                                   std::to_string(canon_room()) + " and " + std::to_string(most_statements),
+                               out, err);
+        return fail(err, o.input + ": " + capacity_fault(need) +
+                             (o.job ? "; a job is made into several part programs with --program and --output" : ""));
+    }
     std::string text;
     if (const std::string why = statements_text(statements, text); !why.empty())
         return fail(err, why);
@@ -115,6 +219,8 @@ int run_dxf(const Options& o, std::ostream& out, std::ostream& err)
         return 0;
     }
     std::string problem;
+    if (o.job)
+        forget_earlier_parts(beside(o.output, ".job"));
     if (!write_output_file(o.output, text, problem))
         return fail(err, problem);
     if (o.job) {

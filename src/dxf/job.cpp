@@ -1,6 +1,7 @@
 // The job as a pipeline: the chains found and sorted by nesting, the holes drilled size by size
 // in a short order, the cutouts and parts inside them profiled, the outlines last, each profile
-// in passes entered from above at the plunge feed.
+// in passes entered from above at the plunge feed, down a ramp, or round a helix in a round
+// cutout.
 #include "job.h"
 
 #include "contour.h"
@@ -42,8 +43,9 @@ struct Hole {
 
 class JobWriter {
 public:
-    JobWriter(const Geometry& g, const JobOptions& o, const std::string& layer, NameBook& names)
-        : g_(g), o_(o), layer_(layer), names_(names)
+    JobWriter(const Geometry& g, const JobOptions& o, const std::string& layer, NameBook& names,
+              const std::vector<std::size_t>& part_starts)
+        : g_(g), o_(o), layer_(layer), names_(names), part_starts_(part_starts.begin(), part_starts.end())
     {
     }
 
@@ -51,9 +53,12 @@ public:
                     const std::vector<NestedChain>& pocket_chains)
     {
         travel_ = o_.top + o_.clearance;
+        for (const auto* found : {&chains, &pocket_chains})
+            for (const NestedChain& c : *found)
+                drawn_.emplace_back(elements_of(g_, c.chain));
+        holes_ = &holes;
         home_ = home_position();
-        say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
-        at_ = home_;
+        start_part();
         drill(holes);
         if (result_.fault.empty())
             pockets(pocket_chains);
@@ -92,6 +97,30 @@ private:
     double travel_ = 0.0;
     int tool_ = 0;
     std::vector<Tab> tabs_; // of the outline being cut
+    std::set<std::size_t> part_starts_;
+
+    // Each part program starts at the travel height beside the job and loads its own tools.
+    void start_part()
+    {
+        result_.parts.push_back(result_.statements.size());
+        result_.part_regions.push_back(result_.regions.size());
+        say("FROM/" + number(home_.x) + "," + number(home_.y) + "," + number(travel_));
+        at_ = home_;
+        tool_ = 0;
+    }
+    // Unit `k` begins a new part program when asked: the one before ends where it started.
+    bool part_begins(std::size_t k) const { return part_starts_.count(k) != 0; }
+    void unit()
+    {
+        if (part_begins(result_.units.size())) {
+            rapid_to(home_, travel_);
+            start_part();
+        }
+        result_.units.push_back(result_.statements.size());
+    }
+
+    std::vector<Outline> drawn_;                 // every chain of the job but the holes
+    const std::vector<Hole>* holes_ = nullptr;
 
     // The drive surface of a contouring move ("GFW/L3,ON,L40": L3), empty for any other.
     static std::string driven(const std::string& text)
@@ -193,6 +222,7 @@ private:
             for (std::size_t j = 0; j < found.size(); ++j)
                 if (held[j] % 2 && wall[j] == static_cast<int>(i))
                     islands.push_back(&found[j]);
+            unit();
             load(job_cutter_tool, o_.cutter);
             const std::string what = "POCKET " + std::to_string(++number) + " OF " + std::to_string(walls) +
                                      " TO Z " + vorl::dxf::number(o_.pocket_depth) +
@@ -248,37 +278,52 @@ private:
                     points.push_back(h.at);
                     circles.push_back(h.circle);
                 }
-            std::vector<std::size_t> drawn(points.size());
-            std::iota(drawn.begin(), drawn.end(), std::size_t{0});
             const std::vector<std::size_t> order = drill_order(points, at_);
             const int tool = o_.drill_tools.empty() ? job_cutter_tool + 1 + static_cast<int>(s) : o_.drill_tools[s];
             const bool peck = o_.peck > 0.0 && o_.top - bottom > o_.peck;
-            remark("DRILL " + std::to_string(points.size()) + (points.size() == 1 ? " HOLE" : " HOLES") +
-                   " OF DIAMETER " + number(sizes[s]) + " TO Z " + number(bottom) + (peck ? ", PECKING" : ""));
-            remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
-                   number(travel_of(points, order)) + " IN THIS ORDER");
-            std::vector<std::string> names;
-            for (std::size_t k : order) {
-                names.push_back(circles[k]->name);
-                JobRegion hole;
-                hole.kind = RegionKind::hole;
-                hole.name = circles[k]->name;
-                hole.depth = bottom;
-                hole.centre = points[k];
-                hole.diameter = sizes[s];
-                result_.regions.push_back(hole);
+            // In runs, one for each part program the holes fall in; each hole is a unit.
+            const std::size_t base = result_.units.size();
+            std::vector<std::size_t> runs{0};
+            for (std::size_t j = 1; j < order.size(); ++j)
+                if (part_begins(base + j))
+                    runs.push_back(j);
+            runs.push_back(order.size());
+            for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+                const std::vector<std::size_t> run(order.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                                                   order.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]));
+                std::vector<std::size_t> drawn = run;
+                std::sort(drawn.begin(), drawn.end());
+                unit();
+                remark("DRILL " + std::to_string(run.size()) + (run.size() == 1 ? " HOLE" : " HOLES") +
+                       " OF DIAMETER " + number(sizes[s]) + " TO Z " + number(bottom) + (peck ? ", PECKING" : ""));
+                remark("TRAVEL " + number(travel_of(points, drawn)) + " IN THE DRAWING'S ORDER, " +
+                       number(travel_of(points, run)) + " IN THIS ORDER");
+                std::vector<std::string> names;
+                for (std::size_t k : run) {
+                    names.push_back(circles[k]->name);
+                    JobRegion hole;
+                    hole.kind = RegionKind::hole;
+                    hole.name = circles[k]->name;
+                    hole.depth = bottom;
+                    hole.centre = points[k];
+                    hole.diameter = sizes[s];
+                    result_.regions.push_back(hole);
+                }
+                remarks("HOLES", names);
+                load(tool, sizes[s]);
+                say("FED/" + number(o_.plunge_feed));
+                const std::string depth = number(retract - bottom);
+                say(peck ? "CYC/PEK," + depth + "," + number(o_.peck) + "," + number(o_.plunge_feed)
+                         : "CYC/DRL," + depth + "," + number(o_.plunge_feed));
+                for (std::size_t k : run) {
+                    if (k != run.front())
+                        unit();
+                    say("GTO/" + number(points[k].x) + "," + number(points[k].y) + "," + number(retract));
+                }
+                say("CCO");
+                at_ = points[run.back()];
+                rapid_to(at_, travel_);
             }
-            remarks("HOLES", names);
-            load(tool, sizes[s]);
-            say("FED/" + number(o_.plunge_feed));
-            const std::string depth = number(retract - bottom);
-            say(peck ? "CYC/PEK," + depth + "," + number(o_.peck) + "," + number(o_.plunge_feed)
-                     : "CYC/DRL," + depth + "," + number(o_.plunge_feed));
-            for (std::size_t k : order)
-                say("GTO/" + number(points[k].x) + "," + number(points[k].y) + "," + number(retract));
-            say("CCO");
-            at_ = points[order.back()];
-            rapid_to(at_, travel_);
         }
     }
 
@@ -289,6 +334,7 @@ private:
         std::size_t moves = 0, end = 0; // the moves round: statements[moves, end)
         std::size_t helpers = 0;        // the helper lines: statements[0, helpers)
         Vec2 plunge, start;             // start: where the approach reaches the path
+        double helix = 0.0;             // the radius of the helix down round the plunge point; 0: none
     };
     // How many contouring moves of the planned contour drive along `name`.
     static int drives(const Planned& p, const std::string& name)
@@ -352,11 +398,31 @@ private:
                 }
             break;
         }
+        p.helix = helix_in(c, p.plunge, diameter);
         return true;
+    }
+
+    // A round cutout goes down round a helix about its plunge point (where the contour leaves
+    // the slug whole, as a straight ramp would), kept clear of every chain of the job by the
+    // cutter and of its wall by what the passes leave on it too (the cutter of `diameter` is
+    // larger by that on each side).
+    double helix_in(const NestedChain& c, Vec2 plunge, double diameter) const
+    {
+        const Curve& circle = *c.chain.elements.front().curve;
+        if (!(o_.ramp > 0.0) || c.nesting % 2 == 0 || circle.shape != Shape::circle)
+            return 0.0;
+        const double allowance = (diameter - o_.cutter) / 2.0;
+        double room = std::fabs(length(plunge - circle.centre) - circle.radius) - allowance;
+        for (const Outline& o : drawn_)
+            room = std::min(room, o.distance(plunge));
+        for (const Hole& h : *holes_)
+            room = std::min(room, std::fabs(length(plunge - h.at) - h.diameter / 2.0));
+        return helix_radius(o_.cutter / 2.0, room, pass_height() + entry_gap, o_.ramp);
     }
 
     void profile(const NestedChain& c, const std::string& what)
     {
+        unit();
         Planned finish, rough;
         if (!plan(c, o_.cutter, finish))
             return;
@@ -370,8 +436,7 @@ private:
         remarks(what, names);
         result_.regions.push_back(chain_region(c.nesting % 2 ? RegionKind::cutout : RegionKind::outline, c, o_.depth));
         const double height = o_.top - o_.depth;
-        const int passes =
-            o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+        const int passes = pass_count();
         remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o_.depth) +
                ", CUTTER " + number(o_.cutter) + (o_.finish > 0.0 ? ", AND A FINISHING PASS" : ""));
         const Planned& passes_of = o_.finish > 0.0 ? rough : finish;
@@ -412,7 +477,7 @@ private:
         for (int k = 1; k <= passes; ++k) {
             const double z = k == passes ? o_.depth : o_.top - height * k / passes;
             remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z) +
-                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : ""));
+                   (o_.finish > 0.0 ? ", LEAVING " + number(o_.finish) : "") + entered(passes_of));
             // The drive and check surfaces thickened: the cutter follows the larger contour.
             if (o_.finish > 0.0 && k == 1)
                 say("THK/0," + number(o_.finish));
@@ -420,7 +485,7 @@ private:
             above = z;
         }
         if (o_.finish > 0.0) {
-            remark("FINISHING PASS AT Z " + number(o_.depth));
+            remark("FINISHING PASS AT Z " + number(o_.depth) + entered(finish));
             say("THK/0");
             // Its plunge point has been cut down only if it is the roughing passes' own.
             const bool same = length(finish.plunge - rough.plunge) < shared_point_tolerance;
@@ -428,26 +493,46 @@ private:
         }
     }
 
+    int pass_count() const
+    {
+        const double height = o_.top - o_.depth;
+        return o_.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o_.step - step_rounding))) : 1;
+    }
+    double pass_height() const { return (o_.top - o_.depth) / pass_count(); }
+
+    static std::string entered(const Planned& p) { return p.helix > 0.0 ? ", ENTERED BY A HELIX" : ""; }
+
     // One pass at z: down through the air and the passes already cut at rapid (to `above`),
-    // into the material at the plunge feed, round, back and up.
+    // into the material round a helix, or at the plunge feed, round, back and up.
     void pass(const Planned& p, double above, double z)
     {
         const Vec2 plunge = p.plunge;
         say("PS/0,0,1," + number(z));
-        rapid_to(plunge, travel_);
-        rapid_to(plunge, above + entry_gap);
-        say("FED/" + number(o_.plunge_feed));
-        const double run = length(p.start - plunge);
-        if (o_.ramp > 0.0 && run >= o_.cutter / 2.0) {
-            // Down to the material, then to and fro along the approach at the ramp's angle,
-            // ending where the contour begins.
-            say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+        if (p.helix > 0.0) {
+            // Down round the plunge point from the plunge clearance and back to it, where the
+            // contour begins, within the circle the helix cleared.
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
             say("FED/" + number(o_.feed));
-            for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
-                say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
-        } else {
+            const std::vector<Statement> helix =
+                helix_statements(plunge, p.helix, above + entry_gap, z, o_.ramp, names_, result_.fault);
+            result_.statements.insert(result_.statements.end(), helix.begin(), helix.end());
             say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
-            say("FED/" + number(o_.feed));
+        } else {
+            rapid_to(plunge, travel_);
+            rapid_to(plunge, above + entry_gap);
+            say("FED/" + number(o_.plunge_feed));
+            if (o_.ramp > 0.0 && length(p.start - plunge) >= o_.cutter / 2.0) {
+                // Down to the material, then to and fro along the approach at the ramp's angle,
+                // ending where the contour begins.
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(above));
+                say("FED/" + number(o_.feed));
+                for (const RampPoint& r : ramp_legs(plunge, p.start, above, z, o_.ramp))
+                    say("GTO/" + number(r.at.x) + "," + number(r.at.y) + "," + number(r.z));
+            } else {
+                say("GTO/" + number(plunge.x) + "," + number(plunge.y) + "," + number(z));
+                say("FED/" + number(o_.feed));
+            }
         }
         const double tab_top = o_.depth + o_.tab_height;
         for (std::size_t i = p.moves; i < p.end; ++i) {
@@ -483,11 +568,12 @@ private:
 
 } // namespace
 
-JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names)
+JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names,
+                   const std::vector<std::size_t>& part_starts)
 {
     std::vector<NestedChain> found;
     if (std::string why = nested_chains(g, layer, found); !why.empty())
-        return {{}, why, {}};
+        return {{}, why, {}, {}, {}, {}};
     const double drill_max = o.drill_max > 0.0 ? o.drill_max : o.cutter;
     std::vector<NestedChain> chains, pockets;
     std::vector<Hole> holes;
@@ -501,8 +587,8 @@ JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions
             chains.push_back(std::move(c));
     }
     if (chains.empty() && holes.empty() && pockets.empty())
-        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer), {}};
-    JobWriter writer(g, o, layer, names);
+        return {{}, "no closed chains" + (layer.empty() ? std::string(" in the drawing") : " on layer " + layer), {}, {}, {}, {}};
+    JobWriter writer(g, o, layer, names, part_starts);
     return writer.write(chains, holes, pockets);
 }
 

@@ -42,9 +42,18 @@ struct JobResult {
     std::vector<Statement> statements;
     std::string fault;
     std::vector<JobRegion> regions; // what the statements cut
+    // Where the job may be cut into part programs: the first statement of each hole, pocket and
+    // profile, in the job's order.
+    std::vector<std::size_t> units;
+    // The first statement and the first region of each part program: 0, then one for each unit
+    // a part begins with.
+    std::vector<std::size_t> parts, part_regions;
 };
 
-// The operations' statements after the geometry, from the FROM to the last retract.
-JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names);
+// The operations' statements after the geometry, from the FROM to the last retract. With
+// `part_starts` (unit numbers, ascending) a new part program begins at each of those units: the
+// one before returns to the start, the new one starts there again with its FROM and its tool.
+JobResult plan_job(const Geometry& g, const std::string& layer, const JobOptions& o, NameBook& names,
+                   const std::vector<std::size_t>& part_starts = {});
 
 } // namespace vorl::dxf

@@ -1,6 +1,6 @@
 // Pocket statements: the passes, each loop entered where the pass before left the floor open,
-// straight down at the plunge feed or down a ramp, the loops or the POC on the pass's part
-// surface.
+// straight down at the plunge feed, down a ramp, or round a helix and over at the floor, the
+// loops or the POC on the pass's part surface.
 #include "pocket_job.h"
 
 #include "contour_start.h"
@@ -31,6 +31,16 @@ constexpr std::size_t most_statements = 200000;
 constexpr std::size_t names_per_remark = 10;
 // An arc ending this near its start is a whole circle.
 constexpr double whole_circle = 1.0e-6;
+// A way at the floor may come this much nearer the walls than the cutter radius: Clipper's
+// chords of the walls and the rounding of its loops, with room. It is sampled at this step, so
+// that no point between two samples comes nearer by more.
+constexpr double link_slack = 0.004;
+
+// The circle an arc of a loop runs on, as its definition gives it.
+std::string circle_key(const PocketMove& m)
+{
+    return number(m.centre.x) + "," + number(m.centre.y) + "," + number(m.radius);
+}
 
 double degrees(Vec2 v)
 {
@@ -68,10 +78,37 @@ std::vector<std::string> poc_corners(const Geometry& g, const NestedChain& wall,
     return names;
 }
 
+// Whether the cutter's centre may go straight from a to b at the floor: every point of the way
+// at least the cutter radius from the walls and islands (less the slack). Both ends lie in the
+// pocket, so a way that never comes near a wall stays in it.
+bool clear_way(const std::vector<Outline>& around, Vec2 a, Vec2 b, double radius)
+{
+    const int steps = std::max(1, static_cast<int>(std::ceil(length(b - a) / link_slack)));
+    for (int k = 0; k <= steps; ++k) {
+        const Vec2 p = a + (static_cast<double>(k) / steps) * (b - a);
+        for (const Outline& o : around)
+            if (o.distance(p) < radius - 0.5 * link_slack)
+                return false;
+    }
+    return true;
+}
+
+std::string counted(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 class PocketWriter {
 public:
-    PocketWriter(const JobOptions& o, double travel) : o_(o), travel_(travel) {}
+    PocketWriter(const JobOptions& o, double travel, NameBook& names) : o_(o), travel_(travel), names_(names) {}
     PocketPlan plan;
+    std::vector<Outline> around;     // the wall and the islands
+    struct Helix {
+        Vec2 centre;
+        double radius = 0.0;
+    };
+    std::vector<Helix> helices;      // where a helix may go down
+    std::map<std::string, std::string> circles; // the loops' circles by circle_key, named
 
     void say(const std::string& text) { plan.statements.push_back({text}); }
     void remark(const std::string& text) { plan.statements.push_back({"REM/ " + text, true}); }
@@ -110,15 +147,112 @@ public:
             say("FED/" + number(o_.feed));
             for (const RampPoint& r : ramp_legs(p, first.to, above, z, o_.ramp))
                 say("GTO/" + at(r.at, r.z));
+            ++ramps_;
             return;
         }
         say("GTO/" + at(p, z));
         say("FED/" + number(o_.feed));
+        ++plunges_;
     }
 
-    void loop(const PocketLoop& l, const std::vector<std::string>& circles, std::size_t& circle, double above, double z)
+    // The pass's loops with a ramp asked for: each loop from its corner nearest the tool, over
+    // at the floor from the loop before where the way is clear; otherwise up, and down round
+    // the nearest helix from whose centre the way to the loop is clear (down its hole where it
+    // went down on this pass already), or as `enter` does.
+    void linked_loops(const std::vector<PocketLoop>& loops, double above,
+                      double z)
+    {
+        const double radius = o_.cutter / 2.0;
+        std::vector<const Helix*> used;
+        bool down = false;
+        Vec2 here;
+        for (const PocketLoop& l : loops) {
+            if (down) {
+                const PocketLoop near = starting_near(l, here);
+                if (clear_way(around, here, near.start, radius)) {
+                    say("GTO/" + at(near.start, z));
+                    here = cut(near, z);
+                    continue;
+                }
+                rapid_to(here, travel_);
+            }
+            std::vector<const Helix*> spots;
+            for (const Helix& h : helices)
+                spots.push_back(&h);
+            std::sort(spots.begin(), spots.end(), [&](const Helix* a, const Helix* b) {
+                return length(a->centre - l.start) < length(b->centre - l.start);
+            });
+            const Helix* spot = nullptr;
+            PocketLoop use = l;
+            for (const Helix* h : spots) {
+                use = starting_near(l, h->centre);
+                if (clear_way(around, h->centre, use.start, radius)) {
+                    spot = h;
+                    break;
+                }
+            }
+            if (spot && std::find(used.begin(), used.end(), spot) != used.end()) {
+                // Down the hole this helix cut on this pass: at rapid to just above its floor.
+                rapid_to(spot->centre, travel_);
+                rapid_to(spot->centre, z + entry_gap);
+                say("FED/" + number(o_.plunge_feed));
+                say("GTO/" + at(spot->centre, z));
+                say("FED/" + number(o_.feed));
+                say("GTO/" + at(use.start, z));
+            } else if (spot) {
+                helix(*spot, above, z);
+                used.push_back(spot);
+                say("GTO/" + at(use.start, z));
+            } else {
+                use = l;
+                enter(use, above, z);
+            }
+            here = cut(use, z);
+            down = true;
+        }
+        if (down)
+            rapid_to(here, travel_);
+    }
+
+    // Down round the spot's centre from the plunge clearance at the cutting feed, and back to the
+    // centre at the floor.
+    void helix(const Helix& spot, double above, double z)
+    {
+        rapid_to(spot.centre, travel_);
+        rapid_to(spot.centre, above + entry_gap);
+        say("FED/" + number(o_.feed));
+        for (Statement& s : helix_statements(spot.centre, spot.radius, above + entry_gap, z, o_.ramp, names_, plan.fault))
+            plan.statements.push_back(std::move(s));
+        say("GTO/" + at(spot.centre, z));
+        ++helices_;
+    }
+
+    // ", ENTERED BY 1 HELIX, 2 RAMPS": how the pass went down, since the last call.
+    std::string entries()
+    {
+        std::vector<std::string> kinds;
+        if (helices_)
+            kinds.push_back(counted(helices_, "HELIX", "HELICES"));
+        if (ramps_)
+            kinds.push_back(counted(ramps_, "RAMP", "RAMPS"));
+        if (plunges_)
+            kinds.push_back(counted(plunges_, "PLUNGE", "PLUNGES"));
+        helices_ = ramps_ = plunges_ = 0;
+        std::string text;
+        for (const std::string& k : kinds)
+            text += (text.empty() ? ", ENTERED BY " : ", ") + k;
+        return text;
+    }
+
+    void loop(const PocketLoop& l, double above, double z)
     {
         enter(l, above, z);
+        rapid_to(cut(l, z), travel_);
+    }
+
+    // Round the loop at the floor from its start, back to it.
+    Vec2 cut(const PocketLoop& l, double z)
+    {
         Vec2 from = l.start;
         for (const PocketMove& m : l.moves) {
             if (!m.arc) {
@@ -128,19 +262,21 @@ public:
                 const std::string start = number(degrees(from - m.centre));
                 say("ARC/" + number(arc_tolerance) + "," + sense + start +
                     (length(m.to - from) < whole_circle ? "" : "," + number(degrees(m.to - m.centre))) + ",ON," +
-                    circles[circle++]);
+                    circles.at(circle_key(m)));
             }
             from = m.to;
         }
         // Back to the start exactly after an arc, which ends where REAL's angle puts it.
         if (!l.moves.empty() && l.moves.back().arc)
             say("GTO/" + at(l.start, z));
-        rapid_to(l.start, travel_);
+        return l.start;
     }
 
 private:
     const JobOptions& o_;
     double travel_;
+    NameBook& names_;
+    int helices_ = 0, ramps_ = 0, plunges_ = 0;
 };
 
 } // namespace
@@ -148,7 +284,7 @@ private:
 PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::vector<const NestedChain*>& islands,
                        const JobOptions& o, double travel, const std::string& what, NameBook& names)
 {
-    PocketWriter w(o, travel);
+    PocketWriter w(o, travel, names);
     const double height = o.top - o.pocket_depth;
     const int passes = o.step > 0.0 ? std::max(1, static_cast<int>(std::ceil(height / o.step - step_rounding))) : 1;
     const double stepover = o.stepover > 0.0 ? o.stepover : o.cutter * default_stepover;
@@ -168,28 +304,36 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
     w.remark(std::to_string(passes) + (passes == 1 ? " PASS" : " PASSES") + " TO Z " + number(o.pocket_depth) +
              ", STEPOVER " + number(stepover) + (corners.empty() ? ", IN LOOPS" : ", BY POC"));
     std::vector<PocketLoop> loops;
-    std::vector<std::string> circles;
     if (corners.empty()) {
         std::vector<std::vector<Element>> island_elements;
         for (const NestedChain* island : islands)
             island_elements.push_back(elements_of(g, island->chain));
-        loops = pocket_loops(elements_of(g, wall.chain), island_elements, o.cutter / 2.0, stepover, !o.climb,
-                             w.plan.fault);
+        const std::vector<Element> wall_elements = elements_of(g, wall.chain);
+        loops = pocket_loops(wall_elements, island_elements, o.cutter / 2.0, stepover, !o.climb, w.plan.fault);
         if (!w.plan.fault.empty()) {
             w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label + ": " + w.plan.fault;
             return std::move(w.plan);
         }
+        if (o.ramp > 0.0) {
+            // The helices go down where the pocket has the most room, one in each part of it
+            // where a helix of a useful radius fits clear of the walls and islands.
+            const double radius = o.cutter / 2.0;
+            for (const RoomySpot& spot :
+                 roomy_spots(wall_elements, island_elements, radius * (1.0 + least_helix_share), stepover))
+                if (const double r = helix_radius(radius, spot.room, height / passes + entry_gap, o.ramp); r > 0.0)
+                    w.helices.push_back({spot.centre, r});
+            w.around.emplace_back(wall_elements);
+            for (const auto& island : island_elements)
+                w.around.emplace_back(island);
+        }
         // The circles the loops' arcs run on, each defined once for every pass.
-        std::map<std::string, std::string> defined;
         for (const PocketLoop& l : loops)
             for (const PocketMove& m : l.moves) {
                 if (!m.arc)
                     continue;
-                const std::string circle = number(m.centre.x) + "," + number(m.centre.y) + "," + number(m.radius);
-                if (const auto known = defined.find(circle); known != defined.end()) {
-                    circles.push_back(known->second);
+                const std::string circle = circle_key(m);
+                if (w.circles.count(circle))
                     continue;
-                }
                 const std::string name = names.take(Family::circle);
                 if (name.empty()) {
                     w.plan.fault = "the pocket through " + wall.chain.elements.front().curve->label +
@@ -197,8 +341,7 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
                     return std::move(w.plan);
                 }
                 w.say("CIR/" + name + "=" + circle);
-                defined[circle] = name;
-                circles.push_back(name);
+                w.circles[circle] = name;
             }
     }
     Vec2 centre{0.0, 0.0};
@@ -213,6 +356,7 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
                            std::to_string(most_statements) + " statements: choose a larger --step or --stepover";
             return std::move(w.plan);
         }
+        const std::size_t heading = w.plan.statements.size();
         w.remark("PASS " + std::to_string(k) + " OF " + std::to_string(passes) + " AT Z " + number(z));
         w.say("PS/0,0,1," + number(z));
         if (!corners.empty()) {
@@ -228,10 +372,14 @@ PocketPlan plan_pocket(const Geometry& g, const NestedChain& wall, const std::ve
             w.say(poc);
             w.say("RPD");
             w.say("GDL/" + number(travel - z));
+        } else if (o.ramp > 0.0) {
+            w.linked_loops(loops, above, z);
+            if (!w.plan.fault.empty())
+                return std::move(w.plan);
+            w.plan.statements[heading].text += w.entries();
         } else {
-            std::size_t circle = 0;
             for (const PocketLoop& l : loops)
-                w.loop(l, circles, circle, above, z);
+                w.loop(l, above, z);
         }
         above = z;
     }

@@ -1,13 +1,15 @@
 // Pocket loops by Clipper's offsetting of the walls as polygons, the arcs recovered from the
-// polygons it returns.
+// polygons it returns; the roomiest spots by offsetting until nothing is left.
 #include "pocket_loops.h"
 
 #include "contour_start.h"
+#include "real_text.h"
 
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vorl::dxf {
 
@@ -30,6 +32,10 @@ constexpr double most_chord_turn = pi / 8.0;
 constexpr double smooth_join = 1.0e-6;
 // More loops than this in one pocket are a stepover mistaken for a much smaller one.
 constexpr std::size_t most_loops = 2000;
+// The roomiest spot is found to within this: a hundredth of the cutter sizes a helix is made for.
+constexpr double spot_precision = 0.01;
+// Parts of a pocket with room for a helix: more than this are a stepover far too small.
+constexpr std::size_t most_spots = 100;
 
 ClipperLib::IntPoint to_int(Vec2 p)
 {
@@ -160,32 +166,152 @@ PocketLoop loop_of(const ClipperLib::Path& path, const std::vector<Circle>& circ
     return loop;
 }
 
+// The wall round counter-clockwise and the islands clockwise, so that one inward offset
+// shrinks the one and grows the others.
+ClipperLib::Paths region_of(const std::vector<Element>& wall, const std::vector<std::vector<Element>>& islands)
+{
+    ClipperLib::Paths region;
+    region.push_back(polygon_of(wall));
+    if (!ClipperLib::Orientation(region.back()))
+        ClipperLib::ReversePath(region.back());
+    for (const auto& island : islands) {
+        region.push_back(polygon_of(island));
+        if (ClipperLib::Orientation(region.back()))
+            ClipperLib::ReversePath(region.back());
+    }
+    return region;
+}
+
+template <typename Result>
+void offset_inward(const ClipperLib::Paths& region, double d, Result& result)
+{
+    ClipperLib::ClipperOffset offset;
+    offset.ArcTolerance = chord_tolerance * clipper_scale;
+    offset.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    offset.Execute(result, -d * clipper_scale);
+}
+
+// A point inside what is left of a region: the middle of its first outer polygon's corners
+// where that lies in it, else a corner.
+Vec2 point_in(const ClipperLib::Paths& left)
+{
+    for (const ClipperLib::Path& path : left) {
+        if (!ClipperLib::Orientation(path))
+            continue;
+        double x = 0.0, y = 0.0;
+        for (const ClipperLib::IntPoint& p : path) {
+            x += static_cast<double>(p.X);
+            y += static_cast<double>(p.Y);
+        }
+        const double n = static_cast<double>(path.size());
+        const ClipperLib::IntPoint middle{static_cast<ClipperLib::cInt>(std::llround(x / n)),
+                                          static_cast<ClipperLib::cInt>(std::llround(y / n))};
+        return ClipperLib::PointInPolygon(middle, path) == 1 ? to_vec(middle) : to_vec(path.front());
+    }
+    return to_vec(left.front().front());
+}
+
+// v to three decimals as Section 1 reads them, so that the program writes it as a person would;
+// it moves by well within the hundredth the roomy spots are found to.
+double on_grid(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(v));
+    const double a = section1_value(text);
+    return v < 0.0 ? -a : a;
+}
+
+// What is left of the region offset inward by d, part by part: each outer polygon with its
+// holes.
+std::vector<ClipperLib::Paths> parts_of(const ClipperLib::Paths& region, double d)
+{
+    ClipperLib::PolyTree tree;
+    offset_inward(region, d, tree);
+    std::vector<ClipperLib::Paths> out;
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+        if (node->IsHole())
+            continue;
+        ClipperLib::Paths part{node->Contour};
+        for (const ClipperLib::PolyNode* hole : node->Childs)
+            part.push_back(hole->Contour);
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
 } // namespace
+
+PocketLoop starting_near(const PocketLoop& loop, Vec2 p)
+{
+    std::size_t best = loop.moves.size();
+    double nearest = length(loop.start - p);
+    for (std::size_t k = 0; k + 1 < loop.moves.size(); ++k)
+        if (const double d = length(loop.moves[k].to - p); d < nearest) {
+            nearest = d;
+            best = k;
+        }
+    if (best == loop.moves.size())
+        return loop;
+    PocketLoop out = loop;
+    out.start = loop.moves[best].to;
+    out.moves.assign(loop.moves.begin() + static_cast<std::ptrdiff_t>(best) + 1, loop.moves.end());
+    out.moves.insert(out.moves.end(), loop.moves.begin(), loop.moves.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    return out;
+}
+
+std::vector<RoomySpot> roomy_spots(const std::vector<Element>& wall, const std::vector<std::vector<Element>>& islands,
+                                   double least, double step)
+{
+    std::vector<Outline> around{Outline(wall)};
+    for (const auto& island : islands)
+        around.emplace_back(island);
+    // Offset on by `step` while anything is left, following each part as it splits; where a
+    // part is gone at the next step, what is left of it last lies farthest in.
+    std::vector<ClipperLib::Paths> parts = parts_of(region_of(wall, islands), least);
+    std::vector<RoomySpot> out;
+    while (!parts.empty() && out.size() < most_spots) {
+        const ClipperLib::Paths part = std::move(parts.back());
+        parts.pop_back();
+        std::vector<ClipperLib::Paths> inner = parts_of(part, step);
+        if (!inner.empty()) {
+            parts.insert(parts.end(), inner.begin(), inner.end());
+            continue;
+        }
+        double low = 0.0, high = step;
+        ClipperLib::Paths deepest = part;
+        while (high - low > spot_precision) {
+            const double middle = 0.5 * (low + high);
+            ClipperLib::Paths left;
+            offset_inward(part, middle, left);
+            if (left.empty()) {
+                high = middle;
+            } else {
+                low = middle;
+                deepest = std::move(left);
+            }
+        }
+        const Vec2 deep = point_in(deepest);
+        const Vec2 centre{on_grid(deep.x), on_grid(deep.y)};
+        double room = around.front().inside(centre) ? around.front().distance(centre) : 0.0;
+        for (std::size_t k = 1; k < around.size(); ++k)
+            room = around[k].inside(centre) ? 0.0 : std::min(room, around[k].distance(centre));
+        out.push_back({centre, room});
+    }
+    return out;
+}
 
 std::vector<PocketLoop> pocket_loops(const std::vector<Element>& wall,
                                      const std::vector<std::vector<Element>>& islands, double first,
                                      double stepover, bool clockwise, std::string& fault)
 {
-    ClipperLib::Paths region;
+    const ClipperLib::Paths region = region_of(wall, islands);
     std::vector<const std::vector<Element>*> chains{&wall};
-    region.push_back(polygon_of(wall));
-    // The wall round counter-clockwise and the islands clockwise, so that one inward offset
-    // shrinks the one and grows the others.
-    if (!ClipperLib::Orientation(region.back()))
-        ClipperLib::ReversePath(region.back());
-    for (const auto& island : islands) {
+    for (const auto& island : islands)
         chains.push_back(&island);
-        region.push_back(polygon_of(island));
-        if (ClipperLib::Orientation(region.back()))
-            ClipperLib::ReversePath(region.back());
-    }
     std::vector<PocketLoop> loops;
     for (double d = first;; d += stepover) {
-        ClipperLib::ClipperOffset offset;
-        offset.ArcTolerance = chord_tolerance * clipper_scale;
-        offset.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
         ClipperLib::Paths result;
-        offset.Execute(result, -d * clipper_scale);
+        offset_inward(region, d, result);
         if (result.empty())
             break;
         // Clipper gives the loops round the walls counter-clockwise, round the islands clockwise.

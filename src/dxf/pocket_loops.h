@@ -1,6 +1,6 @@
 // The loops that clear a pocket: the region inside its wall and outside its islands offset
 // inward step by step, each loop's arcs found again on the circles the wall's arcs and corners
-// give.
+// give; and the places in it with the most room round them, where a helix may go down.
 #pragma once
 
 #include "contour_outline.h"
@@ -32,5 +32,20 @@ struct PocketLoop {
 std::vector<PocketLoop> pocket_loops(const std::vector<Element>& wall,
                                      const std::vector<std::vector<Element>>& islands, double first,
                                      double stepover, bool clockwise, std::string& fault);
+
+// The loop run from its corner nearest p (its start, or the end of one of its moves).
+PocketLoop starting_near(const PocketLoop& loop, Vec2 p);
+
+struct RoomySpot {
+    Vec2 centre;
+    double room = 0.0; // to the nearest wall or island
+};
+
+// The points of the region inside `wall` and outside `islands` farthest from both (within a
+// hundredth) in each part of it that holds points at least `least` from them, with their
+// distances: a part is each that is left when the region is offset inward by `least`, and
+// then by every `step`, splitting apart.
+std::vector<RoomySpot> roomy_spots(const std::vector<Element>& wall, const std::vector<std::vector<Element>>& islands,
+                                   double least, double step);
 
 } // namespace vorl::dxf

@@ -21,18 +21,20 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
     const Real r = diameter / 2.0f;
     if (!(r > 0.0f))
         return;
-    auto image = [&m](const Vec3& p) {
-        Vec3 q;
-        xf_apply(m, p, q);
-        return q;
-    };
-    auto circle = [&](const Vec3& c) {
-        std::array<Vec3, circle_sides + 1> corners;
-        corners[0] = image({c[0] + r, c[1], c[2]});
+    if (corners_screen_ != &screen || r != offsets_radius_ || corners_mode_switches_ != screen.mode_switches() ||
+        !(m.rotation == corners_matrix_.rotation && m.translation == corners_matrix_.translation)) {
+        // The first corner is (r, 0) from the centre, the others turn from there to the full circle.
+        offsets_radius_ = r;
+        offsets_[0] = {r, 0.0f};
         for (std::size_t k = 0; k < circle_sides; ++k)
-            corners[k + 1] = image({c[0] + r * cosines_[k], c[1] + r * sines_[k], c[2]});
-        screen.polyline(corners.data(), corners.size());
-    };
+            offsets_[k + 1] = {r * cosines_[k], r * sines_[k]};
+        corners_.prepare(screen.pixel_chain(m), offsets_.data(), offsets_.size());
+        // The outlines' offsets come with each segment's direction.
+        sides_.prepare(corners_.chain(), nullptr, 0);
+        corners_screen_ = &screen;
+        corners_matrix_ = m;
+        corners_mode_switches_ = screen.mode_switches();
+    }
     // A path of feed moves ends each segment where the next begins: that circle is drawn once.
     const bool start_drawn = last_drawn_ && last_centre_ == from && last_diameter_ == diameter &&
                              last_matrix_.rotation == m.rotation && last_matrix_.translation == m.translation;
@@ -42,14 +44,13 @@ void BandCircles::draw_segment(Screen& screen, const Transform& m, const Vec3& f
         if (length > 1.0e-6f) {
             // The outlines at the radius to the left and the right of the motion in XY.
             const Real nx = -dy / length * r, ny = dx / length * r;
-            for (const Real side : {1.0f, -1.0f}) {
-                screen.move_to(image({from[0] + side * nx, from[1] + side * ny, from[2]}));
-                screen.draw_to(image({to[0] + side * nx, to[1] + side * ny, to[2]}));
-            }
+            const std::array<CornerOffset, 2> sides{{{nx, ny}, {-nx, -ny}}};
+            sides_.set_offsets(sides.data(), sides.size());
+            screen.corner_lines(sides_, from, to);
         }
         if (!start_drawn)
-            circle(from);
-        circle(to);
+            screen.corner_polygon(corners_, from);
+        screen.corner_polygon(corners_, to);
     });
     last_drawn_ = true;
     last_centre_ = to;

@@ -25,14 +25,14 @@ constexpr int cross_half = 3;
 // Text beside a point starts this many pixels right of it and ends as far above it.
 constexpr int text_offset = 3;
 
-void boundary_values(WindowPoint& p)
+// The boundary values and outcode of the window point v; taken by value, as reading back the
+// point just stored would wait on the store.
+void boundary_values(const Vec4 v, WindowPoint& p)
 {
-    const Vec4& v = p.point;
-    p.boundary = {v[3] + v[0], v[3] - v[0], v[3] + v[1], v[3] - v[1], v[3] + v[2], v[3] - v[2]};
-    p.outcode = 0;
-    for (int k = 0; k < 6; ++k)
-        if (p.boundary[static_cast<std::size_t>(k)] < 0.0f)
-            p.outcode |= 1 << k;
+    const std::array<Real, 6> b{v[3] + v[0], v[3] - v[0], v[3] + v[1], v[3] - v[1], v[3] + v[2], v[3] - v[2]};
+    p.boundary = b;
+    p.outcode = int{b[0] < 0.0f} | int{b[1] < 0.0f} << 1 | int{b[2] < 0.0f} << 2 | int{b[3] < 0.0f} << 3 |
+                int{b[4] < 0.0f} << 4 | int{b[5] < 0.0f} << 5;
 }
 
 // previous + t (next - previous).
@@ -70,17 +70,33 @@ inline bool window_pixel(const Transform& viewport, const Vec4& p, int& x, int& 
     return true;
 }
 
+// The window point of a point the window's matrix mapped.
+WindowPoint window_point_of(const Vec3& mapped)
+{
+    WindowPoint p;
+    p.point = {mapped[0], mapped[1], mapped[2], 1.0f};
+    boundary_values({mapped[0], mapped[1], mapped[2], 1.0f}, p);
+    p.visible = p.outcode == 0;
+    return p;
+}
+
+// A point of the part under the plot matrix.
+Vec3 plot_point(const Transform& plot_matrix, const Vec3& p)
+{
+    Vec3 q;
+    xf_apply(plot_matrix, p, q);
+    return q;
+}
+
 } // namespace
+
+PixelChain Screen::pixel_chain(const Transform& plot_matrix) const { return {plot_matrix, window_, viewport_.matrix}; }
 
 WindowPoint Screen::window_point(const Vec3& q) const
 {
     Vec3 mapped;
     xf_apply(window_, q, mapped);
-    WindowPoint p;
-    p.point = {mapped[0], mapped[1], mapped[2], 1.0f};
-    boundary_values(p);
-    p.visible = p.outcode == 0;
-    return p;
+    return window_point_of(mapped);
 }
 
 bool Screen::pixel_of(const Vec4& p, int& x, int& y) const { return window_pixel(viewport_.matrix, p, x, y); }
@@ -171,8 +187,10 @@ void Screen::polyline(const Vec3* points, std::size_t count)
             draw_to(points[k]);
         return;
     }
-    // As draw_to takes a segment between two visible points: the pixel of each end, w being 1.
-    move_to(points[0]);
+    // As draw_to takes a segment between two visible points: the pixel of each end, w being 1;
+    // as move_to takes the first.
+    previous_ = window_point_of(mapped[0]);
+    pixel_of(previous_.point, pen_x_, pen_y_);
     if (layer_ == Layer::path || pen_colour_ == background_colour) {
         for (std::size_t k = 1; k < count; ++k) {
             check_keyboard();
@@ -181,30 +199,84 @@ void Screen::polyline(const Vec3* points, std::size_t count)
                 draw_pixels(x, y);
         }
     } else {
-        // A layer's pixels are all of one colour: gathered and handed to the surface at once.
-        // Each pixel line stays within the rectangle of its ends, so a line whose rectangle the
-        // band would not change is not worked out.
-        const bool band = layer_ == Layer::band;
-        layer_pixels_.clear();
-        for (std::size_t k = 1; k < count; ++k) {
-            if (keys_.key_waiting()) {
-                // What an abort leaves on the screen is what was drawn before the key.
-                surface_.write_layer_pixels(layer_, layer_pixels_.data(), layer_pixels_.size() / 2);
-                layer_pixels_.clear();
-                check_keyboard();
-            }
-            int x = pen_x_, y = pen_y_;
-            window_pixel(viewport_.matrix, Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, x, y);
-            if (!band || !surface_.band_settled(pen_x_, pen_y_, x, y))
-                pixel_line(pen_x_, pen_y_, x, y, false, dash_length, [this](int px, int py, bool) {
-                    layer_pixels_.push_back(px);
-                    layer_pixels_.push_back(py);
-                });
-            set_pen(x, y);
-        }
-        surface_.write_layer_pixels(layer_, layer_pixels_.data(), layer_pixels_.size() / 2);
+        std::array<int, 2 * most_points> xy;
+        xy[0] = pen_x_;
+        xy[1] = pen_y_;
+        for (std::size_t k = 1; k < count; ++k)
+            window_pixel(viewport_.matrix, Vec4{mapped[k][0], mapped[k][1], mapped[k][2], 1.0f}, xy[2 * k],
+                         xy[2 * k + 1]);
+        layer_lines(xy.data(), count);
     }
-    previous_ = window_point(points[count - 1]);
+    previous_ = window_point_of(mapped[count - 1]);
+}
+
+void Screen::layer_lines(const int* xy, std::size_t count)
+{
+    // A layer's pixels are all of one colour: its lines are handed to the surface at once, the
+    // band's over what it would not change passed by there.
+    std::size_t first = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (keys_.key_waiting()) {
+            // What an abort leaves on the screen is what was drawn before the key.
+            surface_.write_layer_lines(layer_, xy + 2 * first, k - first);
+            first = k - 1;
+            check_keyboard();
+        }
+    }
+    surface_.write_layer_lines(layer_, xy + 2 * first, count - first);
+    set_pen(xy[2 * count - 2], xy[2 * count - 1]);
+}
+
+bool Screen::corner_pixels(const CornerPixels& corners, const Vec3& centre, int* xy) const
+{
+    return corners.count() <= most_corners && layer_ != Layer::path && pen_colour_ != background_colour &&
+           !surface_.takes_vectors() && corners.pixels(centre, xy);
+}
+
+void Screen::corner_polygon(const CornerPixels& corners, const Vec3& centre)
+{
+    const std::size_t count = corners.count();
+    if (count == 0)
+        return;
+    const WindowPoint previous = previous_;
+    const int pen_x = pen_x_, pen_y = pen_y_;
+    std::array<int, 2 * most_corners> xy;
+    if (corner_pixels(corners, centre, xy.data())) {
+        set_pen(xy[0], xy[1]);
+        layer_lines(xy.data(), count);
+    } else {
+        std::array<Vec3, most_corners> few;
+        std::vector<Vec3> many(count > most_corners ? count : 0);
+        Vec3* points = count > most_corners ? many.data() : few.data();
+        for (std::size_t k = 0; k < count; ++k)
+            points[k] = plot_point(corners.chain().plot, corner_point(centre, corners.offsets()[k]));
+        polyline(points, count);
+    }
+    previous_ = previous;
+    set_pen(pen_x, pen_y);
+}
+
+void Screen::corner_lines(const CornerPixels& corners, const Vec3& from, const Vec3& to)
+{
+    const std::size_t count = corners.count();
+    const WindowPoint previous = previous_;
+    const int pen_x = pen_x_, pen_y = pen_y_;
+    std::array<int, 2 * most_corners> start, end;
+    if (corner_pixels(corners, from, start.data()) && corner_pixels(corners, to, end.data())) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::array<int, 4> line{start[2 * k], start[2 * k + 1], end[2 * k], end[2 * k + 1]};
+            set_pen(line[0], line[1]);
+            layer_lines(line.data(), 2);
+        }
+    } else {
+        for (const CornerOffset& offset : corners.offsets()) {
+            const std::array<Vec3, 2> ends{plot_point(corners.chain().plot, corner_point(from, offset)),
+                                           plot_point(corners.chain().plot, corner_point(to, offset))};
+            polyline(ends.data(), ends.size());
+        }
+    }
+    previous_ = previous;
+    set_pen(pen_x, pen_y);
 }
 
 void Screen::check_keyboard()
@@ -290,18 +362,6 @@ void Screen::record(VectorItem item)
     item.layer = layer_;
     item.colour = static_cast<std::uint8_t>(pen_colour_);
     surface_.add_vector(item);
-}
-
-void Screen::on_layer(Layer layer, const std::function<void()>& drawing)
-{
-    const WindowPoint previous = previous_;
-    const int x = pen_x_, y = pen_y_;
-    const Layer before = layer_;
-    layer_ = layer;
-    drawing();
-    layer_ = before;
-    previous_ = previous;
-    set_pen(x, y);
 }
 
 void Screen::cross_at(const Vec3& q)

@@ -232,7 +232,7 @@ int Keyboard::read_key(bool echo)
     return key;
 }
 
-bool Keyboard::key_waiting()
+bool Keyboard::any_key_waiting()
 {
     if (window_) {
         window_->pump(0);

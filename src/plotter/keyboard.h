@@ -38,8 +38,14 @@ public:
 
     // Waits for one key. With echo a printable key is shown and Enter ends the line.
     int read_key(bool echo);
-    // Whether a key can be read at once: a key typed at the terminal or in the window.
-    bool key_waiting();
+    // Whether a key can be read at once: a key typed at the terminal or in the window. Inline
+    // for a pipe or file, which the plot asks at every line it draws.
+    bool key_waiting()
+    {
+        if (!window_ && source_ == Source::stream)
+            return false;
+        return any_key_waiting();
+    }
     // One line of at most max characters (the rest of a longer line is dropped), without its
     // line end. At the end of input: the empty line, and input_ended() turns true.
     std::string read_line(std::size_t max);
@@ -48,6 +54,7 @@ public:
     Source source() const { return source_; }
 
 private:
+    bool any_key_waiting();
     Keyboard(Source source, std::string text, std::ostream& echo, bool typed_ahead);
 
     // The next byte: -1 at the end of input, -2 when none came within wait_ms (wait_ms < 0

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cl_record.h"
+#include "corner_pixels.h"
 #include "picture_vectors.h"
 #include "vector_lib.h"
 
@@ -87,6 +88,18 @@ public:
     // draw_to each later one would draw them; without the clipping when every point lies
     // inside the window and no vectors are kept.
     void polyline(const Vec3* points, std::size_t count);
+    // The mappings from the part to pixels under a plot matrix, as this screen draws them now;
+    // the count of mode switches tells when the window's and viewport's part of them may change.
+    PixelChain pixel_chain(const Transform& plot_matrix) const;
+    long mode_switches() const { return mode_switches_; }
+    // The polyline through the corners about a centre (part coordinates, under the plot matrix of
+    // the corners' chain, which is pixel_chain's), drawn as polyline draws them; on a layer the
+    // corners' pixels come from the corners' estimate wherever it decides them. The pen and the
+    // previous point stay as they were, as a layer leaves them.
+    void corner_polygon(const CornerPixels& corners, const Vec3& centre);
+    // For each corner in turn, the line from the corner about from to the one about to, drawn as
+    // polyline draws those two points; the pen and the previous point stay as they were.
+    void corner_lines(const CornerPixels& corners, const Vec3& from, const Vec3& to);
 
     // The pixel line from the pen to (x1, y1); the pen ends there.
     void draw_pixels(int x1, int y1, bool dashed = false);
@@ -116,7 +129,18 @@ public:
 
     // Draws on a layer under the path (move_to, draw_to, cross_at, text_at inside), leaving the
     // path's previous point and pen as they were.
-    void on_layer(Layer layer, const std::function<void()>& drawing);
+    template <class Drawing>
+    void on_layer(Layer layer, Drawing&& drawing)
+    {
+        const WindowPoint previous = previous_;
+        const int x = pen_x_, y = pen_y_;
+        const Layer before = layer_;
+        layer_ = layer;
+        drawing();
+        layer_ = before;
+        previous_ = previous;
+        set_pen(x, y);
+    }
     // A small cross, and a short text beside a point, when the point is inside the window.
     void cross_at(const Vec3& q);
     void text_at(const Vec3& q, std::string_view text);
@@ -139,6 +163,11 @@ private:
     WindowPoint window_point(const Vec3& q) const;
     bool pixel_of(const Vec4& p, int& x, int& y) const;
     void draw_to_end_point(const Vec4& end, bool dashed);
+    // A layer's pixel lines through the corners' pixels (x, y pairs) from the pen at the first.
+    void layer_lines(const int* xy, std::size_t count);
+    // The corners' pixels when a layer's lines through them may be drawn from those alone.
+    static constexpr std::size_t most_corners = 64;
+    bool corner_pixels(const CornerPixels& corners, const Vec3& centre, int* xy) const;
     void check_keyboard();
     void draw_label(char letter, const Vec3& position);
     void put_pixel(int colour, int x, int y);
@@ -155,11 +184,10 @@ private:
     int pen_y_ = 0;
     int pen_colour_ = start_pen_colour;
     int graphics_mode_ = 6;
+    long mode_switches_ = 0;
     int startup_mode_ = 3;
     int step_cell_ = 0;
     Layer layer_ = Layer::path;
-    // The pixels of a layer's polyline (x, y pairs), kept to save allocating them each time.
-    std::vector<int> layer_pixels_;
 };
 
 } // namespace vorl::plot

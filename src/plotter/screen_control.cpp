@@ -99,6 +99,7 @@ void Screen::graphics_start()
     pen_y_ = 0;
     pen_colour_ = start_pen_colour;
     viewport_ = viewport_for_mode(mode_cga_mono);
+    ++mode_switches_;
     surface_.clear_text_screen();
     startup_mode_ = surface_.get_video_mode();
     set_graphics_mode(mode_for_adapter(surface_.detect_display()));
@@ -109,6 +110,7 @@ void Screen::set_graphics_mode(int mode)
 {
     graphics_mode_ = mode;
     viewport_ = viewport_for_mode(mode);
+    ++mode_switches_;
     surface_.set_video_mode(mode);
     if (on_mode_set)
         on_mode_set();

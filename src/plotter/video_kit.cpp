@@ -88,76 +88,67 @@ void HeadlessSurface::set_video_mode(int mode)
     layout_ = mode_layout(mode).value_or(ModeLayout{mode, 0, 0, 2});
     layers_used_ = false;
     pixels_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
-    // The tiles are counted when the band first asks; a picture without one never pays for them.
-    tiles_across_ = (layout_.width + tile_size - 1) / tile_size;
-    tile_unsettled_.clear();
+    // The open pixels are found when the band first asks; a picture without one never pays for them.
+    words_across_ = (static_cast<std::size_t>(layout_.width) + pixels_a_word - 1) / pixels_a_word;
+    open_pixels_.clear();
+    tiles_across_ = static_cast<unsigned>(layout_.width + tile_size - 1) / tile_size;
 }
 
 void HeadlessSurface::write_layer_pixel(Layer layer, int x, int y)
 {
-    if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height || layer == Layer::path)
-        return;
-    const std::uint8_t pixel =
-        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
-    if (pixel != 0 && pixel < layout_.colours)
-        return;
-    store(x, y, static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1)));
-    layers_used_ = true;
+    if (layer != Layer::path)
+        put_layer_pixel(static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1)), x, y);
 }
 
-void HeadlessSurface::write_layer_pixels(Layer layer, const int* xy, std::size_t count)
+void HeadlessSurface::write_layer_lines(Layer layer, const int* xy, std::size_t count)
 {
-    if (layer == Layer::path || count == 0)
+    if (layer == Layer::path || count < 2)
         return;
-    const auto ink = static_cast<std::uint8_t>(layout_.colours + (layer == Layer::geometry ? 0 : 1));
-    const auto width = static_cast<std::size_t>(layout_.width);
-    for (std::size_t k = 0; k < count; ++k) {
-        const int x = xy[2 * k], y = xy[2 * k + 1];
-        if (x < 0 || x >= layout_.width || y < 0 || y >= layout_.height)
+    const bool band = layer == Layer::band;
+    if (band && open_pixels_.empty())
+        find_open_pixels();
+    const auto ink = static_cast<std::uint8_t>(layout_.colours + (band ? 1 : 0));
+    const auto width = static_cast<unsigned>(layout_.width), height = static_cast<unsigned>(layout_.height);
+    for (std::size_t k = 1; k < count; ++k) {
+        const int x0 = xy[2 * k - 2], y0 = xy[2 * k - 1], x1 = xy[2 * k], y1 = xy[2 * k + 1];
+        // Each pixel line stays within the rectangle of its ends, so a band line over no open
+        // pixel would change nothing.
+        const bool inside = static_cast<unsigned>(x0) < width && static_cast<unsigned>(x1) < width &&
+                            static_cast<unsigned>(y0) < height && static_cast<unsigned>(y1) < height;
+        // A line shorter than a tile either way meets at most the tiles of its four corners.
+        if (band && inside && std::abs(x1 - x0) < tile_size && std::abs(y1 - y0) < tile_size &&
+            (tile_of(x0, y0) | tile_of(x1, y1) | tile_of(x0, y1) | tile_of(x1, y0)) == 0)
             continue;
-        const std::uint8_t pixel = pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
-        if (pixel == 0 || pixel >= layout_.colours) {
-            store(x, y, ink);
-            layers_used_ = true;
+        if (band && rectangle_settled(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)))
+            continue;
+        if (!inside) {
+            pixel_line(x0, y0, x1, y1, false, 1, [&](int x, int y, bool) { put_layer_pixel(ink, x, y); });
+            continue;
         }
+        // Every pixel of a line with both ends in the picture is in the picture.
+        pixel_line(x0, y0, x1, y1, false, 1, [&](int x, int y, bool) { paint_layer_pixel(ink, x, y); });
     }
 }
 
-void HeadlessSurface::count_tiles() const
+void HeadlessSurface::find_open_pixels() const
 {
-    const int tiles_down = (layout_.height + tile_size - 1) / tile_size;
-    tile_unsettled_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>(tiles_down), 0);
+    open_pixels_.assign(words_across_ * static_cast<std::size_t>(layout_.height), 0);
+    open_in_tile_.assign(static_cast<std::size_t>(tiles_across_) * static_cast<std::size_t>((layout_.height + tile_size - 1) / tile_size), 0);
     for (int y = 0; y < layout_.height; ++y)
         for (int x = 0; x < layout_.width; ++x)
             if (!band_keeps(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
-                                    static_cast<std::size_t>(x)]))
-                ++tile_unsettled_[static_cast<std::size_t>(y / tile_size) * static_cast<std::size_t>(tiles_across_) +
-                                  static_cast<std::size_t>(x / tile_size)];
+                                    static_cast<std::size_t>(x)])) {
+                open_pixels_[static_cast<std::size_t>(y) * words_across_ + static_cast<std::size_t>(x) / pixels_a_word] |=
+                    std::uint64_t{1} << (static_cast<unsigned>(x) % pixels_a_word);
+                ++tile_of(x, y);
+            }
 }
 
 bool HeadlessSurface::band_settled(int x0, int y0, int x1, int y1) const
 {
-    if (tile_unsettled_.empty())
-        count_tiles();
-    // Most of a band's lines are a few pixels long, with both ends in one tile of the picture.
-    const auto across = static_cast<std::size_t>(tiles_across_);
-    constexpr auto size = static_cast<unsigned>(tile_size);
-    const auto width = static_cast<unsigned>(layout_.width), height = static_cast<unsigned>(layout_.height);
-    const auto ux0 = static_cast<unsigned>(x0), uy0 = static_cast<unsigned>(y0);
-    const auto ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
-    if (ux0 < width && uy0 < height && ux0 / size == ux1 / size && uy0 / size == uy1 / size)
-        return tile_unsettled_[uy0 / size * across + ux0 / size] == 0;
-    // Pixels outside the picture are never written, so only the tiles inside count.
-    const int left = std::max(std::min(x0, x1), 0), right = std::min(std::max(x0, x1), layout_.width - 1);
-    const int top = std::max(std::min(y0, y1), 0), bottom = std::min(std::max(y0, y1), layout_.height - 1);
-    if (left > right || top > bottom)
-        return true;
-    const std::size_t first = static_cast<unsigned>(left) / size, last = static_cast<unsigned>(right) / size;
-    for (std::size_t ty = static_cast<unsigned>(top) / size; ty <= static_cast<unsigned>(bottom) / size; ++ty)
-        for (std::size_t tx = first; tx <= last; ++tx)
-            if (tile_unsettled_[ty * across + tx] != 0)
-                return false;
-    return true;
+    if (open_pixels_.empty())
+        find_open_pixels();
+    return rectangle_settled(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
 int HeadlessSurface::pixel(int x, int y) const

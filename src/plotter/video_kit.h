@@ -4,6 +4,7 @@
 #include "picture_vectors.h"
 #include "vector_lib.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -86,11 +87,13 @@ public:
 
     // A pixel of a layer under the path, in that layer's colour: never written over the path.
     virtual void write_layer_pixel(Layer layer, int x, int y) { (void)layer, (void)x, (void)y; }
-    // The layer pixels (x, y pairs) in their order, as write_layer_pixel writes each.
-    virtual void write_layer_pixels(Layer layer, const int* xy, std::size_t count)
+    // The pixel lines through the corners (x, y pairs, count of them) in their order, each as
+    // pixel_line draws it, its pixels written as write_layer_pixel writes each.
+    virtual void write_layer_lines(Layer layer, const int* xy, std::size_t count)
     {
-        for (std::size_t k = 0; k < count; ++k)
-            write_layer_pixel(layer, xy[2 * k], xy[2 * k + 1]);
+        for (std::size_t k = 1; k < count; ++k)
+            pixel_line(xy[2 * k - 2], xy[2 * k - 1], xy[2 * k], xy[2 * k + 1], false, 1,
+                       [&](int x, int y, bool) { write_layer_pixel(layer, x, y); });
     }
     // True only when writing band pixels anywhere in the rectangle (corners included, in any
     // order) would change nothing the surface shows: each is the path or the band already.
@@ -150,7 +153,9 @@ public:
     // Layer pixels take the palette entries after the mode's colours; a picture with any has
     // the layers' colours added to its palette.
     void write_layer_pixel(Layer layer, int x, int y) override;
-    void write_layer_pixels(Layer layer, const int* xy, std::size_t count) override;
+    // The band's lines are passed by where their rectangle is settled: first asked of the tiles
+    // (a line of a few pixels meets one to four), then of the pixels themselves.
+    void write_layer_lines(Layer layer, const int* xy, std::size_t count) override;
     bool band_settled(int x0, int y0, int x1, int y1) const override;
 
     // The palette index at (x, y); -1 outside the picture.
@@ -172,12 +177,70 @@ private:
     int mode_ = text_mode;
     ModeLayout layout_{};
     std::vector<std::uint8_t> pixels_;
-    // Square tiles of the picture, each with its count of pixels a band pixel would change;
-    // empty until band_settled is first asked, and kept from then on.
+    // One bit a pixel, set where a band pixel would change what the picture shows (background or
+    // geometry there); rows of whole 64-bit words. Empty until band_settled is first asked, and
+    // kept from then on.
+    static constexpr int pixels_a_word = 64;
+    std::size_t words_across_ = 0;
+    mutable std::vector<std::uint64_t> open_pixels_;
+    void find_open_pixels() const;
+    // Square tiles of the picture, each with its count of open pixels, found with them: most of
+    // the band's lines fall in tiles with none.
     static constexpr int tile_size = 8;
-    int tiles_across_ = 0;
-    mutable std::vector<std::uint16_t> tile_unsettled_;
-    void count_tiles() const;
+    unsigned tiles_across_ = 0;
+    mutable std::vector<std::uint16_t> open_in_tile_;
+    // The tile of a pixel inside the picture.
+    std::uint16_t& tile_of(int x, int y) const
+    {
+        constexpr auto size = static_cast<unsigned>(tile_size);
+        return open_in_tile_[static_cast<unsigned>(y) / size * tiles_across_ + static_cast<unsigned>(x) / size];
+    }
+    // Whether no pixel of the rectangle (left <= right, top <= bottom) inside the picture is open;
+    // the open pixels found.
+    bool rectangle_settled(int left, int top, int right, int bottom) const
+    {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, layout_.width - 1);
+        bottom = std::min(bottom, layout_.height - 1);
+        if (left > right || top > bottom)
+            return true;
+        // A band's lines are a few pixels long: the rectangle's rows meet one word or two.
+        const auto first = static_cast<std::size_t>(left) / pixels_a_word;
+        const auto last = static_cast<std::size_t>(right) / pixels_a_word;
+        const std::uint64_t from_left = ~std::uint64_t{0} << (static_cast<unsigned>(left) % pixels_a_word);
+        const std::uint64_t to_right = ~std::uint64_t{0} >> (pixels_a_word - 1 - static_cast<unsigned>(right) % pixels_a_word);
+        const std::uint64_t* row = open_pixels_.data() + static_cast<std::size_t>(top) * words_across_;
+        for (int y = top; y <= bottom; ++y, row += words_across_) {
+            if (first == last) {
+                if ((row[first] & from_left & to_right) != 0)
+                    return false;
+                continue;
+            }
+            if ((row[first] & from_left) != 0 || (row[last] & to_right) != 0)
+                return false;
+            for (std::size_t w = first + 1; w < last; ++w)
+                if (row[w] != 0)
+                    return false;
+        }
+        return true;
+    }
+    void put_layer_pixel(std::uint8_t ink, int x, int y)
+    {
+        if (x >= 0 && x < layout_.width && y >= 0 && y < layout_.height)
+            paint_layer_pixel(ink, x, y);
+    }
+    // A layer's pixel inside the picture: never over the path.
+    void paint_layer_pixel(std::uint8_t ink, int x, int y)
+    {
+        const std::uint8_t pixel =
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) + static_cast<std::size_t>(x)];
+        // A pixel of the layer already is one (and so layers_used_ is set).
+        if (pixel != ink && (pixel == 0 || pixel >= layout_.colours)) {
+            store(x, y, ink);
+            layers_used_ = true;
+        }
+    }
     bool band_keeps(std::uint8_t value) const
     {
         return (value != 0 && value < layout_.colours) || value == layout_.colours + 1;
@@ -186,15 +249,13 @@ private:
     {
         std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.width) +
                                       static_cast<std::size_t>(x)];
-        const bool counted = !tile_unsettled_.empty();
-        const bool was = counted && band_keeps(pixel), is = counted && band_keeps(value);
-        pixel = value;
-        if (was != is) {
-            std::uint16_t& open =
-                tile_unsettled_[static_cast<std::size_t>(y / tile_size) * static_cast<std::size_t>(tiles_across_) +
-                                static_cast<std::size_t>(x / tile_size)];
-            open = static_cast<std::uint16_t>(was ? open + 1 : open - 1);
+        if (!open_pixels_.empty() && band_keeps(pixel) != band_keeps(value)) {
+            open_pixels_[static_cast<std::size_t>(y) * words_across_ + static_cast<std::size_t>(x) / pixels_a_word] ^=
+                std::uint64_t{1} << (static_cast<unsigned>(x) % pixels_a_word);
+            std::uint16_t& open = tile_of(x, y);
+            open = static_cast<std::uint16_t>(band_keeps(pixel) ? open + 1 : open - 1);
         }
+        pixel = value;
     }
     bool layers_used_ = false;
     int pictures_ = 0;

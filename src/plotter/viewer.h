@@ -74,6 +74,16 @@ public:
 private:
     std::array<Real, circle_sides> cosines_{};
     std::array<Real, circle_sides> sines_{};
+    // The corners' offsets from the centre for the radius of the last circle, and their pixels
+    // under the plot matrix, the screen and its mode switches they were prepared for.
+    Real offsets_radius_ = 0.0f;
+    const Screen* corners_screen_ = nullptr;
+    Transform corners_matrix_{};
+    long corners_mode_switches_ = 0;
+    std::array<CornerOffset, circle_sides + 1> offsets_{};
+    CornerPixels corners_;
+    // The outlines' ends: the radius to the left and the right of the motion.
+    CornerPixels sides_;
     // The end circle of the last segment drawn, which the next segment of a path starts on.
     bool last_drawn_ = false;
     Vec3 last_centre_{};

@@ -245,6 +245,20 @@ def judge(outline, contour, radius, side, depth, tol, chord_tol, direction="clim
         runs = "encloses no area" if area == 0 else f"runs {'counter-' if area > 0 else ''}clockwise"
         faults.append(f"direction: the path {runs} (area {area:.3f}), {direction} milling {side}"
                       f" runs {'' if clockwise else 'counter-'}clockwise")
+    # Once round: a path that goes round again (a step the long way round a circle) winds
+    # more than once round the point of the part farthest from its outline.
+    # (the grid set off the drawing's round numbers, where the even-odd test is not asked)
+    lo, hi = xy.min(axis=0) - radius + 0.0137, xy.max(axis=0) + radius
+    gx, gy = np.meshgrid(np.linspace(lo[0], hi[0], 81), np.linspace(lo[1], hi[1], 81))
+    grid = np.column_stack((gx.ravel(), gy.ravel()))
+    room = np.where(outline.inside(grid), outline.distance(grid), -1.0)
+    if room.max() > radius + tol:
+        centre = grid[int(np.argmax(room))]
+        heading = np.arctan2(xy[:, 1] - centre[1], xy[:, 0] - centre[0])
+        swept = np.mod(np.diff(heading) + math.pi, 2 * math.pi) - math.pi
+        winds = abs(float(swept.sum())) / (2 * math.pi)
+        if abs(winds - 1.0) > 0.25:
+            faults.append(f"winding: the path goes {winds:.2f} times round {centre[0]:.3f},{centre[1]:.3f}, not once")
     d = outline.distance(xy)
     listed(faults, "distance", [f"position {k}: {xy[k, 0]:.5f},{xy[k, 1]:.5f} is {d[k]:.6f} from"
                                 f" the outline, not {radius}" for k in

@@ -16,7 +16,14 @@ ceil((top - depth) / S) equal passes:
     already taken the tool at least as deep at the same place (a plunge's, a ramp's or a
     hole's own column);
   - no move going down into the material (below the top) at a feed above the plunge feed; with
-    --ramp, a move down that also goes sideways is a ramp, at any feed, no steeper than ANGLE;
+    --ramp, a move down that also goes sideways is a ramp (straight, or a helix's arc), at any
+    feed, its drop no more than the length of its path (the arc sampled every 0.05) times the
+    tangent of ANGLE;
+  - every ramp (every point every 0.1 along it below the top) comes no nearer a chain than
+    R - C and runs where the part is cut away: within an even number of the profiles' chains
+    (outside an outline, inside a cutout, outside a part within it), or in a pocket as below;
+  - a level move at a height no pass cuts is in the air only where it starts a ramp at the end of
+    a rapid straight down (down a column already cut), no longer than R;
   - each hole drilled at its centre to the drill depth by the drill of its size (tool 2 on,
     smallest first, or --drill-tools), in one entry, or in pecks of at most Q when deeper than
     Q; the drills touch nothing else; all before the cutter;
@@ -44,6 +51,9 @@ at the pocket's own pass depths (those of ceil((top - Z) / S) passes, the last a
     climbing (the other way conventional);
   - the cutter cuts within a pocket at its pass depths and nowhere else, and the pockets are
     cleared after the holes and before every profile.
+A program vorlpost joined from the CL data of several part programs (a job too big for one) is
+judged as one: a part left out, the parts in another order or a part twice shows as holes not
+drilled, drills after the cutter or holes drilled twice.
 Prints each fault and exits 1, or prints "OK ..." and exits 0.
 """
 import argparse
@@ -174,6 +184,18 @@ def sample(it, step):
     return [(c[0] + r * math.cos(a + (b - a) * k / n), c[1] + r * math.sin(a + (b - a) * k / n)) for k in range(n)]
 
 
+def circle_distances(pts, centres, radii, block=500):
+    """The distance of each point (N x 2) to the nearest of whole circles, many at once."""
+    best = np.full(len(pts), np.inf)
+    if len(centres) == 0:
+        return best
+    for k in range(0, len(pts), block):
+        b = pts[k:k + block]
+        d = np.abs(np.hypot(b[:, 0, None] - centres[None, :, 0], b[:, 1, None] - centres[None, :, 1]) - radii[None, :])
+        best[k:k + block] = d.min(axis=1)
+    return best
+
+
 def nearest_distances(points, others):
     """For each point (N x 2), the distance to the nearest of others (M x 2)."""
     out = np.full(len(points), np.inf)
@@ -184,6 +206,11 @@ def nearest_distances(points, others):
             d = np.hypot(p[:, None, 0] - q[None, :, 0], p[:, None, 1] - q[None, :, 1]).min(axis=1)
             out[i:i + 1000] = np.minimum(out[i:i + 1000], d)
     return out
+
+
+def path_length(pts):
+    """The length of a move's path in XY, along its points."""
+    return sum(math.hypot(x1 - x0, y1 - y0) for (x0, y0, _), (x1, y1, _) in zip(pts, pts[1:]))
 
 
 def dense_points(pts):
@@ -223,6 +250,25 @@ def chains_of(items):
             chain.append(piece)
         chains.append(Chain([p[0] for p in chain]))
     return chains
+
+
+def judge_ramp(i, pts, profiles, others, top, R):
+    """A ramp or a helix outside the pockets: its points below the top clear of every chain by
+    R - C, and within an even number of the profiles (where the part is cut away)."""
+    below = np.array([pt[:2] for pt in dense_points(pts) if pt[2] < top])
+    if len(below) == 0:
+        return []
+    faults = []
+    for c in profiles + others:
+        d = c.distances(below)
+        for j in np.nonzero(d < R - CHORD_TOL)[0][:SHOWN]:
+            faults.append(f"move {i}: a ramp comes within {d[j]:.4f} of the drawing at {tuple(below[j])}")
+    held = np.zeros(len(below), int)
+    for c in profiles:
+        held += c.contains_all(below)
+    for pt in below[held % 2 == 1][:SHOWN]:
+        faults.append(f"move {i}: a ramp runs through the part at {tuple(pt)}")
+    return faults
 
 
 def judge_tabs(profiles, over_tabs, levels, tab_top, count, width, R, finish):
@@ -319,7 +365,11 @@ def main():
             holder = min((p for p in pockets if p[0].contains(probe)), key=lambda p: p[0].area)
             holder[1].append(c)
     holes = [c for c in chains if len(c.items) == 1 and c.items[0][0] == "arc" and 2 * c.items[0][2] <= drill_max + 1e-6]
-    profiles = [c for c in chains if all(c is not h for h in holes)]
+    hole_ids = {id(h) for h in holes}
+    profiles = [c for c in chains if id(c) not in hole_ids]
+    # The holes as arrays: a plate of thousands of holes is judged in seconds.
+    hole_centres = np.array([h.items[0][1] for h in holes], dtype=float).reshape(-1, 2)
+    hole_radii = np.array([h.items[0][2] for h in holes], dtype=float)
     for c in profiles:
         probe = sample(c.items[0], 0.5)[1] if len(sample(c.items[0], 0.5)) > 1 else c.polygon[0]
         c.nesting = sum(1 for o in profiles if o is not c and o.area > c.area and o.contains(probe))
@@ -327,7 +377,7 @@ def main():
     tools = [int(t) for t in a.drill_tools.split(",")] if a.drill_tools else [2 + k for k in range(len(sizes))]
     tool_of_size = dict(zip(sizes, tools))
 
-    if max(tools) > check_post.TOOL_COUNT:
+    if tools and max(tools) > check_post.TOOL_COUNT:
         print(f"tool {max(tools)}: the judge's tool table holds {check_post.TOOL_COUNT}")
         return 2
     status, lines, errors = check_post.run_rs274("rs274", a.program)
@@ -358,7 +408,8 @@ def main():
     first_cutter = None
     drilled, entries = {}, {}
     for i, (kind, tool, feed, p, q, pts) in enumerate(moves):
-        vertical = math.hypot(q[0] - p[0], q[1] - p[1]) < 1e-6
+        run = path_length(pts)
+        vertical = run < 1e-6
         low = min(p[2], q[2])
         if kind == "rapid":
             if low < a.top - 1e-6:
@@ -372,7 +423,6 @@ def main():
         if feed <= 0:
             faults.append(f"move {i}: a feed move without a feed")
         if q[2] < p[2] - 1e-9 and q[2] < a.top - 1e-6:
-            run = math.hypot(q[0] - p[0], q[1] - p[1])
             ramp = a.ramp > 0 and not vertical
             if ramp and (p[2] - q[2]) > run * math.tan(math.radians(a.ramp)) + RAMP_TOL:
                 faults.append(f"move {i}: a ramp from {p} to {q} steeper than {a.ramp} degrees")
@@ -387,7 +437,11 @@ def main():
         if tool != 1 and low < a.top:
             if first_cutter is not None:
                 faults.append(f"move {i}: a drill (tool {tool}) after the cutter")
-            hole = next((h for h in holes if math.hypot(q[0] - h.items[0][1][0], q[1] - h.items[0][1][1]) < 1e-3), None)
+            hole = None
+            if len(holes):
+                off = np.hypot(hole_centres[:, 0] - q[0], hole_centres[:, 1] - q[1])
+                j = int(np.argmin(off))
+                hole = holes[j] if off[j] < 1e-3 else None
             if hole is None or not vertical:
                 faults.append(f"move {i}: the drill (tool {tool}) cuts away from every hole at {q}")
                 continue
@@ -408,6 +462,16 @@ def main():
             want = math.ceil(deep / a.peck - 1e-9) if a.peck > 0 and deep > a.peck else 1
             if entries[id(h)] < want or (want == 1 and entries[id(h)] != 1):
                 faults.append(f"the hole at {h.items[0][1]} drilled in {entries[id(h)]} entries, not {want}")
+
+    def in_air(i):
+        """A level move where a ramp starts, at the end of a rapid straight down below the top
+        (which the rapids' check let down only a column already cut), no longer than R."""
+        if not (0 < i < len(moves) - 1):
+            return False
+        before, move, after = moves[i - 1], moves[i], moves[i + 1]
+        return (before[0] == "rapid" and before[3][:2] == before[4][:2] and before[4][2] < before[3][2] and
+                math.dist(before[4], move[3]) < 1e-6 and path_length(move[5]) <= R + 1e-6 and
+                after[0] == "feed" and after[4][2] < after[3][2] - 1e-9 and path_length(after[5]) > 1e-6)
 
     # The cutter's cuts, level by level; the moves over the tabs apart.
     cuts, over_tabs = {}, []
@@ -436,12 +500,16 @@ def main():
                             faults.append(f"move {i}: the pocket's cut runs inside an island at {tuple(pt)}")
                     if horizontal:
                         level = next((l for l in pocket_levels if abs(z - l) < LEVEL), None)
+                        if level is None and in_air(i):
+                            continue
                         if level is None:
                             faults.append(f"move {i}: the cutter cuts a pocket at z {z}, no pocket pass depth")
                         else:
                             pocket_cuts.setdefault((k, level), []).append(mine)
                 continue
         if not horizontal:
+            if z < a.top - 1e-6 and path_length(pts) > 1e-6:
+                faults.extend(judge_ramp(i, pts, profiles, holes + pocket_chains, a.top, R))
             continue
         if first_profile is None and z < a.top - 1e-6:
             first_profile = i
@@ -454,7 +522,7 @@ def main():
                 continue
         level = next((l for l in levels if abs(z - l) < LEVEL), None)
         if level is None:
-            if z < a.top:
+            if z < a.top and not in_air(i):
                 faults.append(f"move {i}: the cutter cuts at z {z}, no pass depth")
             continue
         cuts.setdefault(level, []).append((i, pts))
@@ -482,11 +550,12 @@ def main():
         spans = [pts for i, pts in over_tabs if abs(moves[i - 1][3][2] - level) < LEVEL]
         nearest = np.full(len(xy), -1)
         best = np.full(len(xy), np.inf)
-        for k, c in enumerate(profiles + holes + pocket_chains):
+        for k, c in enumerate(profiles + pocket_chains):
             d = c.distances(xy)
             if k < len(profiles):
                 nearest = np.where(d < best, k, nearest)
             best = np.minimum(best, d)
+        best = np.minimum(best, circle_distances(xy, hole_centres, hole_radii))
         close = np.nonzero(best < R - CHORD_TOL)[0]
         for j in close[:SHOWN]:
             faults.append(f"z {level}: move {owner[j]} comes within {best[j]:.4f} of the drawing at {tuple(xy[j])}")

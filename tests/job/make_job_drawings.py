@@ -14,6 +14,15 @@ pockets.dxf: a plate 160 x 100 with corner fillets of 10 on OUTLINE; on POCKETS 
 with fillets of 8 about (-40, 15) round an island of diameter 12 at its middle, a pocket shaped
 as an L whose inner corner is an arc of 10 (not convex) about (35, 10), and a hexagon of radius
 15 about (0, -28) (a convex polygon); two holes of 5 at (+-70, -40) on HOLES.
+helix.dxf: a plate 200 x 120 with corner fillets of 10 on OUTLINE; on CUTOUTS a circle of 24
+about (-70, 25), a circle of 7.4 about (-70, -30) (too small for a helix of a cutter of 6), and a
+ring: a circle of 40 about (0, 25) holding a disc of 16 (a part of its own); on POCKETS a pocket
+60 x 40 with fillets of 8 about (55, 20) round an island of diameter 14 at (45, 20), and a slot 40
+x 7.4 about (50, -35) (too narrow for a helix).
+sieve.dxf: a job too big for one part program: a plate 240 x 160 with corner fillets of 10 on
+OUTLINE; on HOLES 66 x 64 holes of 1.5 at a pitch of 2.2 from (-110, -70) and 6 x 35 holes of
+2.5 at a pitch of 4 from (40, -68); on CUTOUTS a rectangle 30 x 20 with fillets of 5 about
+(90, 30) and a slot 40 x 12 about (90, -30).
 open.dxf and branch.dxf: a square whose chain does not close, and one with a line branching off.
 """
 import math
@@ -88,6 +97,35 @@ def pockets(msp):
         msp.add_circle((x, -40), 2.5, dxfattribs={"layer": "HOLES"})
 
 
+def helix(msp):
+    rounded_rectangle(msp, 0, 0, 200, 120, 10, {"layer": "OUTLINE"})
+    cut = {"layer": "CUTOUTS"}
+    msp.add_circle((-70, 25), 12, dxfattribs=cut)
+    msp.add_circle((-70, -30), 3.7, dxfattribs=cut)
+    msp.add_circle((0, 25), 20, dxfattribs=cut)
+    msp.add_circle((0, 25), 8, dxfattribs=cut)
+    poc = {"layer": "POCKETS"}
+    rounded_rectangle(msp, 55, 20, 60, 40, 8, poc)
+    msp.add_circle((45, 20), 7, dxfattribs=poc)
+    for a, b in (((30, -38.7), (70, -38.7)), ((70, -38.7), (70, -31.3)), ((70, -31.3), (30, -31.3)),
+                 ((30, -31.3), (30, -38.7))):
+        msp.add_line(a, b, dxfattribs=poc)
+
+
+def sieve(msp):
+    rounded_rectangle(msp, 0, 0, 240, 160, 10, {"layer": "OUTLINE"})
+    holes = {"layer": "HOLES"}
+    for i in range(66):
+        for j in range(64):
+            msp.add_circle((-110 + 2.2 * i, -70 + 2.2 * j), 0.75, dxfattribs=holes)
+    for i in range(6):
+        for j in range(35):
+            msp.add_circle((40 + 4 * i, -68 + 4 * j), 1.25, dxfattribs=holes)
+    cut = {"layer": "CUTOUTS"}
+    rounded_rectangle(msp, 90, 30, 30, 20, 5, cut)
+    slot(msp, 90, -30, 40, 12, cut)
+
+
 def open_chain(msp):
     """A square of 40 whose last side stops 1 short."""
     for a, b in (((0, 0), (40, 0)), ((40, 0), (40, 40)), ((40, 40), (0, 40)), ((0, 40), (0, 1))):
@@ -102,7 +140,8 @@ def branch(msp):
 
 def main():
     out = sys.argv[1]
-    for name, build in (("jobplate", jobplate), ("panel", panel), ("pockets", pockets), ("open", open_chain), ("branch", branch)):
+    for name, build in (("jobplate", jobplate), ("panel", panel), ("pockets", pockets), ("helix", helix),
+                        ("sieve", sieve), ("open", open_chain), ("branch", branch)):
         doc = ezdxf.new("R2010", setup=False)
         doc.units = ezdxf.units.MM
         for layer in ("OUTLINE", "CUTOUTS", "HOLES", "MARKS", "POCKETS"):

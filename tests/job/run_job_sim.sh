@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The job's part simulated and held against what the job meant to cut:
 #   run_job_sim.sh BIN SRCDIR
-# runs vorl --dxf-options '--job ...' --post linuxcnc --sim on the plate, the panel and the
-# pockets (status 0, no fault: a pocket's corners that the milling cutter cannot reach are not
+# runs vorl --dxf-options '--job ...' --post linuxcnc --sim on the plate, the panel, the
+# pockets and the helical entries' plate (status 0, no fault: a pocket's corners that the milling cutter cannot reach are not
 # uncut, though the smaller drills run in the same program), then plants faults in the panel's program (the holes drilled 4 short, the slot's
 # cutout left out, the outline cut with THK/0,-1) and runs it again through vorlsec1, vorlsec2 and
 # vorlsim --regions: status 2 and each fault in its region at a place worked out from the drawing
-# (make_job_drawings.py). Last, damaged regions files are refused with status 1 and the line, and
+# (make_job_drawings.py); the helices of a round cutout widened through its wall, a gouge there.
+# Last, damaged regions files are refused with status 1 and the line, and
 # a program that its regions would replace.
 set -u
 bin_dir=$(cd "$1" && pwd) source_dir=$(cd "$2" && pwd)
@@ -71,7 +72,8 @@ PY
 # The clean parts, made in one command.
 for case in "jobplate|--job --cutter 6 --depth -10 --step 4 --tabs 4 --feed 300 --peck 3" \
             "panel|--job --cutter 6 --depth -10 --step 3 --tabs 4 --feed 300" \
-            "pockets|--job --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -4"; do
+            "pockets|--job --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -4" \
+            "helix|--job --cutter 6 --depth -10 --step 4 --feed 300 --pocket POCKETS --pocket-depth -6 --ramp 10"; do
   name=${case%%|*} options=${case#*|}
   "$bin_dir/vorl" --dxf-options "$options" --post linuxcnc --sim-options "--report $name.json" $name.dxf \
     >$name.out 2>&1 </dev/null
@@ -83,6 +85,23 @@ for case in "jobplate|--job --cutter 6 --depth -10 --step 4 --tabs 4 --feed 300 
     echo "$name: clean"
   fi
 done
+# The helices of the round cutout of 24 about (-70, 25) widened to a radius of 6 about its plunge
+# point (-64, 25): the cutter reaches 9 round it, through the cutout's wall into the part.
+awk '/^REM\/ CUTOUT 1 OF 3/ { c = 1 } /^REM\/ CUTOUT 2 OF 3/ { c = 0 } c && /^HLX\// { sub(/,2.25$/, ",6") } { print }' \
+  helix.src >wide.src
+if ! grep -q '^HLX/.*,6$' wide.src; then
+  echo "no helix to widen in helix.src"; status=1
+elif "$bin_dir/vorlsec1" wide.src >wide1.out 2>&1 </dev/null && "$bin_dir/vorlsec2" wide.PRO >wide2.out 2>&1 </dev/null; then
+  "$bin_dir/vorlsim" --regions helix.regions --no-picture --report wide.json wide.CLF >wide.out 2>&1 </dev/null
+  code=$?
+  if [ $code -ne 2 ] || ! judge wide.json TOP gouge 10 circle:-64,25,9.01; then
+    echo "helix through the wall: status $code (2 expected)"; cat wide.out; status=1
+  else
+    echo "helix through the wall: found"
+  fi
+else
+  echo "the widened helices do not compile"; cat wide1.out wide2.out; status=1
+fi
 [ -s panel.regions ] && [ -s panel.CLF ] || { echo "no panel to plant faults in"; exit 1; }
 cp panel.src good.src
 cp panel.regions good.regions

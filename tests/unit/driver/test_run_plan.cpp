@@ -185,3 +185,84 @@ TEST(FindProgram, BesideFirstThenAlongTheSearchPath)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunPlan, AJobInSeveralPartProgramsRunsEachThenOnePostOfAll)
+{
+    Options options;
+    options.source = "plates/sieve.dxf";
+    options.outdir = "out";
+    options.dxf_options = {"--job", "--cutter", "6"};
+    options.post_dialect = "linuxcnc";
+    options.post_options = {"--summary"};
+    options.sim = true;
+    options.sim_options = {"--threads", "2"};
+    options.plot = true;
+    const RunPlan plan = make_plan(options, "../plates/sieve.dxf", "");
+    ASSERT_FALSE(plan.stages.empty());
+    EXPECT_EQ(plan.stages[0].outputs, (Words{"sieve.src", "sieve.regions", "sieve.job"}));
+    EXPECT_EQ(job_list_name(plan.names), "sieve.job");
+
+    const std::vector<Stage> stages = job_part_stages(plan, options, {"sieve-1.src", "sieve-2.src"});
+    struct Want {
+        std::string program;
+        Words arguments, needs, outputs;
+        std::string listing;
+    };
+    const std::vector<Want> want = {
+        {"vorlsec1", {"sieve-1.src"}, {"sieve-1.src"}, {"sieve-1.PRO", "sieve-1.CAN"}, "sieve-1.L1"},
+        {"vorlsec2", {"sieve-1.PRO"}, {"sieve-1.PRO", "sieve-1.CAN"}, {"sieve-1.CLF"}, "sieve-1.L2"},
+        {"vorlsec1", {"sieve-2.src"}, {"sieve-2.src"}, {"sieve-2.PRO", "sieve-2.CAN"}, "sieve-2.L1"},
+        {"vorlsec2", {"sieve-2.PRO"}, {"sieve-2.PRO", "sieve-2.CAN"}, {"sieve-2.CLF"}, "sieve-2.L2"},
+        {"vorlpost",
+         {"--dialect", "linuxcnc", "--summary", "--output", "sieve.ngc", "sieve-1.CLF", "sieve-2.CLF"},
+         {"sieve-1.CLF", "sieve-2.CLF"},
+         {"sieve.ngc"},
+         "sieve.LG"},
+        {"vorlsim",
+         {"--threads", "2", "--regions", "sieve-1.regions", "--picture", "sieve-1.sim.png", "sieve-1.CLF"},
+         {"sieve-1.regions", "sieve-1.CLF", "sieve-1.PRO"},
+         {"sieve-1.sim.png"},
+         "sieve-1.LS"},
+        {"vorlsim",
+         {"--threads", "2", "--regions", "sieve-2.regions", "--picture", "sieve-2.sim.png", "sieve-2.CLF"},
+         {"sieve-2.regions", "sieve-2.CLF", "sieve-2.PRO"},
+         {"sieve-2.sim.png"},
+         "sieve-2.LS"},
+        {"ORBISCO", {"sieve-1.CLF", "/FT"}, {"sieve-1.CLF"}, {"PPLOT.TEM", "PPLOT1.PNG"}, "sieve-1.LP"},
+        {"ORBISCO", {"sieve-2.CLF", "/FT"}, {"sieve-2.CLF"}, {"PPLOT.TEM", "PPLOT1.PNG"}, "sieve-2.LP"},
+    };
+    ASSERT_EQ(stages.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(stages[k].program, want[k].program) << k;
+        EXPECT_EQ(stages[k].arguments, want[k].arguments) << k;
+        EXPECT_EQ(stages[k].needs, want[k].needs) << k;
+        EXPECT_EQ(stages[k].outputs, want[k].outputs) << k;
+        EXPECT_EQ(stages[k].listing, want[k].listing) << k;
+        EXPECT_FALSE(stages[k].in_source_folder) << k;
+    }
+    // Each part's picture is kept under its own name, the plotter's file of parameters as it is.
+    EXPECT_EQ(stages[7].kept_as, (Words{"", "sieve-1.plot.png"}));
+    EXPECT_EQ(stages[8].kept_as, (Words{"", "sieve-2.plot.png"}));
+    EXPECT_TRUE(stages[7].headless);
+
+    // Without a post, a simulation or a plot: the two sections of each part alone.
+    Options sections = options;
+    sections.post_dialect.clear();
+    sections.sim = false;
+    sections.plot = false;
+    EXPECT_EQ(job_part_stages(plan, sections, {"sieve-1.src"}).size(), 2u);
+}
+
+TEST(RunPlan, TheNamesOfAJobsPartPrograms)
+{
+    const PartNames n = part_names("sieve.src");
+    for (const char* name : {"sieve-1.src", "sieve-12.src", "sieve-999.src"})
+        EXPECT_TRUE(is_job_part(n, name)) << name;
+    for (const char* name : {"sieve.src", "sieve-.src", "sieve-1a.src", "sieve-1.src~", "sieve-1.PRO", "other-1.src",
+                             "sieve-x-1.src", "sieve1.src"})
+        EXPECT_FALSE(is_job_part(n, name)) << name;
+}
+
+} // namespace

@@ -14,7 +14,7 @@ TEST(CanonWords, EachStatementAsSection1StoresIt)
         int words;
     };
     // A point 8 words, a line or plane 10, a circle 16, a spline of n points 10 n + 2; motion
-    // statements only for geometry given in place.
+    // statements only for geometry given in place (a helix's circle after its numbers).
     const Case cases[] = {
         {"PNT/P1=0,0", 8},
         {"LIN/L1=P1,P2", 10},
@@ -30,6 +30,9 @@ TEST(CanonWords, EachStatementAsSection1StoresIt)
         {"IDV/0,1,0", 0},
         {"TLF", 0},
         {"GO/TO,L1,ON,L8", 0},
+        {"HLX/ON,0,5,0.005,0,10,P1,2.25", 16},
+        {"HLX/0,5,0.005,0,10,P1,2.25", 16},
+        {"HLX/ON,0,5,0.005,0,10,C1", 0},
         {"CUTR/8", 0},
         {"FIN", 0},
     };

@@ -119,6 +119,19 @@ std::vector<std::string> texts(const JobResult& r, const std::string& prefix)
     return found;
 }
 
+// A job cut at the feed 300, going in at 100, in passes of at most 4.
+JobOptions in_passes(double cutter, double top, double depth)
+{
+    JobOptions o;
+    o.cutter = cutter;
+    o.top = top;
+    o.depth = depth;
+    o.feed = 300;
+    o.plunge_feed = 100;
+    o.step = 4;
+    return o;
+}
+
 TEST(PlanJob, HolesBySizeThenPassesDownToTheDepth)
 {
     Geometry g = squares({{{0, 0}, 100}});
@@ -131,13 +144,7 @@ TEST(PlanJob, HolesBySizeThenPassesDownToTheDepth)
         c.radius = r;
         g.curves.push_back(c);
     }
-    JobOptions o;
-    o.cutter = 7;
-    o.top = 1;
-    o.depth = -9;
-    o.feed = 300;
-    o.plunge_feed = 100;
-    o.step = 4;
+    JobOptions o = in_passes(7, 1, -9);
     o.peck = 3;
     o.has_drill_depth = true;
     o.drill_depth = -4;
@@ -168,6 +175,46 @@ TEST(PlanJob, HolesBySizeThenPassesDownToTheDepth)
     EXPECT_EQ(texts(tools, "CYC/"), (std::vector<std::string>{"CYC/DRL,7,100", "CYC/DRL,7,100"}));
     o.drill_tools = {12};
     EXPECT_EQ(plan_job(g, "", o, names).fault, "--drill-tools names 1 tool for 2 drill sizes (4, 6)");
+}
+
+TEST(PlanJob, ARoundCutoutEnteredRoundAHelixAtItsPlungePoint)
+{
+    Geometry g = squares({{{0, 0}, 100}});
+    Curve c;
+    c.shape = Shape::circle;
+    c.name = "C1";
+    c.label = "CIRCLE";
+    c.centre = {10, 10};
+    c.radius = 12;
+    g.curves.push_back(c);
+    JobOptions o = in_passes(6, 0, -8);
+    o.ramp = 10;
+    NameBook names;
+    const JobResult r = plan_job(g, "", o, names);
+    ASSERT_EQ(r.fault, "");
+    // The contour round the circle goes down a cutter radius inside its path, 6 from the wall:
+    // room for a helix of three quarters of the cutter radius, from 1 above each pass's top.
+    EXPECT_EQ(texts(r, "REM/ PASS"),
+              (std::vector<std::string>{"REM/ PASS 1 OF 2 AT Z -4, ENTERED BY A HELIX",
+                                        "REM/ PASS 2 OF 2 AT Z -8, ENTERED BY A HELIX", "REM/ PASS 1 OF 2 AT Z -4",
+                                        "REM/ PASS 2 OF 2 AT Z -8"}));
+    EXPECT_EQ(texts(r, "PNT/"), (std::vector<std::string>{"PNT/P1=16,10,1", "PNT/P2=16,10,-3"}));
+    EXPECT_EQ(texts(r, "HLX/"),
+              (std::vector<std::string>{"HLX/ON,0,5,0.005,0,10,P1,2.25", "HLX/ON,0,5,0.005,0,10,P2,2.25"}));
+    // At the cutting feed, from the rapid's end, and back to the plunge point at the pass's floor.
+    const auto at = std::find_if(r.statements.begin(), r.statements.end(),
+                                 [](const Statement& s) { return s.text.rfind("HLX/", 0) == 0; });
+    ASSERT_TRUE(at - r.statements.begin() >= 4 && r.statements.end() - at >= 2);
+    EXPECT_EQ(at[-3].text, "GTO/16,10,1");
+    EXPECT_EQ(at[-2].text, "FED/300");
+    EXPECT_EQ(at[1].text, "GTO/16,10,-4");
+
+    // Without the room a helix needs (the plunge point 3.65 from the wall), none.
+    g.curves.back().radius = 3.7;
+    const JobResult small = plan_job(g, "", o, names);
+    ASSERT_EQ(small.fault, "");
+    EXPECT_TRUE(texts(small, "HLX/").empty());
+    EXPECT_EQ(texts(small, "REM/ PASS 1 OF 2 AT Z -4").size(), 2u);
 }
 
 } // namespace

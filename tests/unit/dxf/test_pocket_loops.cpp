@@ -1,11 +1,15 @@
 // The pocket's loops on hand-made walls: every loop inside the region by its offset (along arcs,
 // lines and a spline), the arcs found again on the circles an offset wall runs on, and a region
-// too narrow for the cutter.
+// too narrow for the cutter; the roomy spots against a search of a fine grid, and a loop run
+// from another corner.
 #include "pocket_loops.h"
+#include "ramp.h"
+#include "real_text.h"
 #include "spline_curve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -145,6 +149,101 @@ TEST(PocketLoops, TooNarrowForTheCutter)
     const std::vector<PocketLoop> loops = pocket_loops(polygon({{0, 0}, {5, 0}, {5, 5}, {0, 5}}), {}, 3.0, 2.0, false, fault);
     EXPECT_TRUE(loops.empty());
     EXPECT_EQ(fault, "no cutter of diameter 6 fits in the pocket");
+}
+
+// The distance to the nearest wall or island of a rectangle round a circle, in closed form.
+double room_in(Vec2 p, double half_x, double half_y, Vec2 island, double radius)
+{
+    return std::min({half_x - std::fabs(p.x), half_y - std::fabs(p.y), length(p - island) - radius});
+}
+
+TEST(RoomySpots, OneInEachPartFarthestFromTheWalls)
+{
+    // A pocket 60 x 40 round an island of 6 at (-4, 0): parts where a helix of a cutter of 6
+    // fits on both sides of the island (each side's farthest points lie above and below its
+    // middle), each spot as far in as a grid of 0.02 finds on its side.
+    const Vec2 island{-4, 0};
+    const std::vector<Element> wall = polygon({{-30, -20}, {30, -20}, {30, 20}, {-30, 20}});
+    const std::vector<Element> hole{arc(island, 6, 0, 360)};
+    const std::vector<RoomySpot> spots = roomy_spots(wall, {hole}, 3.75, 2.4);
+    ASSERT_GE(spots.size(), 2u);
+    ASSERT_LE(spots.size(), 4u);
+    std::vector<double> found;
+    for (double side : {-1.0, 1.0}) {
+        double best = 0.0;
+        for (double x = 0.0; x <= 30.0; x += 0.02)
+            for (double y = -20.0; y <= 20.0; y += 0.02)
+                if (side * (x * side - island.x) > 0.0)
+                    best = std::max(best, room_in({x * side, y}, 30, 20, island, 6));
+        found.push_back(best);
+    }
+    for (const RoomySpot& s : spots) {
+        const double side = s.centre.x < island.x ? 0 : 1;
+        EXPECT_NEAR(s.room, room_in(s.centre, 30, 20, island, 6), 1e-6);
+        EXPECT_GT(s.room, found[static_cast<std::size_t>(side)] - 0.03) << s.centre.x << "," << s.centre.y;
+        // Three decimals at most, as the program writes them.
+        for (double v : {s.centre.x, s.centre.y}) {
+            const std::string text = plain_text(v);
+            EXPECT_LE(text.size() - std::min(text.size(), text.find('.') + 1), 3u) << text;
+        }
+    }
+    EXPECT_TRUE(std::any_of(spots.begin(), spots.end(), [&](const RoomySpot& s) { return s.centre.x < island.x; }));
+    EXPECT_TRUE(std::any_of(spots.begin(), spots.end(), [&](const RoomySpot& s) { return s.centre.x > island.x; }));
+
+    // A slot 7.4 wide has no room for the least helix of a cutter of 6.
+    EXPECT_TRUE(roomy_spots(polygon({{0, 0}, {40, 0}, {40, 7.4}, {0, 7.4}}), {}, 3.75, 2.4).empty());
+}
+
+TEST(StartingNear, TheSameLoopFromTheCornerNearest)
+{
+    PocketLoop loop;
+    loop.start = {0, 0};
+    for (Vec2 p : {Vec2{10, 0}, Vec2{10, 10}, Vec2{0, 10}, Vec2{0, 0}}) {
+        PocketMove m;
+        m.to = p;
+        loop.moves.push_back(m);
+    }
+    loop.moves[1].arc = true;
+    loop.moves[1].centre = {10, 5};
+    loop.moves[1].radius = 5;
+    const PocketLoop near = starting_near(loop, {9, 11});
+    EXPECT_EQ(near.start.x, 10);
+    EXPECT_EQ(near.start.y, 10);
+    ASSERT_EQ(near.moves.size(), 4u);
+    // On round: the arc that ended at the new start comes last, still an arc.
+    const std::vector<Vec2> want = {{0, 10}, {0, 0}, {10, 0}, {10, 10}};
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(near.moves[k].to.x, want[k].x);
+        EXPECT_EQ(near.moves[k].to.y, want[k].y);
+    }
+    EXPECT_TRUE(near.moves[3].arc);
+    EXPECT_EQ(starting_near(loop, {-1, -1}).moves.size(), 4u);
+    EXPECT_EQ(starting_near(loop, {-1, -1}).moves[0].to.x, 10);
+}
+
+TEST(HelixRadius, ThreeQuartersOfTheCutterWhereThereIsRoom)
+{
+    // Cutter radius 3: up to 2.25, less the room beside the cutter and its 0.005, none below 0.75.
+    const struct {
+        double room, radius;
+    } cases[] = {{12, 2.25}, {5.255, 2.25}, {4.5, 1.495}, {3.756, 0.751}, {3.75, 0.0}, {2, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(helix_radius(3.0, c.room, 5, 10), c.radius, 1e-9) << c.room;
+    // A turn of 2.25 takes 47 chords of 0.005; 5 down at 10 degrees 95 more, at a twentieth of a
+    // degree 19000, at a hundredth 96000: too many for one entry.
+    EXPECT_EQ(helix_radius(3.0, 12, 5, 0.01), 0.0);
+    EXPECT_EQ(helix_radius(3.0, 12, 5, 0.05), 2.25);
+}
+
+TEST(HelixStatements, ThePointAtTheTopAndTheHelixDown)
+{
+    NameBook names;
+    std::string fault;
+    const std::vector<Statement> s = helix_statements({16, -10.5}, 2.25, 1, -3.5, 10, names, fault);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].text, "PNT/P1=16,-10.5,1");
+    EXPECT_EQ(s[1].text, "HLX/ON,0,4.5,0.005,0,10,P1,2.25");
+    EXPECT_EQ(fault, "");
 }
 
 } // namespace

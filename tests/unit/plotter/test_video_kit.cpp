@@ -51,7 +51,7 @@ TEST(HeadlessSurface, PixelsOutsideTheModeAndInTextModeAreNotWritten)
 TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
 {
     // Random path pixels (the background among them), layer pixels one by one on one surface
-    // and in batches on the other, in modes of 2, 4 and 16 colours with partial tiles at the edges.
+    // and in batches or as polylines on the other, in modes of 2, 4 and 16 colours with partial tiles at the edges.
     for (const int mode : {15, 4, 14}) {
         HeadlessSurface one(13, "", false), batch(13, "", false);
         one.set_video_mode(mode);
@@ -64,7 +64,7 @@ TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
         };
         std::mt19937 random(static_cast<unsigned>(mode));
         auto coordinate = [&](int size) { return static_cast<int>(random() % static_cast<unsigned>(size + 8)) - 4; };
-        long settled = 0;
+        long settled = 0, lines_settled = 0;
         for (int step = 0; step < 40000; ++step) {
             const int x = coordinate(layout.width), y = coordinate(layout.height);
             switch (random() % 4) {
@@ -74,15 +74,32 @@ TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
                 batch.write_pixel(colour, x, y);
                 break;
             }
+            case 1: {
+                // A polyline of short and long lines, some leaving the picture: drawn whole on
+                // one side, pixel by pixel on the other.
+                const auto layer = random() % 5 == 0 ? vorl::plot::Layer::geometry : vorl::plot::Layer::band;
+                std::vector<int> xy{x, y};
+                const int corners = 2 + static_cast<int>(random() % 8);
+                for (int k = 1; k < corners; ++k) {
+                    const unsigned reach = random() % 6 == 0 ? 70 : 9;
+                    xy.push_back(xy[xy.size() - 2] + static_cast<int>(random() % (2 * reach + 1) - reach));
+                    xy.push_back(xy[xy.size() - 2] + static_cast<int>(random() % (2 * reach + 1) - reach));
+                    lines_settled += layer == vorl::plot::Layer::band &&
+                                     batch.band_settled(xy[xy.size() - 4], xy[xy.size() - 3], xy[xy.size() - 2],
+                                                        xy[xy.size() - 1]);
+                    vorl::plot::pixel_line(xy[xy.size() - 4], xy[xy.size() - 3], xy[xy.size() - 2], xy[xy.size() - 1],
+                                           false, 1, [&](int px, int py, bool) { one.write_layer_pixel(layer, px, py); });
+                }
+                batch.write_layer_lines(layer, xy.data(), xy.size() / 2);
+                break;
+            }
             default: {
                 const auto layer = random() % 5 == 0 ? vorl::plot::Layer::geometry : vorl::plot::Layer::band;
-                std::vector<int> xy;
                 for (int k = 0; k < 6; ++k) {
-                    xy.push_back(std::clamp(x + k - 3, -2, layout.width + 1));
-                    xy.push_back(y);
-                    one.write_layer_pixel(layer, xy[xy.size() - 2], y);
+                    const int px = std::clamp(x + k - 3, -2, layout.width + 1);
+                    one.write_layer_pixel(layer, px, y);
+                    batch.write_layer_pixel(layer, px, y);
                 }
-                batch.write_layer_pixels(layer, xy.data(), xy.size() / 2);
             }
             }
             if (step % 50 != 0)
@@ -99,6 +116,7 @@ TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
             for (int x = 0; x < layout.width; ++x)
                 ASSERT_EQ(one.pixel(x, y), batch.pixel(x, y)) << mode << " " << x << "," << y;
         EXPECT_GT(settled, 5) << mode;
+        EXPECT_GT(lines_settled, 5) << mode << ": lines passed by";
         EXPECT_TRUE(batch.band_settled(-10, -10, -1, -1)) << "nothing of the picture";
     }
     // A fresh picture is all background, which the band changes.
@@ -113,7 +131,9 @@ TEST(HeadlessSurface, LayerPixelsInABatchAndTheSettledBandFollowEveryWrite)
     EXPECT_TRUE(fresh.band_settled(632, 472, 700, 500));
     EXPECT_FALSE(fresh.band_settled(631, 472, 639, 479)) << "the tile to the left is background";
     fresh.write_pixel(0, 635, 475);
-    EXPECT_FALSE(fresh.band_settled(639, 479, 639, 479)) << "a dash's gap wrote the background";
+    EXPECT_FALSE(fresh.band_settled(632, 472, 639, 479)) << "a dash's gap wrote the background";
+    EXPECT_FALSE(fresh.band_settled(635, 475, 635, 475));
+    EXPECT_TRUE(fresh.band_settled(636, 472, 639, 479)) << "the rest of the tile is still the band";
 }
 
 TEST(HeadlessSurface, FinishedPicturesAreNumberedPngsOfTheModesPalette)

@@ -349,18 +349,40 @@ TEST(CutterBand, APolylineDrawsAsItsSegmentsDo)
     }
 }
 
-// A surface that tells how often the band's lines were passed by as changing nothing, or that
-// never lets them be: the picture must be the same either way.
+TEST(CutterBand, AfterAModeSwitchTheBandTakesTheNewMapping)
+{
+    // The same band drawn once the screen has gone from 640 x 480 to 640 x 200 pixels, and by a
+    // band that only ever knew the second mode: the same pixels.
+    const vorl::Transform view{{0.9f, 0.2f, 0.0f, -0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.3f, -0.1f, 0.0f}};
+    ScreenRig switched, fresh;
+    plot::BandCircles band, fresh_band;
+    band.draw_segment(switched.screen, view, {0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, 0.8f);
+    // The screen was cleared: the plotter lets the band know, as here.
+    switched.screen.set_graphics_mode(plot::mode_cga_mono);
+    band.forget();
+    fresh.screen.set_graphics_mode(plot::mode_cga_mono);
+    band.draw_segment(switched.screen, view, {1.0f, 0.5f, 0.0f}, {2.0f, -0.5f, 0.0f}, 0.8f);
+    fresh_band.draw_segment(fresh.screen, view, {1.0f, 0.5f, 0.0f}, {2.0f, -0.5f, 0.0f}, 0.8f);
+    EXPECT_GT(fresh.surface.lit_pixels(), 100);
+    EXPECT_EQ(switched.lit(0, 0, 639, 199), fresh.lit(0, 0, 639, 199));
+}
+
+// A surface that tells how many of the band's lines could be passed by as changing nothing, or
+// that draws every line pixel by pixel: the picture must be the same either way.
 class SettledCounter : public plot::HeadlessSurface {
 public:
     explicit SettledCounter(bool settles) : HeadlessSurface(plot::adapter_vga, "", false), settles_(settles) {}
-    bool band_settled(int x0, int y0, int x1, int y1) const override
+    void write_layer_lines(plot::Layer layer, const int* xy, std::size_t count) override
     {
-        const bool settled = settles_ && HeadlessSurface::band_settled(x0, y0, x1, y1);
-        passed_by += settled;
-        return settled;
+        if (!settles_) {
+            Surface::write_layer_lines(layer, xy, count);
+            return;
+        }
+        for (std::size_t k = 1; k < count; ++k)
+            passed_by += layer == plot::Layer::band && band_settled(xy[2 * k - 2], xy[2 * k - 1], xy[2 * k], xy[2 * k + 1]);
+        HeadlessSurface::write_layer_lines(layer, xy, count);
     }
-    mutable long passed_by = 0;
+    long passed_by = 0;
 
 private:
     bool settles_;
