@@ -14,9 +14,9 @@ before left the spindle turning.
 The machine, as LinuxCNC's interpreter (rs274 -g, with a home and tool table of its own) runs
 each program: the joined program makes every move of each file, of the same kind, to the same
 point, with the tool, feed, spindle and coolant the file alone has there; between two files the
-tool moves only at rapid, only straight up below the clearance (the highest point of that file
-and every file before it, as the alone programs reach them) and across at or above it, and the
-next file's first move is straight down; one program end, after the last move, with the spindle
+tool moves only at rapid, and across only at or above the clearance (the highest point of that
+file and every file before it, as the alone programs reach them), the next file's first move
+included; one program end, after the last move, with the spindle
 and coolant off.
 
 check_join.py [--rs274 PATH] JOINED ALONE1 ALONE2 ...   (names: "name.CLF=program")
