@@ -21,9 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ScratchFolder scratch;
     fuzz::write_vocabulary_file();
     fuzz::write_file("part.CLF", data, size);
+    // The same data again as a second file: grbl's run joins the two.
+    fuzz::write_file("more.CLF", data, size);
     for (const char* dialect : {"linuxcnc", "grbl"}) {
         post::Options options;
-        options.input = "part.CLF";
+        options.inputs = {"part.CLF"};
+        if (dialect[0] == 'g')
+            options.inputs.push_back("more.CLF");
         options.output = "part.ngc";
         options.dialect = dialect;
         options.units = dialect[0] == 'l' ? post::Units::mm : post::Units::inch;

@@ -207,19 +207,26 @@ bool CornerPixels::pixels(const Vec3& centre, int* xy, std::size_t* exact_corner
         bound[i] = bound_safety * (pixel_error_.slope[i] * size + pixel_error_.offset[i]);
     }
     const double bound_x = bound[0], bound_y = bound[1];
+    // Every corner from the estimate first, without a branch; then the few whose bound meets a
+    // pixel boundary again, through the float chain's own truncation.
+    const std::size_t count = offsets_.size();
+    const std::array<double, 2>* offset = pixel_offsets_.data();
+    bool settled = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double x = pixel[0] + offset[k][0], y = pixel[1] + offset[k][1];
+        const int x_low = static_cast<int>(x - bound_x), y_low = static_cast<int>(y - bound_y);
+        xy[2 * k] = x_low;
+        xy[2 * k + 1] = y_low;
+        settled &= (x_low == static_cast<int>(x + bound_x)) & (y_low == static_cast<int>(y + bound_y));
+    }
     std::size_t exact = 0;
-    for (std::size_t k = 0; k < offsets_.size(); ++k) {
-        const double x = pixel[0] + pixel_offsets_[k][0], y = pixel[1] + pixel_offsets_[k][1];
-        const int x_low = static_cast<int>(x - bound_x), x_high = static_cast<int>(x + bound_x);
-        const int y_low = static_cast<int>(y - bound_y), y_high = static_cast<int>(y + bound_y);
-        if (x_low == x_high && y_low == y_high) {
-            xy[2 * k] = x_low;
-            xy[2 * k + 1] = y_low;
-        } else {
-            // A pixel boundary within the bound: the float chain's own truncation.
-            chain_pixel(chain_, chain_window_point(chain_, corner_point(centre, offsets_[k])), xy[2 * k], xy[2 * k + 1]);
-            ++exact;
-        }
+    for (std::size_t k = 0; !settled && k < count; ++k) {
+        const double x = pixel[0] + offset[k][0], y = pixel[1] + offset[k][1];
+        if (static_cast<int>(x - bound_x) == static_cast<int>(x + bound_x) &&
+            static_cast<int>(y - bound_y) == static_cast<int>(y + bound_y))
+            continue;
+        chain_pixel(chain_, chain_window_point(chain_, corner_point(centre, offsets_[k])), xy[2 * k], xy[2 * k + 1]);
+        ++exact;
     }
     if (exact_corners)
         *exact_corners = exact;

@@ -132,7 +132,7 @@ void print_help(std::ostream& out)
            "  --line-numbers           N10, N20, ... before every block\n"
            "  --summary                after posting, print the lengths of cutting and rapid moves,\n"
            "                           the machining time, the tools used and the extents (of all\n"
-           "                           the files)\n"
+           "                           the files; then each one's time)\n"
            "  --rapid F                rapid rate for the summary's time (default 5000 per minute)\n"
            "  --tool-change-time S     seconds a tool change takes, for the summary (default 10)\n"
            "  --help                   this text\n"

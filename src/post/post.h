@@ -135,6 +135,7 @@ struct Post {
     std::optional<int> tool_loaded; // by the last LTL
     std::optional<int> tool_kept;   // loaded when this file started, until it names a tool
     std::optional<double> clearance; // of the joint before this file's first motion
+    std::vector<Summary> after_file; // the summary as each file ended, for its own figures
     std::ostream* messages = nullptr; // the warnings; none on the first of the two passes
     Summary summary;
     Problem error; // the first error: posting stops

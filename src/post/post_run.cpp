@@ -174,6 +174,7 @@ bool post_pass(Post& p, const std::vector<std::optional<double>>& tops, const st
         }
         if (k < tops.size())
             top = higher(top, tops[k]);
+        p.after_file.push_back(p.summary);
     }
     return true;
 }
@@ -202,8 +203,9 @@ int run_post(const Options& options, std::ostream& out, std::ostream& err)
         err << "vorlpost: " << repeated << "\n";
         return 1;
     }
-    // Where one file hands over to the next, the tool clears both: their highest points are
-    // known before the first pass, which adds up the moves between them too.
+    // Where one file hands over to the next, the tool goes above every file so far and the
+    // next: their highest points are known before the first pass, which adds up the moves
+    // between files too.
     std::vector<std::optional<double>> tops;
     if (Problem problem; inputs.size() > 1 && !highest_points(inputs, tops, problem)) {
         err << "vorlpost: " << problem.message() << "\n";

@@ -4,6 +4,7 @@
 #include "console_format.h"
 #include "post.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -38,12 +39,12 @@ std::string minutes_text(double minutes) { return fixed(minutes, 2) + " min"; }
 
 std::string clock_text(double minutes) { return clock_time(minutes); }
 
-double machining_minutes(const Post& p)
+double machining_minutes(const Summary& s, const Options& o)
 {
-    const Summary& s = p.summary;
-    return s.cut_minutes + s.rapid_length / p.options.rapid + s.dwell_seconds / 60.0 +
-           s.tool_changes * p.options.tool_change_time / 60.0;
+    return s.cut_minutes + s.rapid_length / o.rapid + s.dwell_seconds / 60.0 + s.tool_changes * o.tool_change_time / 60.0;
 }
+
+double machining_minutes(const Post& p) { return machining_minutes(p.summary, p.options); }
 
 void print_summary(const Post& p, const std::string& output, std::ostream& out)
 {
@@ -71,6 +72,26 @@ void print_summary(const Post& p, const std::string& output, std::ostream& out)
         out << "  extents           " << extents_text(s.extents, decimals) << "\n";
     } else {
         out << "  extents           no motion\n";
+    }
+    // Joined files: each one's share, the moves from the file before counted with it.
+    if (p.options.inputs.size() < 2 || p.after_file.size() != p.options.inputs.size())
+        return;
+    Summary before;
+    for (std::size_t k = 0; k < p.after_file.size(); ++k) {
+        const Summary& after = p.after_file[k];
+        Summary own;
+        own.cut_length = after.cut_length - before.cut_length;
+        own.rapid_length = after.rapid_length - before.rapid_length;
+        own.cut_minutes = after.cut_minutes - before.cut_minutes;
+        own.dwell_seconds = after.dwell_seconds - before.dwell_seconds;
+        own.tool_changes = after.tool_changes - before.tool_changes;
+        const std::string& input = p.options.inputs[k];
+        std::string name = "  " + input.substr(input.rfind('/') + 1);
+        name.resize(std::max<std::size_t>(name.size() + 1, 20), ' ');
+        out << name << minutes_text(machining_minutes(own, p.options)) << ", cutting " << fixed(own.cut_length, decimals)
+            << " " << unit << ", rapid " << fixed(own.rapid_length, decimals) << " " << unit << ", tool changes "
+            << own.tool_changes << "\n";
+        before = after;
     }
 }
 

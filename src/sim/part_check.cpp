@@ -150,7 +150,6 @@ std::vector<RegionFaults> check_part(const HeightField& field, const std::vector
             }
         }
 
-        faults.marks.assign(joined.size(), 0);
         for (int j = 0; j < field.ny; ++j) {
             const std::vector<float> initial = field.initial_row(j);
             for (int i = 0; i < field.nx; ++i) {
@@ -164,14 +163,14 @@ std::vector<RegionFaults> check_part(const HeightField& field, const std::vector
                     if (depth <= tolerance)
                         continue;
                     ++faults.gouge.cells;
-                    faults.marks[cell(i, j)] = 1;
+                    faults.marks.push_back({cell(i, j), 1});
                     if (!faults.gouge.worst || depth > faults.gouge.worst->depth)
                         faults.gouge.worst = FaultPlace{-1, 0, at, depth};
                 } else if (joined[cell(i, j)] && static_cast<double>(to_part[k]) > edge_cells &&
                            static_cast<double>(to_free[k]) <= reach_cells) {
                     const double depth = z - region.depth;
                     ++faults.uncut.cells;
-                    faults.marks[cell(i, j)] = 2;
+                    faults.marks.push_back({cell(i, j), 2});
                     if (!faults.uncut.worst || depth > faults.uncut.worst->depth)
                         faults.uncut.worst = FaultPlace{-1, 0, at, depth};
                 }
@@ -393,8 +392,6 @@ std::vector<RegionFaults> check_regions(const HeightField& field, const JobRegio
                 reached[k] = 1;
     }
 
-    for (RegionFaults& f : all)
-        f.marks.assign(cells, 0);
     for (int j = 0; j < h; ++j) {
         const std::vector<float> initial = field.initial_row(j);
         for (int i = 0; i < w; ++i) {
@@ -408,13 +405,13 @@ std::vector<RegionFaults> check_regions(const HeightField& field, const JobRegio
             const double under = std::min(static_cast<double>(low[k]), static_cast<double>(initial[static_cast<std::size_t>(i)])) - z;
             if (under > tolerance) {
                 ++f.gouge.cells;
-                f.marks[k] = 1;
+                f.marks.push_back({k, 1});
                 if (!f.gouge.worst || under > f.gouge.worst->depth)
                     f.gouge.worst = FaultPlace{-1, 0, at, under};
             } else if (owner[k] != 0 && joined[k] && (reached[k] || is_hole[k])) {
                 const double over = z - static_cast<double>(low[k]);
                 ++f.uncut.cells;
-                f.marks[k] = 2;
+                f.marks.push_back({k, 2});
                 if (!f.uncut.worst || over > f.uncut.worst->depth)
                     f.uncut.worst = FaultPlace{-1, 0, at, over};
             }

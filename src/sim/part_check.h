@@ -31,7 +31,12 @@ struct RegionFaults {
     std::string name;
     double depth = 0.0;
     AreaFault gouge, uncut;
-    std::vector<std::uint8_t> marks; // per cell of the field: 0, 1 gouge, 2 left uncut
+    // The cells at fault, only those: a job of thousands of regions keeps one field's worth.
+    struct Mark {
+        std::size_t cell;
+        std::uint8_t kind; // 1 gouge, 2 left uncut
+    };
+    std::vector<Mark> marks;
 };
 
 // `reach` is the smallest cutter's radius: material closer to the part than it can go is not

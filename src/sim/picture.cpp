@@ -83,9 +83,9 @@ public:
         marks_.assign(f.z.size(), 0);
         if (faults.part)
             for (const RegionFaults& r : *faults.part)
-                for (std::size_t k = 0; k < r.marks.size() && k < marks_.size(); ++k)
-                    if (r.marks[k])
-                        marks_[k] = r.marks[k];
+                for (const RegionFaults::Mark& m : r.marks)
+                    if (m.cell < marks_.size())
+                        marks_[m.cell] = m.kind;
         const auto mark = [&](const Point& p, std::uint8_t kind) {
             const int i = bounded_cell((p[0] - f.stock.x0) / f.step), j = bounded_cell((p[1] - f.stock.y0) / f.step);
             // A hundredth of the stock round each (two cells at least), so that a single hit shows.

@@ -934,12 +934,14 @@ def grbl_faults(program_text):
 
 # ---------------------------------------------------------------------------------------------
 
-def run_rs274(rs274, program):
+def run_rs274(rs274, program, tool_length=TOOL_LENGTH_INCH):
+    """rs274's status, canon lines and error lines for the program; tool n is n times
+    tool_length long."""
     with tempfile.TemporaryDirectory() as work:
         table = os.path.join(work, "judge.tbl")
         with open(table, "w") as out:
             for n in range(1, TOOL_COUNT + 1):
-                out.write(f"T{n} P{n} Z{n * TOOL_LENGTH_INCH} D0\n")
+                out.write(f"T{n} P{n} Z{n * tool_length} D0\n")
         # rs274 maps its tool table into $HOME/.tool.mmap: runs side by side that share it read
         # each other's tables or die of SIGBUS. Each run gets a home of its own.
         environment = dict(os.environ, HOME=work)

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -134,9 +135,10 @@ inline std::filesystem::path work_folder()
     return folder;
 }
 
-inline Posted post_file(const std::string& clf, vorl::post::Options options, const std::string& target)
+// Several CL files are joined into one program.
+inline Posted post_files(const std::vector<std::string>& clfs, vorl::post::Options options, const std::string& target)
 {
-    options.inputs = {clf};
+    options.inputs = clfs;
     options.output = target;
     std::ostringstream out, err;
     Posted result;
@@ -163,6 +165,11 @@ inline Posted post_file(const std::string& clf, vorl::post::Options options, con
         result.gcode.erase(0, at);
     }
     return result;
+}
+
+inline Posted post_file(const std::string& clf, vorl::post::Options options, const std::string& target)
+{
+    return post_files({clf}, std::move(options), target);
 }
 
 inline Posted post_program(const ClProgram& program, vorl::post::Options options = {}, const std::string& name = "part")

@@ -130,6 +130,55 @@ TEST(PartRegions, EachFaultInItsRegionAndNoneWhenCutRight)
     }
 }
 
+// A job of thousands of holes: each region marks only its own cells at fault, so the marks of
+// all of them together are no more than the field's cells (a field's worth a region would be
+// gigabytes here).
+TEST(PartRegions, ThousandsOfHolesMarkOnlyTheirOwnCells)
+{
+    JobRegions job;
+    job.top = 0.0;
+    JobRegion outline;
+    outline.kind = vorl::RegionKind::outline;
+    outline.name = "L1";
+    outline.depth = -10.0;
+    outline.outline = square(1, 1, 59, 59);
+    job.regions.push_back(outline);
+    for (int row = 0; row < 56; ++row)
+        for (int column = 0; column < 56; ++column) {
+            JobRegion hole;
+            hole.kind = vorl::RegionKind::hole;
+            hole.name = "C" + std::to_string(row * 56 + column + 1);
+            hole.depth = -10.0;
+            hole.x = 2.5 + column, hole.y = 2.5 + row, hole.diameter = 0.6;
+            job.regions.push_back(hole);
+        }
+    // Cut outside the outline, the holes left undrilled.
+    HeightField f;
+    ASSERT_TRUE(make_field(f, {0, 0, -10, 60, 60, 0}, 0.1, {}));
+    for (int j = 0; j < f.ny; ++j)
+        for (int i = 0; i < f.nx; ++i) {
+            const double x = f.x_of(i), y = f.y_of(j);
+            f.at(i, j) = x < 1 || x > 59 || y < 1 || y > 59 ? -10.0f : 0.0f;
+        }
+    const std::vector<RegionFaults> faults = check_regions(f, job, reach, tolerance);
+    ASSERT_EQ(faults.size(), 2u + 56u * 56u);
+    std::size_t marked = 0;
+    for (std::size_t r = 2; r < faults.size(); ++r) {
+        const RegionFaults& hole = faults[r];
+        EXPECT_GT(hole.uncut.cells, 0) << hole.name;
+        ASSERT_EQ(hole.marks.size(), static_cast<std::size_t>(hole.uncut.cells + hole.gouge.cells)) << hole.name;
+        const JobRegion& region = job.regions[r - 1];
+        for (const RegionFaults::Mark& m : hole.marks) {
+            ASSERT_EQ(m.kind, 2) << hole.name;
+            const double x = f.x_of(static_cast<int>(m.cell % static_cast<std::size_t>(f.nx)));
+            const double y = f.y_of(static_cast<int>(m.cell / static_cast<std::size_t>(f.nx)));
+            ASSERT_LE(std::hypot(x - region.x, y - region.y), region.diameter / 2.0 + 1e-9) << hole.name;
+        }
+        marked += hole.marks.size();
+    }
+    EXPECT_LE(marked, f.z.size());
+}
+
 TEST(PartRegions, ThePocketKindsAreRead)
 {
     char name[] = "/tmp/vorl-regions-XXXXXX";
