@@ -170,11 +170,19 @@ GTO/20,30,-1
 FIN
 X
 "$bin/vorlsec1" bad.src >/dev/null && "$bin/vorlsec2" bad.PRO >/dev/null || fail "bad.src through the sections"
-"$bin/vorlsim" "${stock[@]}" --floor -2.5 --no-picture join_a.CLF bad.CLF join_b.CLF >bad.out; code=$?
+"$bin/vorlsim" "${stock[@]}" --floor -2.5 --no-picture --report bad.json join_a.CLF bad.CLF join_b.CLF >bad.out; code=$?
 [ $code -eq 2 ] || fail "a rapid into stock: exit $code, not 2"
 grep -q "^  rapid into stock  1 move, the first at bad.CLF: ISN 6, 1.000 deep at " bad.out &&
   grep -q "^  below the floor   5 moves, the first at join_b.CLF: ISN 6, X 45.000 Y 25.000 Z -6.000; the lowest Z -6.000$" bad.out ||
   fail "the faults of three files: $(cat bad.out)"
+python3 -c "
+import json, sys
+r = json.load(open('bad.json'))
+f = r['faults']
+got = (r['input'], r['inputs'], f['rapid_into_stock']['first']['file'], f['rapid_into_stock']['first']['isn'],
+       f['below_floor']['first']['file'], r['lowest_cut']['file'])
+want = ('join_a.CLF', ['join_a.CLF', 'bad.CLF', 'join_b.CLF'], 'bad.CLF', 6, 'join_b.CLF', 'join_b.CLF')
+sys.exit(0 if got == want else 'the JSON report of three files: %s, not %s' % (got, want))" || status=1
 "$bin/vorlsim" "${stock[@]}" --no-picture bad.CLF >one.out
 grep -q "^  rapid into stock  1 move, the first at ISN 6, 1.000 deep at " one.out || fail "one file: $(grep rapid one.out)"
 
