@@ -172,6 +172,9 @@ void MoveReader::go_to(const Point& p, int isn, bool rapid, std::vector<Move>& m
         rapid_to(up, over, cutter_for(isn));
         position_ = over;
         join_.reset();
+        // A first point at the clearance is where the way in ended.
+        if (p == over)
+            return;
     }
     if (!position_) {
         // Where the tool starts is not known: the first point only places it.
