@@ -113,7 +113,11 @@ void CornerPixels::prepare(const PixelChain& chain, const CornerOffset* offsets,
 
 void CornerPixels::set_offsets(const CornerOffset* offsets, std::size_t count)
 {
-    offsets_.assign(offsets, offsets + count);
+    // The outlines come every segment with two offsets: kept in place, not allocated again.
+    if (offsets_.size() != count) {
+        offsets_.resize(count);
+        pixel_offsets_.resize(count);
+    }
     // A bound of an offset's length without a root: sqrt(a^2 + b^2) <= a + (sqrt 2 - 1) b for
     // a >= b >= 0 (squared, 2 k a b + k^2 b^2 >= b^2 when k^2 + 2 k = 1 and a >= b), at most 8 %
     // above the length. The factor is taken above sqrt 2 - 1, and the two roundings of the double
@@ -121,8 +125,8 @@ void CornerPixels::set_offsets(const CornerOffset* offsets, std::size_t count)
     constexpr double shorter_factor = 0.41421357;
     constexpr double length_margin = 1.0 + 0x1p-50;
     reach_ = 0.0;
-    pixel_offsets_.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
+        offsets_[k] = offsets[k];
         const double dx = offsets[k].dx, dy = offsets[k].dy;
         const double ax = std::fabs(dx), ay = std::fabs(dy);
         reach_ = std::max(reach_, (std::max(ax, ay) + shorter_factor * std::min(ax, ay)) * length_margin);
