@@ -124,14 +124,15 @@ void CornerPixels::set_offsets(const CornerOffset* offsets, std::size_t count)
     // sum are held by a part in 2^50 more.
     constexpr double shorter_factor = 0.41421357;
     constexpr double length_margin = 1.0 + 0x1p-50;
-    reach_ = 0.0;
+    double reach = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         offsets_[k] = offsets[k];
         const double dx = offsets[k].dx, dy = offsets[k].dy;
         const double ax = std::fabs(dx), ay = std::fabs(dy);
-        reach_ = std::max(reach_, (std::max(ax, ay) + shorter_factor * std::min(ax, ay)) * length_margin);
+        reach = std::max(reach, (std::max(ax, ay) + shorter_factor * std::min(ax, ay)) * length_margin);
         pixel_offsets_[k] = PixelPair{to_pixel_[0][0] * dx + to_pixel_[0][1] * dy, to_pixel_[1][0] * dx + to_pixel_[1][1] * dy};
     }
+    reach_ = reach;
     // The offsets lie in the xy plane: only the first two columns of the maps act on them.
     for (std::size_t i = 0; i < 3; ++i)
         window_reach_[i] = reach_ * window_row_lengths_[i] * length_margin;
