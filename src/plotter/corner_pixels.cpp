@@ -113,17 +113,26 @@ void CornerPixels::prepare(const PixelChain& chain, const CornerOffset* offsets,
 
 void CornerPixels::set_offsets(const CornerOffset* offsets, std::size_t count)
 {
-    offsets_.assign(offsets, offsets + count);
-    // The length of an offset in double: its squares are exact, the sum and the root rounded
-    // once each, so a part in 2^50 more holds the exact length.
-    constexpr double length_margin = 1.0 + 0x1p-50;
-    reach_ = 0.0;
-    pixel_offsets_.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const double dx = offsets[k].dx, dy = offsets[k].dy;
-        reach_ = std::max(reach_, std::sqrt(dx * dx + dy * dy) * length_margin);
-        pixel_offsets_[k] = {to_pixel_[0][0] * dx + to_pixel_[0][1] * dy, to_pixel_[1][0] * dx + to_pixel_[1][1] * dy};
+    // The outlines come every segment with two offsets: kept in place, not allocated again.
+    if (offsets_.size() != count) {
+        offsets_.resize(count);
+        pixel_offsets_.resize(count);
     }
+    // A bound of an offset's length without a root: sqrt(a^2 + b^2) <= a + (sqrt 2 - 1) b for
+    // a >= b >= 0 (squared, 2 k a b + k^2 b^2 >= b^2 when k^2 + 2 k = 1 and a >= b), at most 8 %
+    // above the length. The factor is taken above sqrt 2 - 1, and the two roundings of the double
+    // sum are held by a part in 2^50 more.
+    constexpr double shorter_factor = 0.41421357;
+    constexpr double length_margin = 1.0 + 0x1p-50;
+    double reach = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        offsets_[k] = offsets[k];
+        const double dx = offsets[k].dx, dy = offsets[k].dy;
+        const double ax = std::fabs(dx), ay = std::fabs(dy);
+        reach = std::max(reach, (std::max(ax, ay) + shorter_factor * std::min(ax, ay)) * length_margin);
+        pixel_offsets_[k] = PixelPair{to_pixel_[0][0] * dx + to_pixel_[0][1] * dy, to_pixel_[1][0] * dx + to_pixel_[1][1] * dy};
+    }
+    reach_ = reach;
     // The offsets lie in the xy plane: only the first two columns of the maps act on them.
     for (std::size_t i = 0; i < 3; ++i)
         window_reach_[i] = reach_ * window_row_lengths_[i] * length_margin;
@@ -209,16 +218,20 @@ bool CornerPixels::pixels(const Vec3& centre, int* xy, std::size_t* exact_corner
     const double bound_x = bound[0], bound_y = bound[1];
     // Every corner from the estimate first, without a branch; then the few whose bound meets a
     // pixel boundary again, through the float chain's own truncation.
+    // x and y side by side: the same sums and truncations as one at a time.
+    using IntPair = int __attribute__((vector_size(8)));
     const std::size_t count = offsets_.size();
-    const std::array<double, 2>* offset = pixel_offsets_.data();
-    bool settled = true;
+    const PixelPair* offset = pixel_offsets_.data();
+    const PixelPair centre_pixel{pixel[0], pixel[1]}, bounds{bound_x, bound_y};
+    IntPair differ{0, 0};
     for (std::size_t k = 0; k < count; ++k) {
-        const double x = pixel[0] + offset[k][0], y = pixel[1] + offset[k][1];
-        const int x_low = static_cast<int>(x - bound_x), y_low = static_cast<int>(y - bound_y);
-        xy[2 * k] = x_low;
-        xy[2 * k + 1] = y_low;
-        settled &= (x_low == static_cast<int>(x + bound_x)) & (y_low == static_cast<int>(y + bound_y));
+        const PixelPair corner = centre_pixel + offset[k];
+        const IntPair low = __builtin_convertvector(corner - bounds, IntPair);
+        const IntPair high = __builtin_convertvector(corner + bounds, IntPair);
+        std::memcpy(xy + 2 * k, &low, sizeof low);
+        differ |= low ^ high;
     }
+    const bool settled = (differ[0] | differ[1]) == 0;
     std::size_t exact = 0;
     for (std::size_t k = 0; !settled && k < count; ++k) {
         const double x = pixel[0] + offset[k][0], y = pixel[1] + offset[k][1];

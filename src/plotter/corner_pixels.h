@@ -97,8 +97,9 @@ private:
     // The largest offset's length, and each window row's reach over it.
     double reach_ = 0.0;
     std::array<double, 3> window_reach_{};
-    // The composed map of each offset to pixel x and y.
-    std::vector<std::array<double, 2>> pixel_offsets_;
+    // The composed map of each offset to pixel x and y, as a pair the corners' loop adds at once.
+    using PixelPair = double __attribute__((vector_size(16)));
+    std::vector<PixelPair> pixel_offsets_;
 };
 
 } // namespace vorl::plot

@@ -215,7 +215,7 @@ void Screen::layer_lines(const int* xy, std::size_t count)
     // A layer's pixels are all of one colour: its lines are handed to the surface at once, the
     // band's over what it would not change passed by there.
     std::size_t first = 0;
-    for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t k = 1; k < count && keys_.keys_can_wait(); ++k) {
         if (keys_.key_waiting()) {
             // What an abort leaves on the screen is what was drawn before the key.
             surface_.write_layer_lines(layer_, xy + 2 * first, k - first);

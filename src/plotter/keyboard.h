@@ -42,10 +42,12 @@ public:
     // for a pipe or file, which the plot asks at every line it draws.
     bool key_waiting()
     {
-        if (!window_ && source_ == Source::stream)
+        if (!keys_can_wait())
             return false;
         return any_key_waiting();
     }
+    // False while no key can come between two reads: input from a pipe or file, no window.
+    bool keys_can_wait() const { return window_ || source_ != Source::stream; }
     // One line of at most max characters (the rest of a longer line is dropped), without its
     // line end. At the end of input: the empty line, and input_ended() turns true.
     std::string read_line(std::size_t max);

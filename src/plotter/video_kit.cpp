@@ -116,10 +116,10 @@ void HeadlessSurface::write_layer_lines(Layer layer, const int* xy, std::size_t 
         const bool inside = static_cast<unsigned>(x0) < width && static_cast<unsigned>(x1) < width &&
                             static_cast<unsigned>(y0) < height && static_cast<unsigned>(y1) < height;
         // A line shorter than a tile either way meets at most the tiles of its four corners.
+        // Where one of them has an open pixel the line is drawn: walking its few pixels costs
+        // less than asking its rectangle's pixels first.
         if (band && inside && std::abs(x1 - x0) < tile_size && std::abs(y1 - y0) < tile_size &&
             (tile_of(x0, y0) | tile_of(x1, y1) | tile_of(x0, y1) | tile_of(x1, y0)) == 0)
-            continue;
-        if (band && rectangle_settled(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)))
             continue;
         if (!inside) {
             pixel_line(x0, y0, x1, y1, false, 1, [&](int x, int y, bool) { put_layer_pixel(ink, x, y); });

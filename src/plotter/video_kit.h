@@ -153,8 +153,8 @@ public:
     // Layer pixels take the palette entries after the mode's colours; a picture with any has
     // the layers' colours added to its palette.
     void write_layer_pixel(Layer layer, int x, int y) override;
-    // The band's lines are passed by where their rectangle is settled: first asked of the tiles
-    // (a line of a few pixels meets one to four), then of the pixels themselves.
+    // The band's lines are passed by where the tiles they meet are settled (a line of a few
+    // pixels meets one to four); the others are drawn.
     void write_layer_lines(Layer layer, const int* xy, std::size_t count) override;
     bool band_settled(int x0, int y0, int x1, int y1) const override;
 
