@@ -26,10 +26,13 @@ bool highest_points(const std::vector<std::string>& inputs, std::vector<std::opt
         if (!input.open(inputs[k]))
             return problem.fail(input.problem().message());
         Item item;
-        while (input.next(item))
-            for (const Point& point : item.kind == ItemKind::motion ? item.points : std::vector<Point>{})
+        while (input.next(item)) {
+            if (item.kind != ItemKind::motion)
+                continue;
+            for (const Point& point : item.points)
                 if (std::isfinite(point[2]))
                     tops[k] = tops[k] ? std::max(*tops[k], point[2]) : point[2];
+        }
         if (input.problem())
             return problem.fail(input.problem().message());
     }

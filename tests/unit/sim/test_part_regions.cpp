@@ -23,15 +23,22 @@ constexpr double tolerance = 0.01;
 
 Outline square(double x0, double y0, double x1, double y1) { return {{x0, x1, x1, x0}, {y0, y0, y1, y1}}; }
 
-JobRegions plate()
+// The part's outline L1, cut outside to -10.
+JobRegion outline_region(const Outline& o)
 {
-    JobRegions job;
-    job.top = 0.0;
     JobRegion outline;
     outline.kind = vorl::RegionKind::outline;
     outline.name = "L1";
     outline.depth = -10.0;
-    outline.outline = square(10, 10, 50, 50);
+    outline.outline = o;
+    return outline;
+}
+
+JobRegions plate()
+{
+    JobRegions job;
+    job.top = 0.0;
+    const JobRegion outline = outline_region(square(10, 10, 50, 50));
     JobRegion pocket = outline;
     pocket.kind = vorl::RegionKind::pocket;
     pocket.name = "L5";
@@ -137,12 +144,7 @@ TEST(PartRegions, ThousandsOfHolesMarkOnlyTheirOwnCells)
 {
     JobRegions job;
     job.top = 0.0;
-    JobRegion outline;
-    outline.kind = vorl::RegionKind::outline;
-    outline.name = "L1";
-    outline.depth = -10.0;
-    outline.outline = square(1, 1, 59, 59);
-    job.regions.push_back(outline);
+    job.regions.push_back(outline_region(square(1, 1, 59, 59)));
     for (int row = 0; row < 56; ++row)
         for (int column = 0; column < 56; ++column) {
             JobRegion hole;
